@@ -1,0 +1,90 @@
+// Colours, pens, brushes, fonts and the drawing canvas of an image.
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// 32 bits: an RGB triple with red in the lowest byte, or a system colour (high byte 0x80),
+// resolved through the Qt palette when painted.
+using TColor = std::uint32_t;
+
+constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
+
+constexpr TColor clBlack = RGB(0, 0, 0);
+constexpr TColor clBlue = RGB(0, 0, 255);
+constexpr TColor clWhite = RGB(255, 255, 255);
+constexpr TColor clWindow = 0x80000005;     // window background: white
+constexpr TColor clWindowText = 0x80000008; // text: black
+constexpr TColor clBtnFace = 0x8000000F;    // button face: grey
+
+// The colour as it is painted (system colours resolved through the application palette).
+QRgb ColorToRgb(TColor color);
+
+enum TPenMode : std::uint8_t { pmCopy, pmNotXor, pmXor, pmNot };
+enum TPenStyle : std::uint8_t { psSolid, psClear };
+
+struct TPen {
+    TPenMode Mode = pmCopy;
+    TPenStyle Style = psSolid;
+    TColor Color = clBlack;
+    int Width = 1;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Height = -11; // negative: character height in pixels, as the window's font asks
+    TColor Color = clWindowText;
+};
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// Draws on an off-screen RGB32 bitmap. One-pixel lines are rasterised here (not by QPainter) so
+// that a line always leaves out its end point, in every direction, and so that lines with far
+// off-bitmap coordinates are clipped quickly to exactly the pixels the whole line would set.
+class TCanvas {
+  public:
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    explicit TCanvas(QImage& bitmap);
+
+    void MoveTo(int x, int y);
+    // From the pen position to (x, y), leaving out (x, y); the pen moves there.
+    void LineTo(int x, int y);
+    TPoint PenPos() const { return m_penPos; }
+
+    // Fills [Left, Right) × [Top, Bottom) with the brush colour.
+    void FillRect(const TRect& rect);
+    // Writes text with its top left at (x, y) over a background of the brush colour.
+    void TextOut(int x, int y, const std::string& text);
+    int TextWidth(const std::string& text) const;
+    int TextHeight(const std::string& text) const;
+
+    // Called after every change of the bitmap, so that its widget can repaint.
+    std::function<void()> OnChange;
+
+  private:
+    QImage& m_bitmap;
+    TPoint m_penPos;
+};
