@@ -49,6 +49,12 @@ class EOutOfMemory : public Exception {
     EOutOfMemory();
 };
 
+// The user cancelled a long command. Silent: the default handling shows no box for it.
+class EAbort : public Exception {
+  public:
+    EAbort();
+};
+
 // Accepts: leading blanks (spaces only), at most one sign, then decimal digits or a hexadecimal
 // number behind $, x, X, 0x or 0X; nothing after the digits. Decimal values must fit in 32 bits;
 // hexadecimal ones have at most eight significant digits and are taken as a 32-bit pattern.
