@@ -1,1 +1,24 @@
-int main() { return 0; }
+// Program entry: the application, the main window, the message loop; then the shut-down order
+// the window relies on (the sample array emptied first, then the window destroyed, whose plot
+// panel is disposed of while its host panel still exists).
+#include "Forms.h"
+#include "MainForm.h"
+
+#include <QApplication>
+
+int main(int, char** argv) {
+    // The program takes no command-line arguments: Qt sees only the program's name.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication qtApplication(qtArgc, qtArgv);
+    InitializePlatform();
+    Application->SetIcon(MakeApplicationIcon());
+
+    Form1 = new TForm1();
+    const int exitCode = Application->Run(*Form1);
+
+    PolyData.SetLength(0);
+    delete Form1;
+    Form1 = nullptr;
+    return exitCode;
+}

@@ -1,0 +1,142 @@
+// The window's two commands: the polynomial family plot and the orthogonality check.
+#include "MainForm.h"
+
+#include "Dialogs.h"
+#include "Math.h"
+#include "Orthogonality.h"
+#include "Polynomials.h"
+#include "Quadrature.h"
+#include "Sampling.h"
+#include "SysUtils.h"
+
+#include <limits>
+
+namespace {
+
+constexpr TColor MemberColor = clBlue;
+constexpr TColor LastMemberColor = RGB(127, 0, 0);
+constexpr TColor ProductColor = RGB(0, 127, 0);
+const char* const ResolutionMessage = "Необходимо: Мкс. индекс по  X >= 32";
+
+// The number of grid points for the intervals, refused before anything is allocated when it
+// leaves the 32-bit range or the memory the machine has now.
+std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
+    const long long points = static_cast<long long>(intervals) + 1;
+    if (points < 1 || points > std::numeric_limits<std::int32_t>::max()) {
+        throw EOutOfMemory();
+    }
+    CheckAllocation(static_cast<std::size_t>(points), bytesPerPoint);
+    return static_cast<std::size_t>(points);
+}
+
+void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
+                std::int32_t MaxIndex) {
+    PlotPanel->Reset();
+    const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
+    PolyData.SetLength(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
+    if (MaxIndex > 0) {
+        FamilySampler sampler(family, PolyData, Intervals);
+        for (std::int32_t k = 1; k <= MaxIndex; ++k) {
+            sampler.SampleMember(k);
+            if (k == 1) {
+                PlotPanel->Plot(PolyData, MemberColor);
+            } else if (k == MaxIndex) {
+                PlotPanel->SetTitle(title + IntToStr(MaxIndex));
+                PlotPanel->DrawCurve(PolyData, LastMemberColor);
+            } else {
+                PlotPanel->DrawCurve(PolyData, MemberColor);
+            }
+        }
+    }
+    PolyData.SetLength(0);
+}
+
+} // namespace
+
+void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex) {
+    PlotFamily(TFamily::Legendre, "Полином Лежандра с индексом : ", Intervals, MaxIndex);
+}
+
+void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex) {
+    PlotFamily(TFamily::Chebyshev, "Полином Чебышева с индексом : ", Intervals, MaxIndex);
+}
+
+void TForm1::Button1Click() {
+    PlotPanel->Reset();
+    std::int32_t maxIndex = 0;
+    std::int32_t intervals = 0;
+    if (!ReadIntEdit(edMaxIndP, maxIndex)) {
+        return;
+    }
+    if (!ReadIntEdit(edMaxIndX, intervals)) {
+        return;
+    }
+    if (intervals < 32) {
+        ShowMessage(ResolutionMessage);
+        return;
+    }
+    switch (CbBoxSelPoly->ItemIndex()) {
+    case 0:
+        PlotChebyshevFamily(intervals, maxIndex);
+        break;
+    case 1:
+        PlotLegendreFamily(intervals, maxIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
+                            std::int32_t M, std::int32_t Rule, long double& Value) {
+    PlotPanel->Reset();
+    if (N < 0 || M < 0) {
+        return false;
+    }
+    TGraphArr samples(GridPoints(Intervals, sizeof(TGraphPoint)));
+    const long double h = 2.0L / Intervals;
+    SampleProduct(Series, N, M, samples, Intervals);
+    PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
+    PlotPanel->Plot(samples, ProductColor);
+    Value = Integrate(Rule, samples, 0, Intervals, h);
+    return true;
+}
+
+void TForm1::butConvClick() {
+    std::int32_t n = 0;
+    std::int32_t m = 0;
+    std::int32_t intervals = 0;
+    if (!ReadIntEdit(edIndN, n) || !ReadIntEdit(edIndM, m) || !ReadIntEdit(edMaxIndX, intervals)) {
+        return;
+    }
+    if (intervals < 32) {
+        ShowMessage(ResolutionMessage);
+        return;
+    }
+    if (m < 0 || n < 0) {
+        edConv->SetText("");
+        stxtConv->SetCaption("");
+        stxtAbsErrConvL->SetCaption("");
+        ShowMessage("Необходимо: (N >= 0) и (M >= 0)");
+        return;
+    }
+    const std::int32_t rule = CbBoxMethod->ItemIndex();
+    const std::int32_t series = cbBoxSeries->ItemIndex();
+    long double value = 0;
+    ComputeProductIntegral(series, intervals, n, m, rule, value);
+    edConv->SetText(FloatToStr(value));
+    if (n != m) {
+        stxtConv->SetCaption("0");
+        stxtAbsErrConvL->SetCaption(FloatToStr(value));
+        return;
+    }
+    long double exact = 0;
+    if (ExactIntegral(series, n, exact)) {
+        stxtConv->SetCaption(FloatToStr(exact));
+        stxtAbsErrConvL->SetCaption(FloatToStr(value - exact));
+    } else {
+        stxtConv->SetCaption("");
+        stxtAbsErrConvL->SetCaption("");
+        PlotPanel->SetTitle("");
+    }
+}

@@ -1,0 +1,77 @@
+// The main window: two command groups (the polynomial family plot and the orthogonality check),
+// the X resolution shared by both, and the host panel of the plot panel.
+#pragma once
+
+#include "Curvix.h"
+#include "Forms.h"
+#include "GraphArr.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class TForm1 : public TForm {
+  public:
+    TForm1();
+    ~TForm1() override;
+
+    TPanel* PanelT = nullptr;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TComboBox* CbBoxSelPoly = nullptr;
+    TLabel* Label2 = nullptr;
+    TEdit* edMaxIndP = nullptr;
+    TButton* Button1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TEdit* edIndM = nullptr;
+    TButton* butConv = nullptr;
+    TLabel* Label4 = nullptr;
+    TEdit* edIndN = nullptr;
+    TEdit* edConv = nullptr;
+    TStaticText* stxtConv = nullptr;
+    TLabel* Label5 = nullptr;
+    TStaticText* stxtAbsErrConvL = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label8 = nullptr;
+    TComboBox* cbBoxSeries = nullptr;
+    TLabel* Label9 = nullptr;
+    TComboBox* CbBoxMethod = nullptr;
+    TEdit* edMaxIndX = nullptr;
+    TLabel* Label10 = nullptr;
+    TStaticText* stxtReportI = nullptr;
+    TLabel* Label11 = nullptr;
+
+    void FormCreate();
+    void FormDestroy();
+    void Button1Click();
+    void butConvClick();
+
+    // Any control of the form description by name (nullptr when there is none).
+    QWidget* FindControl(const std::string& name) const;
+
+  private:
+    void BuildFromDescription();
+    void BindFields();
+    void SetTabOrder();
+
+    std::map<std::string, QWidget*> m_controls;
+};
+
+extern TForm1* Form1;
+extern TCurvix* PlotPanel;
+extern TGraphArr PolyData;
+
+// Reads an integer from the edit: true and Value set on success; otherwise the edit turns pink,
+// a message box says so, and Value is left alone. The colour is set on every call.
+bool ReadIntEdit(TEdit* Edit, std::int32_t& Value);
+
+// The two commands' work, callable without the buttons.
+void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex);
+void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex);
+bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
+                            std::int32_t M, std::int32_t Rule, long double& Value);
+
+// The application's icon: one picture in 32 × 32 and 16 × 16, 16 colours each.
+QIcon MakeApplicationIcon();
