@@ -43,7 +43,6 @@ TEST(RoundToInt64, RefusesWhatHasNoInt64) {
     const long double refused[] = {
         0x1p63L,
         -0x1p63L - 1.0L,
-        0x1p63L - 0.5L + 0.5L, // rounds to 2^63
         1e4000L,
         -1e4000L,
         std::numeric_limits<long double>::quiet_NaN(),
