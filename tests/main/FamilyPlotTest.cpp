@@ -1,0 +1,125 @@
+#include "MainFormTestSupport.h"
+
+#include "Polynomials.h"
+#include "SysUtils.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class FamilyPlotTest : public MainFormTest {
+  protected:
+    void Run(int family, const std::string& maxIndex, const std::string& intervals) {
+        Form().CbBoxSelPoly->SetItemIndex(family);
+        Form().edMaxIndP->SetText(maxIndex);
+        Form().edMaxIndX->SetText(intervals);
+        Form().Button1->click();
+    }
+    std::string Title() const { return PlotPanel->FTitleLabel->Caption(); }
+};
+
+constexpr int kChebyshev = 0;
+constexpr int kLegendre = 1;
+
+TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
+    const struct {
+        int family;
+        const char* maxIndex;
+        std::string title;
+        TColor lastColour;
+        int lastIndex;
+    } cases[] = {
+        {kChebyshev, "1", CurvixDefaultCaption, clBlue, 1},
+        {kChebyshev, "2", "Полином Чебышева с индексом : 2", RGB(127, 0, 0), 2},
+        {kLegendre, "5", "Полином Лежандра с индексом : 5", RGB(127, 0, 0), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxIndex);
+        Run(c.family, c.maxIndex, "512");
+        EXPECT_TRUE(Recorder.Boxes.empty());
+        EXPECT_EQ(Title(), c.title);
+        EXPECT_EQ(PlotPanel->FColorBox->Color(), c.lastColour);
+        EXPECT_TRUE(PolyData.Empty());
+        // The readout data: the last member, 513 points with exact abscissae −1 + i/256.
+        const TGraphArr& last = PlotPanel->FData;
+        ASSERT_EQ(last.Length(), 513u);
+        for (std::size_t i = 0; i < last.Length(); ++i) {
+            const long double x = -1 + static_cast<long double>(i) / 256;
+            ASSERT_EQ(last[i].X, x) << i;
+            const long double y = c.family == kLegendre ? LegendreP(c.lastIndex, x)
+                                                        : ChebyshevT(c.lastIndex, x);
+            ASSERT_EQ(last[i].Y, y) << i;
+        }
+        // Member 1 fitted the scales: the window is −1 … 1 both ways.
+        EXPECT_EQ(PlotPanel->FMinX, -1);
+        EXPECT_EQ(PlotPanel->FMaxY, 1);
+        // At x = −1 the last member (±1 there) is drawn over the others.
+        const int row = c.lastIndex % 2 == 0 ? 0 : 531;
+        EXPECT_EQ(Bitmap().pixel(0, row) & 0xFFFFFFu, ColorToRgb(c.lastColour) & 0xFFFFFFu);
+    }
+}
+
+TEST_F(FamilyPlotTest, BuildsAbscissaeByRepeatedAddition) {
+    Run(kChebyshev, "1", "32");
+    const TGraphArr& data = PlotPanel->FData;
+    ASSERT_EQ(data.Length(), 33u);
+    EXPECT_EQ(data[1].X, -1 + 1.0L / 16);
+    EXPECT_EQ(data[32].X, 1);
+
+    Run(kChebyshev, "1", "100");
+    const TGraphArr& fine = PlotPanel->FData;
+    ASSERT_EQ(fine.Length(), 101u);
+    const long double h = 2.0L / 100;
+    long double x = -1;
+    bool differsFromMultiples = false;
+    for (std::size_t i = 0; i < fine.Length(); ++i) {
+        ASSERT_EQ(fine[i].X, x) << i;
+        differsFromMultiples = differsFromMultiples || x != -1 + static_cast<long double>(i) * h;
+        x = x + h;
+    }
+    EXPECT_TRUE(differsFromMultiples);
+}
+
+TEST_F(FamilyPlotTest, RefusesTooCoarseAResolution) {
+    Run(kLegendre, "5", "31");
+    EXPECT_EQ(Recorder.Texts(), Texts{"Необходимо: Мкс. индекс по  X >= 32"});
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Plain);
+    EXPECT_TRUE(Cleared(Bitmap()));
+    EXPECT_EQ(Form().edMaxIndX->Color(), clWindow);
+}
+
+TEST_F(FamilyPlotTest, NothingToDrawLeavesAClearedImage) {
+    Run(kLegendre, "3", "64");
+    ASSERT_FALSE(Cleared(Bitmap()));
+    for (const char* maxIndex : {"0", "-4"}) {
+        Run(kLegendre, maxIndex, "64");
+        EXPECT_TRUE(Cleared(Bitmap()));
+    }
+    Form().CbBoxSelPoly->SetText("Полиномы ЭРМИТА");
+    ASSERT_EQ(Form().CbBoxSelPoly->ItemIndex(), -1);
+    Form().edMaxIndP->SetText("3");
+    Form().Button1->click();
+    EXPECT_TRUE(Cleared(Bitmap()));
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_TRUE(PolyData.Empty());
+}
+
+TEST_F(FamilyPlotTest, StopsAtTheFirstUnreadableField) {
+    Form().edMaxIndX->SetText("abc");
+    Run(kLegendre, "five", "abc");
+    EXPECT_EQ(Recorder.Texts(), Texts{"НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ"});
+    EXPECT_EQ(Form().edMaxIndP->Color(), RGB(240, 127, 127));
+    EXPECT_EQ(Form().edMaxIndX->Color(), clWindow); // not read
+    EXPECT_TRUE(Cleared(Bitmap()));
+}
+
+TEST_F(FamilyPlotTest, RefusesMorePointsThanCanExistBeforeDrawing) {
+    Run(kLegendre, "5", "2147483647");
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::DefaultError);
+    EXPECT_EQ(Recorder.Boxes[0].Text, "Недостаточно памяти.");
+    EXPECT_TRUE(PolyData.Empty());
+    EXPECT_TRUE(Cleared(Bitmap()));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// The main window, created as the program creates it, with every box recorded.
+#pragma once
+
+#include "MainForm.h"
+#include "MessageRecorder.h"
+
+#include <QImage>
+
+class MainFormTest : public GuiTest {
+  protected:
+    void SetUp() override { Form1 = new TForm1(); }
+    void TearDown() override {
+        PolyData.SetLength(0);
+        delete Form1;
+        Form1 = nullptr;
+    }
+
+    TForm1& Form() const { return *Form1; }
+    const QImage& Bitmap() const { return PlotPanel->FImage->Bitmap(); }
+    static bool Cleared(const QImage& image) {
+        QImage white(image.size(), QImage::Format_RGB32);
+        white.fill(ColorToRgb(clWindow));
+        return image == white;
+    }
+    static void Type(TComboBox* combo, const std::string& text) { combo->SetText(text); }
+};

@@ -1,0 +1,189 @@
+#include "CurvixTestSupport.h"
+
+#include "SysUtils.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+const long double kInf = std::numeric_limits<long double>::infinity();
+
+TGraphArr Line() { return Sampled(512, -1, 1, [](long double x) { return x; }); }
+
+TEST_F(CurvixTest, PlotFitsBothWindowsAndDrawsFrameAndCurve) {
+    const TGraphArr data = Sampled(512, -1, 1, [](long double x) { return x * x - 0.5L; });
+    Panel->Plot(data, clBlue);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(Panel->FMinX, -1);
+    EXPECT_EQ(Panel->FMaxX, 1);
+    EXPECT_EQ(Panel->FAxisPosX, 0);
+    EXPECT_EQ(Panel->FMinY, -0.5L);
+    EXPECT_EQ(Panel->FMaxY, 0.5L);
+    EXPECT_EQ(Panel->FAxisPosY, 0);
+    EXPECT_EQ(Panel->FScaleX, 250);
+    EXPECT_EQ(Panel->FScaleY, 531);
+    EXPECT_TRUE(Panel->FData.SharesWith(data));
+    // The curve's end points and the colour box.
+    EXPECT_EQ(Pixel(0, 0), Rgb(clBlue));
+    EXPECT_EQ(Pixel(250, 531), Rgb(clBlue));
+    EXPECT_EQ(Panel->FColorBox->Color(), clBlue);
+}
+
+TEST_F(CurvixTest, FitsWindowsAndAxesToOneSignedAndFlatData) {
+    const struct {
+        const char* name;
+        TGraphArr data;
+        long double minX, maxX, axisX, minY, maxY, axisY;
+    } cases[] = {
+        {"X 2 … 7, Y 2 … 7", Points({{2, 2}, {7, 7}}), 2, 7, 2, 2, 7, 2},
+        {"X −7 … −2, Y −7 … −2", Points({{-7, -7}, {-2, -2}}), -7, -2, -2, -7, -2, -2},
+        {"all Y 5", Points({{0, 5}, {1, 5}, {2, 5}}), 0, 2, 0, 0, 5.5L, 0},
+        {"all Y −5", Points({{0, -5}, {1, -5}}), 0, 1, 0, -5.5L, 0, 0},
+        {"all Y 0", Points({{-1, 0}, {1, 0}}), -1, 1, 0, -1e-99L, 1e-99L, 0},
+        {"Y spread exactly 1e-100", Points({{-1, 0}, {1, 1e-100L}}), -1, 1, 0, 0, 1e-100L, 0},
+        {"X not monotonic", Points({{0, -1}, {5, 1}, {1, 0}}), 0, 5, 0, -1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(521, 576);
+        Panel->Plot(c.data, clBlue);
+        EXPECT_TRUE(Recorder.Boxes.empty());
+        EXPECT_EQ(Panel->FMinX, c.minX);
+        EXPECT_EQ(Panel->FMaxX, c.maxX);
+        EXPECT_EQ(Panel->FAxisPosX, c.axisX);
+        EXPECT_EQ(Panel->FMinY, c.minY);
+        EXPECT_EQ(Panel->FMaxY, c.maxY);
+        EXPECT_EQ(Panel->FAxisPosY, c.axisY);
+        EXPECT_EQ(Panel->FRangeY, c.maxY - c.minY);
+    }
+}
+
+TEST_F(CurvixTest, FlatDataKeepsItsExtremes) {
+    Panel->Plot(Points({{0, 5}, {1, 5}}), clBlue);
+    EXPECT_EQ(Panel->FDataMinY, 5);
+    EXPECT_EQ(Panel->FDataMaxY, 5);
+    EXPECT_EQ(Panel->FRangeY, 5.5L);
+}
+
+TEST_F(CurvixTest, ZeroDataSwitchesTheYFormatForGood) {
+    Panel->Plot(Points({{-1, 0}, {1, 0}}), clBlue);
+    EXPECT_EQ(Panel->FDataMinY, -1e-99L);
+    EXPECT_EQ(Panel->FDataMaxY, 1e-99L);
+    EXPECT_EQ(Panel->FFormatY, "%2.1e");
+    // The first Y grid line above the axis carries a label in scientific notation.
+    const int row = Panel->YToPixel(2e-100L);
+    const int column = Panel->XToPixel(0) + 8;
+    EXPECT_TRUE(TextAt(column + 2, row + 2, "2E-100"));
+    Panel->Reset();
+    Panel->Plot(Line(), clBlue);
+    EXPECT_EQ(Panel->FFormatY, "%2.1e");
+}
+
+TEST_F(CurvixTest, RefusesAnXSpreadOfAtMost1em100) {
+    Panel->Plot(Points({{0, 0}, {1e-100L, 1}}), clBlue);
+    EXPECT_EQ(Recorder.Texts(),
+              (Texts{"TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.",
+                     "TCurvix : По одной из осей нулевой масштаб"}));
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
+    EXPECT_EQ(Recorder.Boxes[1].Kind, TBoxKind::Plain);
+    EXPECT_EQ(Panel->FScaleX, 0);
+    EXPECT_GT(Panel->FScaleY, 0); // the Y scale is still fitted
+}
+
+TEST_F(CurvixTest, ClampsHugeValuesInTheCallersArrayAndSaysSo) {
+    Panel->SetTitle("T");
+    TGraphArr data = Points({{-1, 0}, {2e4000L, 1}, {0, -3e4000L}, {1e4000L, -1e4000L}});
+    data[3].X = 3e4000L; // last X beyond the first after clamping
+    Panel->Plot(data, clBlue);
+    EXPECT_EQ(data[1].X, 1e4000L);
+    EXPECT_EQ(data[2].Y, -1e4000L);
+    EXPECT_EQ(data[3].Y, -1e4000L);
+    ASSERT_EQ(Recorder.Boxes.size(), 2u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Information);
+    EXPECT_EQ(Recorder.Boxes[0].Text, "T:\r\nВыполено ограничение диапозона по Х\r\n"
+                                      "Все значения вне диапозона показаны\r\nв граничных точках.");
+    EXPECT_EQ(Recorder.Boxes[1].Kind, TBoxKind::Information);
+    EXPECT_EQ(Recorder.Boxes[1].Text, "T:\r\nВыполено ограничение диапозона по Y\r\n"
+                                      "Все значения вне диапозона показаны\r\nограничены до 1E4000");
+}
+
+TEST_F(CurvixTest, LeavesValuesOfExactly1e4000Alone) {
+    Panel->Plot(Points({{-1e4000L, -1e4000L}, {1e4000L, 1e4000L}}), clBlue);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+TEST_F(CurvixTest, RefusesAnInverseRangeButKeepsTheImageAndTheClamps) {
+    Panel->Plot(Line(), clBlue);
+    const QImage before = Bitmap();
+    Recorder.Clear();
+    TGraphArr inverse = Points({{1, 5e4000L}, {1, 0}});
+    Panel->FitRanges(inverse);
+    EXPECT_EQ(Recorder.Texts(),
+              Texts{":\r\nГрафик с инверсным диапазоном по X\r\nПостроение графика отменено..."});
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
+    EXPECT_EQ(Panel->FScaleX, 0);
+    EXPECT_EQ(Panel->FScaleY, 0);
+    EXPECT_EQ(inverse[0].Y, 1e4000L);
+    EXPECT_EQ(Bitmap(), before);
+}
+
+TEST_F(CurvixTest, ReportsArraysTooShortToPlot) {
+    const TGraphArr one = Points({{0, 1}});
+    Panel->Plot(one, clBlue);
+    EXPECT_EQ(Recorder.Texts(),
+              (Texts{":\r\nЧило точек графика меньше двух\r\nПостроение графика отменено...",
+                     "TCurvix : По одной из осей нулевой масштаб"}));
+    Recorder.Clear();
+    Panel->Plot(TGraphArr(), clBlue);
+    EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Массив функции не задан"});
+
+    Panel->Plot(Line(), clBlue);
+    Recorder.Clear();
+    Panel->DrawCurve(one, RGB(255, 0, 0));
+    EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Чило точек функции меньше двух"});
+    EXPECT_TRUE(Panel->FData.SharesWith(one));
+    Recorder.Clear();
+    Panel->DrawCurve(TGraphArr(), clBlue);
+    EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Массив функции не задан"});
+    EXPECT_TRUE(Panel->FData.SharesWith(one));
+}
+
+TEST_F(CurvixTest, DrawCurveOnAnUnfittedPanelOnlyTakesTheData) {
+    const TGraphArr line = Line();
+    const QImage before = Bitmap();
+    Panel->DrawCurve(line, RGB(127, 0, 0));
+    EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Неправильные масштабы по осям"});
+    EXPECT_TRUE(Panel->FData.SharesWith(line));
+    EXPECT_EQ(Bitmap(), before);
+    EXPECT_NE(Panel->FColorBox->Color(), RGB(127, 0, 0));
+}
+
+TEST_F(CurvixTest, AFailingPointEndsTheCurveButKeepsWhatWasDrawn) {
+    Panel->Plot(Line(), clBlue);
+    Recorder.Clear();
+    const TColor red = RGB(127, 0, 0);
+    Panel->DrawCurve(Points({{-1, 1}, {0, 1}, {1e30L, 1}, {1, -1}}), red);
+    EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : не могу прорисовать график"});
+    EXPECT_EQ(Pixel(100, 0), Rgb(red)); // the first segment stands
+    EXPECT_EQ(Panel->FColorBox->Color(), clBlue);
+}
+
+TEST_F(CurvixTest, RefusesNaNAndInfinityInDataToFit) {
+    for (const TGraphArr& data : {Points({{-1, 0}, {0, kNaN}, {1, 0}}),
+                                  Points({{-1, 0}, {kInf, 0}, {1, 0}})}) {
+        Build(521, 576);
+        EXPECT_THROW(Panel->Plot(data, clBlue), EInvalidOp);
+    }
+}
+
+TEST_F(CurvixTest, AnXStepBelowTheResolutionDoesNotHang) {
+    const long double lo = 1e30L;
+    Panel->Plot(Points({{lo, 0}, {std::nextafter(lo, 2 * lo), 1}}), clBlue);
+    EXPECT_GT(Panel->FScaleX, 0);
+}
+
+} // namespace
