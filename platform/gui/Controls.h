@@ -20,6 +20,15 @@ using TNotifyEvent = std::function<void()>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TShiftState = unsigned;
+// The flags of a shift state: keys held and mouse buttons down.
+enum TShiftStateFlag : unsigned {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+};
 using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TShiftState, int x, int y)>;
 
@@ -51,8 +60,21 @@ template <class QtWidget> class TControl : public QtWidget {
 
     std::string FontName() const { return this->font().family().toStdString(); }
     int FontSize() const { return this->font().pointSize(); }
-    void SetFontName(const std::string& name);
-    void SetFontSize(int points);
+    // The family keeps a sans fallback with Cyrillic glyphs for names the machine lacks.
+    void SetFontName(const std::string& name) {
+        QFont font = this->font();
+        font.setFamilies({QString::fromStdString(name), QStringLiteral("DejaVu Sans")});
+        font.setStyleHint(QFont::SansSerif);
+        this->setFont(font);
+    }
+    void SetFontSize(int points) {
+        if (points <= 0) {
+            return;
+        }
+        QFont font = this->font();
+        font.setPointSize(points);
+        this->setFont(font);
+    }
 };
 
 // A raised panel with an (empty by default) caption.
@@ -62,6 +84,9 @@ class TPanel : public TControl<QFrame> {
     std::string Caption() const;
     void SetCaption(const std::string& caption);
     void Repaint() { repaint(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     std::string m_caption;
@@ -79,6 +104,10 @@ class TLabel : public TControl<QLabel> {
     // The control the label names (its buddy), for keyboard and assistive technology.
     void SetFocusControl(QWidget* control) { setBuddy(control); }
 
+  protected:
+    // A new font resizes an auto-sized label.
+    void changeEvent(QEvent* event) override;
+
   private:
     bool m_autoSize = true;
 };
@@ -94,6 +123,9 @@ class TStaticText : public TControl<QLabel> {
     void SetBorderStyle(TStaticBorderStyle style);
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     bool m_autoSize = true;
@@ -128,6 +160,8 @@ class TComboBox : public TControl<QComboBox> {
     void SetText(const std::string& text);
 
   private:
+    void SyncItemIndex();
+
     int m_itemIndex = -1;
 };
 
@@ -176,6 +210,10 @@ class TImage : public TControl<QWidget> {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // Many canvas changes in a row ask for one repaint.
+    void ScheduleRepaint();
+
     QImage m_bitmap;
     std::unique_ptr<TCanvas> m_canvas;
+    bool m_repaintPending = false;
 };

@@ -3,6 +3,7 @@
 
 #include "Controls.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include <exception>
@@ -24,6 +25,7 @@ class TForm : public TControl<QWidget> {
     // Places the window's frame at (left, top) with the given outer size; where the window system
     // reports no frame, the client area gets that size.
     void SetOuterBounds(int left, int top, int width, int height);
+    // The form's font, inherited by its controls; the height as in TFont (negative: pixels).
     void SetFontHeight(const std::string& name, int pixelHeight);
 
     TNotifyEvent OnCreate;
@@ -33,8 +35,13 @@ class TForm : public TControl<QWidget> {
     void DoCreate();
     void DoDestroy();
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
+    // Once the window system reports the frame, shrinks the client area so that the frame has
+    // the outer size asked for.
+    void FitFrame();
+
     TColor m_color = clBtnFace;
     bool m_destroyed = false;
     int m_outerLeft = 0, m_outerTop = 0, m_outerWidth = 0, m_outerHeight = 0;
@@ -60,3 +67,15 @@ class TApplication {
 };
 
 extern TApplication* Application;
+
+// A QApplication whose every event delivery runs under the default error handling: a safety net
+// for handlers that are not wrapped in TApplication::Guard.
+class TGuardedApplication : public QApplication {
+  public:
+    TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Platform set-up at program start, once the QApplication exists: the user's decimal separator
+// (a full stop when the locale gives none).
+void InitializePlatform();

@@ -1,0 +1,286 @@
+#include "Graphics.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr TColor SystemColorFlag = 0x80000000;
+
+// Without an application there is no palette: the classic defaults.
+QRgb SystemColorToRgb(TColor color) {
+    const bool haveApp = QCoreApplication::instance() != nullptr;
+    const QPalette palette = haveApp ? QGuiApplication::palette() : QPalette();
+    switch (color) {
+    case clWindow:
+        return haveApp ? palette.color(QPalette::Base).rgb() : qRgb(255, 255, 255);
+    case clBtnFace:
+        return haveApp ? palette.color(QPalette::Button).rgb() : qRgb(240, 240, 240);
+    case clWindowText:
+        return haveApp ? palette.color(QPalette::Text).rgb() : qRgb(0, 0, 0);
+    default:
+        return qRgb(0, 0, 0);
+    }
+}
+
+// 64-bit arithmetic suffices for the clipping of lines whose coordinates stay within ±2^28;
+// beyond that 2·n·k reaches 2^66.
+__extension__ using Wide = __int128;
+constexpr long long NarrowLimit = 1LL << 28;
+
+template <class I> I CeilDiv(I a, I b) { // b > 0
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// A line in step form: step i (0 <= i < n) sets the pixel with major coordinate a0 + sa·i and
+// minor coordinate b0 + sb·q(i), q(i) = floor((2·i·m + n) / (2·n)): the nearest to the ideal
+// line, halves rounded towards the end point. Step n would be the end point, which is left out.
+struct StepLine {
+    long long n = 0, m = 0;
+    long long a0 = 0, b0 = 0;
+    int sa = 1, sb = 1;
+    long long aLimit = 0, bLimit = 0; // bitmap extent along each axis
+};
+
+// First step whose minor offset q reaches k.
+template <class I> I FirstStepReaching(const StepLine& l, I k) {
+    if (k <= 0) {
+        return 0;
+    }
+    return CeilDiv<I>(I(2) * l.n * k - l.n, I(2) * l.m);
+}
+
+// The range of steps [first, last] whose pixels lie in the bitmap; false when there are none.
+// The minor offset never decreases along the line, so each bound is one inversion of q.
+template <class I> bool ClipSteps(const StepLine& l, long long& first, long long& last) {
+    I lo = 0;
+    I hi = I(l.n) - 1;
+    if (l.sa > 0) {
+        lo = std::max<I>(lo, -I(l.a0));
+        hi = std::min<I>(hi, I(l.aLimit) - 1 - I(l.a0));
+    } else {
+        lo = std::max<I>(lo, I(l.a0) - (I(l.aLimit) - 1));
+        hi = std::min<I>(hi, I(l.a0));
+    }
+    const I qlo = l.sb > 0 ? -I(l.b0) : I(l.b0) - (I(l.bLimit) - 1);
+    const I qhi = l.sb > 0 ? I(l.bLimit) - 1 - I(l.b0) : I(l.b0);
+    if (l.m == 0) {
+        if (qlo > 0 || qhi < 0) {
+            return false;
+        }
+    } else {
+        lo = std::max<I>(lo, FirstStepReaching<I>(l, qlo));
+        hi = std::min<I>(hi, FirstStepReaching<I>(l, qhi + 1) - 1);
+    }
+    if (lo > hi) {
+        return false;
+    }
+    first = static_cast<long long>(lo);
+    last = static_cast<long long>(hi);
+    return true;
+}
+
+// q(first) and the Bresenham error term e = (2·first·m + n) mod 2n − 2n.
+template <class I> void StartOf(const StepLine& l, long long first, long long& q, long long& e) {
+    const I f = I(2) * I(first) * I(l.m) + I(l.n);
+    const I twoN = I(2) * I(l.n);
+    q = static_cast<long long>(f / twoN);
+    e = static_cast<long long>(f % twoN - twoN);
+}
+
+// The inner loop: `count` pixels from p; after each, one step along the major axis and, when
+// the error term says so, one along the minor axis.
+template <class Op>
+void Walk(std::uint32_t* p, long long count, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep,
+          long long e, long long twoM, long long twoN, Op op) {
+    for (;;) {
+        op(*p);
+        if (--count == 0) {
+            return;
+        }
+        p += majorStep;
+        e += twoM;
+        if (e >= 0) {
+            e -= twoN;
+            p += minorStep;
+        }
+    }
+}
+
+bool Inside(const TPoint& p, int width, int height) {
+    return p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height;
+}
+
+long long Magnitude(long long v) {
+    return v < 0 ? -v : v;
+}
+
+int SaturateInt(long long v) {
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QRgb ColorToRgb(TColor color) {
+    if (color & SystemColorFlag) {
+        return SystemColorToRgb(color);
+    }
+    return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QFont MakeFont(const std::string& name, int height) {
+    QFont font;
+    font.setFamilies({QString::fromStdString(name), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    const int pixels = height < 0 ? -height : height;
+    if (pixels > 0) {
+        font.setPixelSize(pixels);
+    }
+    return font;
+}
+
+TCanvas::TCanvas(QImage& bitmap) : m_bitmap(bitmap) {}
+
+void TCanvas::MoveTo(int x, int y) {
+    m_penPos = {x, y};
+}
+
+void TCanvas::LineTo(int x, int y) {
+    const TPoint from = m_penPos;
+    const TPoint to{x, y};
+    m_penPos = to;
+    const int width = m_bitmap.width();
+    const int height = m_bitmap.height();
+    if (Pen.Style == psClear || width <= 0 || height <= 0) {
+        return;
+    }
+
+    const long long dx = static_cast<long long>(to.X) - from.X;
+    const long long dy = static_cast<long long>(to.Y) - from.Y;
+    const bool xMajor = Magnitude(dx) >= Magnitude(dy);
+    StepLine l;
+    l.n = std::max(Magnitude(dx), Magnitude(dy));
+    if (l.n == 0) {
+        return; // the start is the end point
+    }
+    l.m = std::min(Magnitude(dx), Magnitude(dy));
+    l.a0 = xMajor ? from.X : from.Y;
+    l.b0 = xMajor ? from.Y : from.X;
+    l.sa = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    l.sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    l.aLimit = xMajor ? width : height;
+    l.bLimit = xMajor ? height : width;
+
+    long long first = 0;
+    long long last = l.n - 1;
+    long long q = 0;
+    long long e = -l.n;
+    if (!Inside(from, width, height) || !Inside(to, width, height)) {
+        const bool narrow = std::max({Magnitude(from.X), Magnitude(from.Y), Magnitude(to.X),
+                                      Magnitude(to.Y)}) <= NarrowLimit &&
+                            width <= NarrowLimit && height <= NarrowLimit;
+        const bool visible =
+            narrow ? ClipSteps<long long>(l, first, last) : ClipSteps<Wide>(l, first, last);
+        if (!visible) {
+            return;
+        }
+        if (narrow) {
+            StartOf<long long>(l, first, q, e);
+        } else {
+            StartOf<Wide>(l, first, q, e);
+        }
+    }
+
+    const long long a = l.a0 + l.sa * first;
+    const long long b = l.b0 + l.sb * q;
+    const long long px = xMajor ? a : b;
+    const long long py = xMajor ? b : a;
+    const std::ptrdiff_t stride = m_bitmap.bytesPerLine() / 4;
+    auto* p = reinterpret_cast<std::uint32_t*>(m_bitmap.bits()) + py * stride + px;
+    const std::ptrdiff_t majorStep = xMajor ? l.sa : l.sa * stride;
+    const std::ptrdiff_t minorStep = xMajor ? l.sb * stride : l.sb;
+    const long long count = last - first + 1;
+
+    const std::uint32_t pen = ColorToRgb(Pen.Color) & 0xFFFFFFu;
+    if (Pen.Mode == pmCopy) {
+        const std::uint32_t value = 0xFF000000u | pen;
+        Walk(p, count, majorStep, minorStep, e, 2 * l.m, 2 * l.n,
+             [value](std::uint32_t& pixel) { pixel = value; });
+    } else {
+        // Each of these modes flips a fixed set of the 24 colour bits: NOT(pen XOR pixel) is
+        // pixel XOR (NOT pen), so drawing the same line twice restores the bitmap exactly.
+        const std::uint32_t mask = Pen.Mode == pmNotXor ? (~pen & 0xFFFFFFu)
+                                   : Pen.Mode == pmXor  ? pen
+                                                        : 0xFFFFFFu;
+        Walk(p, count, majorStep, minorStep, e, 2 * l.m, 2 * l.n,
+             [mask](std::uint32_t& pixel) { pixel ^= mask; });
+    }
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    const int left = std::max(rect.Left, 0);
+    const int top = std::max(rect.Top, 0);
+    const int right = std::min(rect.Right, m_bitmap.width());
+    const int bottom = std::min(rect.Bottom, m_bitmap.height());
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    const std::uint32_t value = ColorToRgb(Brush.Color) | 0xFF000000u;
+    for (int row = top; row < bottom; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(m_bitmap.scanLine(row));
+        std::fill(line + left, line + right, value);
+    }
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    const QFont font = MakeFont(Font.Name, Font.Height);
+    const QFontMetrics metrics(font);
+    const QString qtext = QString::fromStdString(text);
+    const int textWidth = metrics.horizontalAdvance(qtext);
+    const int textHeight = metrics.height();
+    m_penPos = {SaturateInt(static_cast<long long>(x) + textWidth), y};
+
+    // Nothing to paint when the text is empty or lies wholly off the bitmap (this also keeps far
+    // coordinates out of Qt's rectangle arithmetic).
+    const long long right = static_cast<long long>(x) + textWidth;
+    const long long bottom = static_cast<long long>(y) + textHeight;
+    if (qtext.isEmpty() || m_bitmap.isNull() || right <= 0 || bottom <= 0 ||
+        x >= m_bitmap.width() || y >= m_bitmap.height()) {
+        return;
+    }
+    {
+        QPainter painter(&m_bitmap);
+        painter.fillRect(QRect(x, y, textWidth, textHeight), QColor(ColorToRgb(Brush.Color)));
+        painter.setFont(font);
+        painter.setPen(QColor(ColorToRgb(Font.Color)));
+        painter.drawText(x, y + metrics.ascent(), qtext);
+    }
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+int TCanvas::TextWidth(const std::string& text) const {
+    return QFontMetrics(MakeFont(Font.Name, Font.Height))
+        .horizontalAdvance(QString::fromStdString(text));
+}
+
+int TCanvas::TextHeight(const std::string&) const {
+    return QFontMetrics(MakeFont(Font.Name, Font.Height)).height();
+}

@@ -1,6 +1,7 @@
 // Colours, pens, brushes, fonts and the drawing canvas of an image.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRgb>
 
@@ -25,6 +26,11 @@ constexpr TColor clBtnFace = 0x8000000F;    // button face: grey
 
 // The colour as it is painted (system colours resolved through the application palette).
 QRgb ColorToRgb(TColor color);
+
+// The Qt font for a font name and height (negative: character height in pixels; positive: cell
+// height, taken as pixels too). A name the machine lacks ("MS Sans Serif") falls back to a sans
+// font with Cyrillic glyphs.
+QFont MakeFont(const std::string& name, int height);
 
 enum TPenMode : std::uint8_t { pmCopy, pmNotXor, pmXor, pmNot };
 enum TPenStyle : std::uint8_t { psSolid, psClear };
@@ -70,13 +76,15 @@ class TCanvas {
     explicit TCanvas(QImage& bitmap);
 
     void MoveTo(int x, int y);
-    // From the pen position to (x, y), leaving out (x, y); the pen moves there.
+    // From the pen position to (x, y), leaving out (x, y); the pen moves there. Always one pixel
+    // wide: a wider pen draws the same one-pixel line.
     void LineTo(int x, int y);
     TPoint PenPos() const { return m_penPos; }
 
     // Fills [Left, Right) × [Top, Bottom) with the brush colour.
     void FillRect(const TRect& rect);
-    // Writes text with its top left at (x, y) over a background of the brush colour.
+    // Writes text with its top left at (x, y) over a background of the brush colour; the pen
+    // moves to the text's top right.
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text) const;
     int TextHeight(const std::string& text) const;
