@@ -249,14 +249,17 @@ void TComboBox::SetText(const std::string& text) {
 }
 
 // The picked item while the text is still its text; otherwise the item the text names exactly,
-// or -1.
+// which then becomes the current item too (so that the arrow keys move on from it), or -1.
 void TComboBox::SyncItemIndex() {
     const QString text = currentText();
     const int current = currentIndex();
     if (current >= 0 && itemText(current) == text) {
         m_itemIndex = current;
-    } else {
-        m_itemIndex = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        return;
+    }
+    m_itemIndex = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (m_itemIndex >= 0) {
+        setCurrentIndex(m_itemIndex); // same text: the edit and its cursor stay as they are
     }
 }
 
