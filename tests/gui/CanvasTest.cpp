@@ -399,6 +399,19 @@ TEST(CanvasText, TextFarOffTheBitmapPaintsNothing) {
     EXPECT_TRUE(s.PixelsNot(White).empty());
 }
 
+// An image of no size (its bitmap is null) takes every operation and draws nothing.
+TEST(CanvasEmpty, EveryOperationOnABitmapOfNoSizeIsHarmless) {
+    QImage none;
+    TCanvas canvas(none);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(10, 10);
+    canvas.LineTo(INT_MIN, INT_MAX);
+    canvas.FillRect({0, 0, 10, 10});
+    canvas.TextOut(0, 0, "0.20");
+    EXPECT_TRUE(none.isNull());
+    EXPECT_GT(canvas.TextWidth("0.20"), 0);
+}
+
 // --- colours ---
 
 TEST(Colors, RgbPutsRedInTheLowestByteAndSystemColoursFollowThePalette) {
