@@ -10,7 +10,7 @@ int main(int, char** argv) {
     // The program takes no command-line arguments: Qt sees only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QApplication qtApplication(qtArgc, qtArgv);
+    TGuardedApplication qtApplication(qtArgc, qtArgv);
     InitializePlatform();
     Application->SetIcon(MakeApplicationIcon());
 
