@@ -5,6 +5,7 @@
 #include "Math.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
+#include "Progress.h"
 #include "Quadrature.h"
 #include "Sampling.h"
 #include "SysUtils.h"
@@ -35,17 +36,25 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
     PolyData.SetLength(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
+        TCommandProgress progress(Form1);
         FamilySampler sampler(family, PolyData, Intervals);
-        for (std::int32_t k = 1; k <= MaxIndex; ++k) {
-            sampler.SampleMember(k);
-            if (k == 1) {
-                PlotPanel->Plot(PolyData, MemberColor);
-            } else if (k == MaxIndex) {
-                PlotPanel->SetTitle(title + IntToStr(MaxIndex));
-                PlotPanel->DrawCurve(PolyData, LastMemberColor);
-            } else {
-                PlotPanel->DrawCurve(PolyData, MemberColor);
+        try {
+            for (std::int32_t k = 1; k <= MaxIndex; ++k) {
+                sampler.SampleMember(k, progress.Callback());
+                if (k == 1) {
+                    PlotPanel->Plot(PolyData, MemberColor);
+                } else if (k == MaxIndex) {
+                    PlotPanel->SetTitle(title + IntToStr(MaxIndex));
+                    PlotPanel->DrawCurve(PolyData, LastMemberColor);
+                } else {
+                    PlotPanel->DrawCurve(PolyData, MemberColor);
+                }
+                progress.Step(static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(MaxIndex));
             }
+        } catch (const EAbort&) {
+            // Cancelled: what is drawn stays, the samples go.
+            PolyData.SetLength(0);
+            throw;
         }
     }
     PolyData.SetLength(0);
@@ -95,7 +104,8 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
     }
     TGraphArr samples(GridPoints(Intervals, sizeof(TGraphPoint)));
     const long double h = 2.0L / Intervals;
-    SampleProduct(Series, N, M, samples, Intervals);
+    TCommandProgress progress(Form1);
+    SampleProduct(Series, N, M, samples, Intervals, progress.Callback());
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
     PlotPanel->Plot(samples, ProductColor);
     Value = Integrate(Rule, samples, 0, Intervals, h);

@@ -1,0 +1,58 @@
+#include "MainFormTestSupport.h"
+
+#include "Progress.h"
+
+#include <QProgressDialog>
+
+namespace {
+
+// The progress dialog appears at once and the user cancels it straight away.
+class CancelTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        TCommandProgress::DelayMs = 0;
+        TCommandProgress::OnShown = [this](QProgressDialog& dialog) {
+            ++Shown;
+            dialog.cancel();
+        };
+    }
+    void TearDown() override {
+        TCommandProgress::DelayMs = 500;
+        TCommandProgress::OnShown = nullptr;
+        MainFormTest::TearDown();
+    }
+    int Shown = 0;
+};
+
+TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
+    Form().edMaxIndP->SetText("50");
+    Form().Button1->click();
+    EXPECT_EQ(Shown, 1);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_TRUE(PolyData.Empty());
+    EXPECT_FALSE(Cleared(Bitmap())); // member 1 stands
+    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), CurvixDefaultCaption);
+    // The window goes on working.
+    TCommandProgress::OnShown = nullptr;
+    TCommandProgress::DelayMs = 500;
+    Form().edMaxIndP->SetText("3");
+    Form().Button1->click();
+    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "Полином Чебышева с индексом : 3");
+}
+
+TEST_F(CancelTest, CancellingAnOrthogonalityCheckChangesNoResult) {
+    Form().cbBoxSeries->SetItemIndex(2);
+    Form().edIndN->SetText("100");
+    Form().edIndM->SetText("100");
+    Form().edMaxIndX->SetText("400000");
+    Form().butConv->click();
+    EXPECT_EQ(Shown, 1);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(Form().edConv->Text(), "edConv");
+    EXPECT_EQ(Form().stxtConv->Caption(), "");
+    EXPECT_EQ(Form().stxtReportI->Caption(), "");
+    EXPECT_TRUE(Cleared(Bitmap()));
+}
+
+} // namespace
