@@ -1,0 +1,352 @@
+#include "Orthogonality.h"
+
+#include "Math.h"
+#include "Polynomials.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr long double kSignDeadZone = 1e-20L;
+// The Chebyshev weight is infinite at ±1: the end samples are extrapolated from their neighbours.
+constexpr long double kChebyshevEndFactor = 5.7L;
+
+long double SinFactor(long double index, long double x) {
+    return std::sin((index * x) * kPi);
+}
+
+long double CosFactor(long double index, long double x) {
+    return std::cos((index * x) * kPi);
+}
+
+} // namespace
+
+std::int32_t SignOf(long double x) {
+    if (x > kSignDeadZone) {
+        return 1;
+    }
+    if (x < -kSignDeadZone) {
+        return -1;
+    }
+    return 0;
+}
+
+long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, long double x) {
+    const long double nIndex = static_cast<long double>(n);
+    const long double mIndex = static_cast<long double>(m);
+    switch (series) {
+    case kSeriesSine: {
+        const long double fN = SinFactor(nIndex, x);
+        const long double fM = SinFactor(mIndex, x);
+        return fN * fM;
+    }
+    case kSeriesCosine: {
+        const long double fN = CosFactor(nIndex, x);
+        const long double fM = CosFactor(mIndex, x);
+        return fN * fM;
+    }
+    case kSeriesLegendre: {
+        const long double fN = LegendreP(n, x);
+        const long double fM = LegendreP(m, x);
+        return fN * fM;
+    }
+    case kSeriesChebyshev: {
+        const long double fN = ChebyshevT(n, x);
+        const long double fM = ChebyshevT(m, x);
+        const long double product = fN * fM;
+        const long double square = x * x;
+        const long double rest = 1.0L - square;
+        const long double root = std::sqrt(rest);
+        return product / root;
+    }
+    case kSeriesSquare: {
+        const std::int32_t sN = SignOf(CosFactor(nIndex, x));
+        const std::int32_t sM = SignOf(CosFactor(mIndex, x));
+        return static_cast<long double>(sN * sM);
+    }
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// Sine, cosine and square waves: the samples are independent, each costs one or two calls of
+// the extended sine or cosine (one when n = m: the same call gives the same bits).
+class TTrigProductWork final : public TBlockWork {
+  public:
+    static constexpr std::size_t kBlockSize = 256;
+    // Progress units per point: a sine costs about as much as a dozen recurrence steps.
+    static constexpr std::uint64_t kUnitsPerPoint = 16;
+
+    TTrigProductWork(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data)
+        : m_series(series), m_n(static_cast<long double>(n)), m_m(static_cast<long double>(m)),
+          m_same(n == m), m_points(data.Data()) {}
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        for (std::size_t i = first; i < last; ++i) {
+            m_points[i].Y = Sample(m_points[i].X);
+        }
+    }
+
+  private:
+    long double Sample(long double x) const {
+        if (m_series == kSeriesSquare) {
+            const std::int32_t sN = SignOf(CosFactor(m_n, x));
+            const std::int32_t sM = m_same ? sN : SignOf(CosFactor(m_m, x));
+            return static_cast<long double>(sN * sM);
+        }
+        const bool sine = m_series == kSeriesSine;
+        const long double fN = sine ? SinFactor(m_n, x) : CosFactor(m_n, x);
+        const long double fM = m_same ? fN : (sine ? SinFactor(m_m, x) : CosFactor(m_m, x));
+        return fN * fM;
+    }
+
+    std::int32_t m_series;
+    long double m_n;
+    long double m_m;
+    bool m_same;
+    TGraphPoint* m_points;
+};
+
+// Legendre and Chebyshev products. A block of points sweeps k = 2 … max(n, m) once, every
+// point carrying its own P_(k−1) and P_(k−2), and keeps P_min(n, m) on the way, so that n = m
+// costs one evaluation and n ≠ m the longer one. The passes go in chunks: per chunk the
+// Legendre quotients are formed once for the whole block, and two points at a time run through
+// the chunk in registers, their independent chains overlapping. Every pass is the evaluators'
+// pass on the same operands, so the samples are theirs bit for bit.
+class TPolynomialProductWork final : public TBlockWork {
+  public:
+    static constexpr std::size_t kMaxBlock = 64;
+    static constexpr std::size_t kMinBlock = 16;
+    static constexpr std::int64_t kChunk = 128;
+
+    TPolynomialProductWork(TFamily family, std::int32_t n, std::int32_t m, const TGraphArr& data)
+        : m_family(family), m_n(n), m_m(m), m_low(std::min(n, m)), m_high(std::max(n, m)),
+          m_points(data.Data()), m_count(data.Length()) {}
+
+    TBlockPlan Plan() const {
+        // Eight blocks or more where the grid allows, for an even share of both threads.
+        const std::size_t block = std::clamp((m_count + 7) / 8, kMinBlock, kMaxBlock);
+        const std::uint64_t passes = m_high > 1 ? static_cast<std::uint64_t>(m_high) - 1 : 1;
+        return TBlockPlan{m_count, block, passes};
+    }
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll& poll) override {
+        if (m_family == TFamily::Chebyshev) {
+            // The end points are set afterwards from their neighbours.
+            first = std::max<std::size_t>(first, 1);
+            last = std::min(last, m_count - 1);
+        }
+        for (std::size_t group = first; group < last; group += kMaxBlock) {
+            RunGroup(group, std::min(last - group, kMaxBlock), poll);
+        }
+    }
+
+  private:
+    void RunGroup(std::size_t first, std::size_t count, TBlockPoll& poll) const {
+        long double x[kMaxBlock];
+        long double p1[kMaxBlock]; // P_(k−1), then P_k
+        long double p2[kMaxBlock]; // P_(k−2), then P_(k−1)
+        long double low[kMaxBlock];
+        for (std::size_t j = 0; j < count; ++j) {
+            x[j] = m_points[first + j].X;
+            p1[j] = x[j];
+            p2[j] = 1.0L;
+            low[j] = m_low == 0 ? 1.0L : x[j];
+        }
+        for (std::int64_t k = 2; k <= m_high;) {
+            std::int64_t end = std::min(k + kChunk - 1, static_cast<std::int64_t>(m_high));
+            if (k <= m_low) {
+                end = std::min(end, static_cast<std::int64_t>(m_low));
+            }
+            const std::size_t passes = static_cast<std::size_t>(end - k + 1);
+            if (m_family == TFamily::Legendre) {
+                LegendrePasses(k, passes, x, p1, p2, count);
+            } else {
+                ChebyshevPasses(passes, x, p1, p2, count);
+            }
+            if (end == m_low) {
+                std::copy_n(p1, count, low);
+            }
+            poll.Advance(count * passes);
+            k = end + 1;
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const long double high = m_high == 0 ? 1.0L : p1[j];
+            const long double fN = m_n >= m_m ? high : low[j];
+            const long double fM = m_n >= m_m ? low[j] : high;
+            const long double product = fN * fM;
+            if (m_family == TFamily::Legendre) {
+                m_points[first + j].Y = product;
+            } else {
+                const long double square = x[j] * x[j];
+                const long double rest = 1.0L - square;
+                const long double root = std::sqrt(rest);
+                m_points[first + j].Y = product / root;
+            }
+        }
+    }
+
+    static void LegendrePasses(std::int64_t k0, std::size_t passes, const long double* x,
+                               long double* p1, long double* p2, std::size_t count) {
+        long double q1[kChunk];
+        long double q2[kChunk];
+        for (std::size_t c = 0; c < passes; ++c) {
+            const TLegendreQuotients q = LegendreQuotients(k0 + static_cast<std::int64_t>(c));
+            q1[c] = q.Q1;
+            q2[c] = q.Q2;
+        }
+        std::size_t j = 0;
+        for (; j + 1 < count; j += 2) {
+            const long double xa = x[j];
+            const long double xb = x[j + 1];
+            long double a1 = p1[j];
+            long double a2 = p2[j];
+            long double b1 = p1[j + 1];
+            long double b2 = p2[j + 1];
+            for (std::size_t c = 0; c < passes; ++c) {
+                const long double ra = LegendreNext(xa, q1[c], q2[c], a1, a2);
+                const long double rb = LegendreNext(xb, q1[c], q2[c], b1, b2);
+                a2 = a1;
+                a1 = ra;
+                b2 = b1;
+                b1 = rb;
+            }
+            p1[j] = a1;
+            p2[j] = a2;
+            p1[j + 1] = b1;
+            p2[j + 1] = b2;
+        }
+        if (j < count) {
+            long double a1 = p1[j];
+            long double a2 = p2[j];
+            for (std::size_t c = 0; c < passes; ++c) {
+                const long double ra = LegendreNext(x[j], q1[c], q2[c], a1, a2);
+                a2 = a1;
+                a1 = ra;
+            }
+            p1[j] = a1;
+            p2[j] = a2;
+        }
+    }
+
+    static void ChebyshevPasses(std::size_t passes, const long double* x, long double* p1,
+                                long double* p2, std::size_t count) {
+        std::size_t j = 0;
+        for (; j + 1 < count; j += 2) {
+            const long double twoXa = 2.0L * x[j];
+            const long double twoXb = 2.0L * x[j + 1];
+            long double a1 = p1[j];
+            long double a2 = p2[j];
+            long double b1 = p1[j + 1];
+            long double b2 = p2[j + 1];
+            for (std::size_t c = 0; c < passes; ++c) {
+                const long double ra = ChebyshevNext(twoXa, a1, a2);
+                const long double rb = ChebyshevNext(twoXb, b1, b2);
+                a2 = a1;
+                a1 = ra;
+                b2 = b1;
+                b1 = rb;
+            }
+            p1[j] = a1;
+            p2[j] = a2;
+            p1[j + 1] = b1;
+            p2[j + 1] = b2;
+        }
+        if (j < count) {
+            const long double twoX = 2.0L * x[j];
+            long double a1 = p1[j];
+            long double a2 = p2[j];
+            for (std::size_t c = 0; c < passes; ++c) {
+                const long double ra = ChebyshevNext(twoX, a1, a2);
+                a2 = a1;
+                a1 = ra;
+            }
+            p1[j] = a1;
+            p2[j] = a2;
+        }
+    }
+
+    TFamily m_family;
+    std::int32_t m_n;
+    std::int32_t m_m;
+    std::int32_t m_low;
+    std::int32_t m_high;
+    TGraphPoint* m_points;
+    std::size_t m_count;
+};
+
+} // namespace
+
+void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data,
+                   std::int32_t intervals, const ProgressFn& progress) {
+    if (intervals < 1 || data.Length() != static_cast<std::size_t>(intervals) + 1 || n < 0 ||
+        m < 0) {
+        throw std::invalid_argument(
+            "SampleProduct: needs intervals + 1 points, intervals >= 1 and n, m >= 0");
+    }
+    FillAbscissae(data, intervals);
+    TGraphPoint* const points = data.Data();
+    const std::size_t count = data.Length();
+    switch (series) {
+    case kSeriesSine:
+    case kSeriesCosine:
+    case kSeriesSquare: {
+        TTrigProductWork work(series, n, m, data);
+        RunBlocks(work,
+                  TBlockPlan{count, TTrigProductWork::kBlockSize, TTrigProductWork::kUnitsPerPoint},
+                  progress);
+        break;
+    }
+    case kSeriesLegendre:
+    case kSeriesChebyshev: {
+        TPolynomialProductWork work(
+            series == kSeriesLegendre ? TFamily::Legendre : TFamily::Chebyshev, n, m, data);
+        RunBlocks(work, work.Plan(), progress);
+        break;
+    }
+    default:
+        for (std::size_t i = 0; i < count; ++i) {
+            points[i].Y = 0;
+        }
+        return;
+    }
+    const std::size_t last = count - 1;
+    if (series == kSeriesChebyshev) {
+        ClearMathFlags();
+        points[0].Y = kChebyshevEndFactor * points[1].Y;
+        points[last].Y = kChebyshevEndFactor * points[last - 1].Y;
+        CheckMathFlags();
+    } else if (series == kSeriesSquare) {
+        points[0].Y = 0;
+        points[last].Y = 0;
+    }
+}
+
+bool ExactIntegral(std::int32_t series, std::int32_t n, long double& exact) {
+    switch (series) {
+    case kSeriesSine:
+        exact = n >= 1 ? 1.0L : 0.0L;
+        return true;
+    case kSeriesCosine:
+        exact = n >= 1 ? 1.0L : 2.0L;
+        return true;
+    case kSeriesLegendre:
+        // 2n + 1 needs 33 bits for n = 2^31 − 1: formed in extended, where it is exact.
+        exact = 2.0L / (2.0L * static_cast<long double>(n) + 1.0L);
+        return true;
+    case kSeriesChebyshev:
+        exact = n == 0 ? kPi : kPi / 2.0L;
+        return true;
+    case kSeriesSquare:
+        exact = 2.0L;
+        return true;
+    default:
+        return false;
+    }
+}

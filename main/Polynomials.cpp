@@ -1,0 +1,210 @@
+#include "Polynomials.h"
+
+#include "Math.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+long double LegendreP(std::int32_t n, long double x) {
+    if (n <= 0) {
+        return 1.0L;
+    }
+    if (n == 1) {
+        return x;
+    }
+    long double pPrev = 1.0L;
+    long double p = x;
+    long double r = x;
+    // A 64-bit k: with n = 2^31 − 1 a 32-bit one would overflow when the loop ends.
+    for (std::int64_t k = 2; k <= n; ++k) {
+        const long double q1 = static_cast<long double>(2 * k - 1) / static_cast<long double>(k);
+        const long double t1 = x * q1;
+        const long double t2 = p * t1;
+        const long double q2 = static_cast<long double>(k - 1) / static_cast<long double>(k);
+        const long double t3 = pPrev * q2;
+        r = t2 - t3;
+        pPrev = p;
+        p = r;
+    }
+    return r;
+}
+
+long double ChebyshevT(std::int32_t n, long double x) {
+    if (n <= 0) {
+        return 1.0L;
+    }
+    if (n == 1) {
+        return x;
+    }
+    long double tPrev = 1.0L;
+    long double t = x;
+    long double r = x;
+    for (std::int64_t k = 2; k <= n; ++k) {
+        const long double twoX = 2.0L * x;
+        const long double product = twoX * t;
+        r = product - tPrev;
+        tPrev = t;
+        t = r;
+    }
+    return r;
+}
+
+void FillAbscissae(const TGraphArr& data, std::int32_t intervals) {
+    const long double h = 2.0L / static_cast<long double>(intervals);
+    TGraphPoint* const points = data.Data();
+    long double x = -1.0L;
+    for (std::size_t i = 0; i < data.Length(); ++i) {
+        points[i].X = x;
+        x = x + h;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Family sampling.
+//
+// Every point carries P_(k−1) and P_(k−2) from member to member in two slots that take turns:
+// member k reads the slot of parity k − 1 and overwrites the slot of parity k, which held
+// P_(k−2). It also keeps its abscissa, formed once by the repeated addition, so that a block can
+// start anywhere and X goes into the data as a plain copy. A block first writes X and Y into the
+// data, and only once its flags are known to be clean copies Y into the state: a faulting block
+// still has its inputs and can run again point by point. 80-bit loads and stores are microcoded
+// and cost several cycles each, and they set the speed: per point and member the loop does two
+// 80-bit loads and one 80-bit store, and moves everything else as plain 16-byte copies.
+
+struct FamilySampler::TPointState {
+    long double P[2];
+    long double X;
+};
+
+namespace {
+
+constexpr std::size_t kMinFamilyBlock = 128;
+constexpr std::size_t kMaxFamilyBlock = 2048;
+// Progress units per point: about four recurrence steps of the one-thread algorithm.
+constexpr std::uint64_t kFamilyUnitsPerPoint = 4;
+
+void CopyValue(long double& to, const long double& from) {
+    std::memcpy(&to, &from, sizeof(long double));
+}
+
+} // namespace
+
+class FamilySampler::TMemberWork final : public TBlockWork {
+  public:
+    TMemberWork(FamilySampler& sampler, std::int32_t k)
+        : m_sampler(sampler), m_k(k), m_older(static_cast<std::size_t>(k & 1)),
+          m_newer(m_older ^ 1U) {
+        if (k >= 2 && sampler.m_family == TFamily::Legendre) {
+            m_quotients = LegendreQuotients(k);
+        }
+    }
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        TGraphPoint* const points = m_sampler.m_data.Data();
+        const TPointState* const state = m_sampler.m_state.get();
+        if (m_k == 1) {
+            for (std::size_t i = first; i < last; ++i) {
+                CopyValue(points[i].X, state[i].X);
+                CopyValue(points[i].Y, state[i].X);
+            }
+            return;
+        }
+        const long double h = m_sampler.m_h;
+        // The same sums as the abscissae themselves: the chain restarts from a stored one.
+        long double x = state[first].X;
+        if (m_sampler.m_family == TFamily::Legendre) {
+            const long double q1 = m_quotients.Q1;
+            const long double q2 = m_quotients.Q2;
+            for (std::size_t i = first; i < last; ++i) {
+                const long double r =
+                    LegendreNext(x, q1, q2, state[i].P[m_newer], state[i].P[m_older]);
+                CopyValue(points[i].X, state[i].X);
+                points[i].Y = r;
+                x = x + h;
+            }
+        } else {
+            for (std::size_t i = first; i < last; ++i) {
+                const long double twoX = 2.0L * x;
+                const long double r = ChebyshevNext(twoX, state[i].P[m_newer], state[i].P[m_older]);
+                CopyValue(points[i].X, state[i].X);
+                points[i].Y = r;
+                x = x + h;
+            }
+        }
+    }
+
+    void Commit(std::size_t first, std::size_t last) override {
+        const TGraphPoint* const points = m_sampler.m_data.Data();
+        TPointState* const state = m_sampler.m_state.get();
+        if (m_k == 1) {
+            for (std::size_t i = first; i < last; ++i) {
+                state[i].P[0] = 1.0L;
+                CopyValue(state[i].P[1], state[i].X);
+            }
+            return;
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            CopyValue(state[i].P[m_older], points[i].Y);
+        }
+    }
+
+    // The one-thread algorithm stops inside this point's evaluation: from it on, Y still holds
+    // member k − 1.
+    void Abandon(std::size_t point) override {
+        TGraphPoint* const points = m_sampler.m_data.Data();
+        const TPointState* const state = m_sampler.m_state.get();
+        for (std::size_t i = point; i < m_sampler.m_points; ++i) {
+            CopyValue(points[i].Y, state[i].P[m_newer]);
+        }
+    }
+
+  private:
+    FamilySampler& m_sampler;
+    std::int32_t m_k;
+    std::size_t m_older;
+    std::size_t m_newer;
+    TLegendreQuotients m_quotients;
+};
+
+FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t intervals)
+    : m_family(family), m_data(data), m_points(data.Length()), m_h(0) {
+    if (intervals < 1 || m_points != static_cast<std::size_t>(intervals) + 1) {
+        throw std::invalid_argument("FamilySampler: the array must hold intervals + 1 points");
+    }
+    m_h = 2.0L / static_cast<long double>(intervals);
+    CheckAllocation(m_points, BytesPerPoint());
+    try {
+        m_state.reset(new TPointState[m_points]());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    long double x = -1.0L;
+    for (std::size_t i = 0; i < m_points; ++i) {
+        m_state[i].X = x;
+        x = x + m_h;
+    }
+}
+
+FamilySampler::~FamilySampler() = default;
+
+std::size_t FamilySampler::BytesPerPoint() {
+    return sizeof(TPointState);
+}
+
+void FamilySampler::SampleMember(std::int32_t k, const ProgressFn& progress) {
+    if (k == 1) {
+        m_next = 1;
+    }
+    if (k < 1 || k != m_next) {
+        throw std::logic_error("FamilySampler: members are sampled in the order 1, 2, 3, ...");
+    }
+    m_next = 0;
+    TMemberWork work(*this, k);
+    const std::size_t blockSize = std::clamp(m_points / 8, kMinFamilyBlock, kMaxFamilyBlock);
+    RunBlocks(work, TBlockPlan{m_points, blockSize, kFamilyUnitsPerPoint, &m_balance}, progress);
+    m_next = k < std::numeric_limits<std::int32_t>::max() ? k + 1 : 0;
+}

@@ -1,0 +1,45 @@
+// The numerics of the orthogonality check: the sign with a dead zone, the samples of a product
+// f_N·f_M of one of five function systems on the grid over [−1, 1], and the exact integrals.
+#pragma once
+
+#include "GraphArr.h"
+#include "Sampling.h"
+
+#include <cstdint>
+
+// The function systems, by their index in the window's series list; any other index samples 0.
+constexpr std::int32_t kSeriesSine = 0;      // sin(nπx)
+constexpr std::int32_t kSeriesCosine = 1;    // cos(nπx)
+constexpr std::int32_t kSeriesLegendre = 2;  // P_n(x)
+constexpr std::int32_t kSeriesChebyshev = 3; // T_n(x), weight 1/√(1 − x²)
+constexpr std::int32_t kSeriesSquare = 4;    // SignOf(cos(nπx))
+
+// 1 for x > 1e-20, −1 for x < −1e-20, 0 otherwise: ±1e-20 themselves give 0.
+std::int32_t SignOf(long double x);
+
+// The sample of the product at an abscissa, as the one-thread algorithm forms it point by point
+// (N and M converted exactly, π the extended value nearest π, the N factor before the M factor):
+//   sine       sin((N·x)·π) · sin((M·x)·π)
+//   cosine     cos((N·x)·π) · cos((M·x)·π)
+//   Legendre   LegendreP(N, x) · LegendreP(M, x)
+//   Chebyshev  (ChebyshevT(N, x) · ChebyshevT(M, x)) / √(1 − x·x)  (meant for −1 < x < 1)
+//   square     SignOf(cos((N·x)·π)) × SignOf(cos((M·x)·π)), an integer product
+//   other      0
+// Floating-point faults are left in the flags. For n, m ≥ 0.
+long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, long double x);
+
+// Fills every point of data, which holds intervals + 1 points (intervals ≥ 1, n, m ≥ 0;
+// std::invalid_argument otherwise): X by repeated addition from −1 in steps of 2/intervals and Y
+// equal bit for bit to ProductSample at that X, except at the two end points: for the Chebyshev
+// series they are left out and then set to Y_0 = 5.7·Y_1 and Y_R = 5.7·Y_(R−1); for the square
+// waves they are computed and then set to 0. The polynomial series carry both recurrences in
+// one sweep per point (one when n = m); the points are shared between the calling thread and a
+// helper thread. A floating-point fault raises the EMathError of the first faulting point in
+// order, as a check after every point would.
+void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data,
+                   std::int32_t intervals, const ProgressFn& progress = {});
+
+// The exact integral over [−1, 1] of f_n·f_n with its weight, for n ≥ 0: sine 1 (0 for n = 0,
+// since sin(0·πx) vanishes), cosine 1 (2 for n = 0), Legendre 2/(2n + 1), Chebyshev π for n = 0
+// and π/2 otherwise, square waves 2. False, with exact untouched, for any other series.
+bool ExactIntegral(std::int32_t series, std::int32_t n, long double& exact);

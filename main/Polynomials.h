@@ -1,0 +1,92 @@
+// Legendre and Chebyshev polynomials on [−1, 1]: the two evaluators, the abscissae of the
+// uniform grid and the sampling of a family member after member.
+#pragma once
+
+#include "GraphArr.h"
+#include "Sampling.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// P_n(x), for n ≥ 0 (a negative n gives 1). Pass k = 2 … n of k·P_k = (2k − 1)·x·P_(k−1) −
+// (k − 1)·P_(k−2) forms q1 = (2k − 1)/k, t1 = x·q1, t2 = P_(k−1)·t1, q2 = (k − 1)/k,
+// t3 = P_(k−2)·q2 and P_k = t2 − t3, each rounded to extended. This order defines the bits
+// that every faster routine of the program reproduces.
+long double LegendreP(std::int32_t n, long double x);
+
+// T_n(x), for n ≥ 0 (a negative n gives 1). Pass k = 2 … n: t = 2·x, then T_k = t·T_(k−1) −
+// T_(k−2), the product first.
+long double ChebyshevT(std::int32_t n, long double x);
+
+// One pass of LegendreP, with its quotients formed beforehand: P_k from P_(k−1) and P_(k−2).
+struct TLegendreQuotients {
+    long double Q1 = 0; // (2k − 1)/k
+    long double Q2 = 0; // (k − 1)/k
+};
+inline TLegendreQuotients LegendreQuotients(std::int64_t k) {
+    // k and 2k − 1 are exact in 64 bits and in extended, also for k = 2^31 − 1.
+    const long double divisor = static_cast<long double>(k);
+    return {static_cast<long double>(2 * k - 1) / divisor,
+            static_cast<long double>(k - 1) / divisor};
+}
+inline long double LegendreNext(long double x, long double q1, long double q2, long double p1,
+                                long double p2) {
+    const long double t1 = x * q1;
+    const long double t2 = p1 * t1;
+    const long double t3 = p2 * q2;
+    return t2 - t3;
+}
+
+// One pass of ChebyshevT: T_k from twoX = 2·x, T_(k−1) and T_(k−2).
+inline long double ChebyshevNext(long double twoX, long double t1, long double t2) {
+    const long double product = twoX * t1;
+    return product - t2;
+}
+
+// The abscissae of the grid of `intervals` intervals on [−1, 1] (intervals ≥ 1) into every point
+// of data: X_0 = −1 and X_(i+1) = X_i + h with h = 2/intervals, each sum rounded to extended.
+// Built by this repeated addition, not as −1 + i·h: for a step such as 0.02 the two differ in
+// the last bits, and the last abscissa need not be exactly 1.
+void FillAbscissae(const TGraphArr& data, std::int32_t intervals);
+
+enum class TFamily { Chebyshev, Legendre };
+
+// Samples the members 1, 2, 3, … of a family into one array, member after member, carrying the
+// recurrence from one member to the next: member k costs one pass per point instead of k − 1.
+// Every sample equals bit for bit LegendreP(k, X_i) or ChebyshevT(k, X_i). The points are shared
+// between the calling thread and a helper thread.
+class FamilySampler {
+  public:
+    // data holds intervals + 1 points (intervals ≥ 1; std::invalid_argument otherwise); the
+    // sampler writes into the storage that data shares now. Allocates BytesPerPoint() bytes per
+    // point for the carried recurrence, refusing with EOutOfMemory what the machine cannot give.
+    FamilySampler(TFamily family, const TGraphArr& data, std::int32_t intervals);
+    ~FamilySampler();
+    FamilySampler(const FamilySampler&) = delete;
+    FamilySampler& operator=(const FamilySampler&) = delete;
+
+    // Overwrites every point with member k: X by repeated addition from −1 (the same abscissae
+    // for every member), Y = F(k, X). Call with k = 1, 2, 3, … in turn; k = 1 starts afresh, any
+    // other order raises std::logic_error. A floating-point fault raises the EMathError of the
+    // first faulting point, which and whose followers keep their member k − 1 values, as the
+    // one-thread algorithm would leave them. After an error or a throwing progress callback, only
+    // k = 1 is accepted.
+    void SampleMember(std::int32_t k, const ProgressFn& progress = {});
+
+    // Bytes of working memory per point, besides the data array.
+    static std::size_t BytesPerPoint();
+
+  private:
+    struct TPointState;
+    class TMemberWork;
+
+    TFamily m_family;
+    TGraphArr m_data;
+    std::size_t m_points;
+    long double m_h;
+    std::unique_ptr<TPointState[]> m_state;
+    TBlockBalance m_balance;
+    // The member that SampleMember accepts next; 0 after a failure.
+    std::int32_t m_next = 1;
+};

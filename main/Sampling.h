@@ -1,0 +1,77 @@
+// Runs a sampling job on the calling thread and one helper thread, block by block, so that its
+// results, its floating-point errors and its progress are those of the one-thread algorithm.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Called on the calling thread between pieces of a long computation, with the work done so far
+// and the total in the computation's own units, about every millisecond of work (never for work
+// that ends sooner). It may throw (the window throws EAbort for Cancel): the computation stops,
+// the helper thread is back at rest, and the exception reaches the caller. The floating-point
+// flags of the computation are kept across the call.
+using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+class TBlockPoll;
+
+// A job over points 0 … Points − 1, cut into blocks.
+class TBlockWork {
+  public:
+    // Computes points [first, last): on either thread, with the fault flags clear. It must not
+    // change what it reads, so that a faulting block can run again one point at a time. A block
+    // that takes long reports its progress through poll.Advance, which may throw.
+    virtual void Run(std::size_t first, std::size_t last, TBlockPoll& poll) = 0;
+    // Called after a fault-free Run of [first, last), on the same thread (default: nothing).
+    virtual void Commit(std::size_t first, std::size_t last);
+    // Called on the calling thread with the first faulting point just before its error is raised
+    // (default: nothing).
+    virtual void Abandon(std::size_t point);
+
+  protected:
+    ~TBlockWork() = default;
+};
+
+// Where a repeated job splits its points between the threads; it moves towards the split at
+// which both finish together. Keep one per kind of job, so that every point stays with the same
+// thread from one job to the next and its data stays in that core's cache.
+struct TBlockBalance {
+    double CallerShare = 0.5;
+};
+
+struct TBlockPlan {
+    std::size_t Points = 0;
+    std::size_t BlockSize = 1;
+    // Work units per point, for progress and for the decision to use the helper.
+    std::uint64_t UnitsPerPoint = 1;
+    TBlockBalance* Balance = nullptr; // null: a shared one
+};
+
+struct TBlockJob;
+
+// Handed to TBlockWork::Run.
+class TBlockPoll {
+  public:
+    // Reports units of work done inside the current block since the last report.
+    void Advance(std::uint64_t units);
+
+  private:
+    friend struct TBlockJob;
+    TBlockPoll(TBlockJob& job, bool caller) : m_job(job), m_caller(caller) {}
+    void EndBlock(std::uint64_t blockUnits);
+
+    TBlockJob& m_job;
+    bool m_caller;
+    std::uint64_t m_inBlock = 0;
+};
+
+// Runs every block of the plan once. The points are split in two ranges, the first for the
+// calling thread and the second for the helper thread; each runs the blocks of its own range in
+// increasing order and then takes the other's remaining blocks from the end, so that a late
+// helper costs nothing but its share. Small jobs run on the calling thread alone. A block is
+// checked for invalid operation, division by zero and overflow after it ran, and committed when
+// clean. Faulting blocks then run again on the calling thread, in order, point by point with a
+// check after each point: the first faulting point raises its EMathError (after Abandon), as the
+// one-thread algorithm that checks every point would; a block that runs clean this time is
+// committed. The flags that were set on entry are set again on a normal return.
+void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progress = {});
