@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, running and testing need, where they are missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
+packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
+          fonts-liberation2)
 
 missing=()
 for p in "${packages[@]}"; do

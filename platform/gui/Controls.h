@@ -63,7 +63,7 @@ template <class QtWidget> class TControl : public QtWidget {
     // The family keeps a sans fallback with Cyrillic glyphs for names the machine lacks.
     void SetFontName(const std::string& name) {
         QFont font = this->font();
-        font.setFamilies({QString::fromStdString(name), QStringLiteral("DejaVu Sans")});
+        font.setFamilies(FontFamilies(name));
         font.setStyleHint(QFont::SansSerif);
         this->setFont(font);
     }

@@ -138,9 +138,16 @@ QRgb ColorToRgb(TColor color) {
     return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
+QStringList FontFamilies(const std::string& name) {
+    // Liberation Sans keeps the metrics of the classic window fonts closest; DejaVu Sans is the
+    // last resort. Both have Cyrillic glyphs.
+    return {QString::fromStdString(name), QStringLiteral("Liberation Sans"),
+            QStringLiteral("DejaVu Sans")};
+}
+
 QFont MakeFont(const std::string& name, int height) {
     QFont font;
-    font.setFamilies({QString::fromStdString(name), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(FontFamilies(name));
     font.setStyleHint(QFont::SansSerif);
     const int pixels = height < 0 ? -height : height;
     if (pixels > 0) {

@@ -27,6 +27,9 @@ constexpr TColor clBtnFace = 0x8000000F;    // button face: grey
 // The colour as it is painted (system colours resolved through the application palette).
 QRgb ColorToRgb(TColor color);
 
+// The families to try for a font name: the name itself, then sans fonts with Cyrillic glyphs.
+QStringList FontFamilies(const std::string& name);
+
 // The Qt font for a font name and height (negative: character height in pixels; positive: cell
 // height, taken as pixels too). A name the machine lacks ("MS Sans Serif") falls back to a sans
 // font with Cyrillic glyphs.
