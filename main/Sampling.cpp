@@ -394,8 +394,8 @@ void RunPointwise(TBlockJob& job, TBlockPoll& poll, std::size_t first, std::size
             job.Work.Abandon(point);
             CheckMathFlags();
         }
+        job.Work.Commit(point, point + 1);
     }
-    job.Work.Commit(first, last);
 }
 
 // Moves the split towards the point at which both threads finish together: blocks the caller

@@ -1,0 +1,193 @@
+// The fast samplers against the one-thread from-scratch algorithm they replace, in one run.
+// Every "Scratch" row runs once (it takes seconds) and leaves its time for the "Fast" row of the
+// same case, which reports speedup = scratch time / fast time as a counter; run the rows of a
+// case together (a filter that drops the Scratch row drops the counter).
+
+#include "Orthogonality.h"
+#include "Polynomials.h"
+#include "Quadrature.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::map<std::string, double>& ScratchSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+std::string CaseName(const char* what, std::int64_t a, std::int64_t b) {
+    return std::string(what) + "/" + std::to_string(a) + "/" + std::to_string(b);
+}
+
+void ReportSpeedup(benchmark::State& state, const std::string& name, double fastSeconds) {
+    const auto found = ScratchSeconds().find(name);
+    if (found != ScratchSeconds().end() && fastSeconds > 0) {
+        state.counters["speedup"] = found->second / fastSeconds;
+    }
+}
+
+// The same bits or the figures mean nothing.
+void RequireSame(const TGraphArr& a, const TGraphArr& b, const char* what) {
+    for (std::size_t i = 0; i < a.Length(); ++i) {
+        if (std::memcmp(&a[i].X, &b[i].X, 10) != 0 || std::memcmp(&a[i].Y, &b[i].Y, 10) != 0) {
+            std::cerr << what << ": fast and scratch samples differ at point " << i << "\n";
+            std::abort();
+        }
+    }
+}
+
+long double Member(TFamily family, std::int32_t k, long double x) {
+    return family == TFamily::Legendre ? LegendreP(k, x) : ChebyshevT(k, x);
+}
+
+// The family plot's sampling as the command does it: every member afresh at every point.
+void SampleFamilyFromScratch(TFamily family, const TGraphArr& data, std::int32_t intervals,
+                             std::int32_t maxIndex) {
+    const long double h = 2.0L / static_cast<long double>(intervals);
+    for (std::int32_t k = 1; k <= maxIndex; ++k) {
+        long double x = -1.0L;
+        for (std::size_t i = 0; i < data.Length(); ++i) {
+            data[i].X = x;
+            data[i].Y = Member(family, k, x);
+            x = x + h;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void SampleFamilyFast(TFamily family, const TGraphArr& data, std::int32_t intervals,
+                      std::int32_t maxIndex) {
+    FamilySampler sampler(family, data, intervals);
+    for (std::int32_t k = 1; k <= maxIndex; ++k) {
+        sampler.SampleMember(k);
+        benchmark::ClobberMemory();
+    }
+}
+
+const char* FamilyName(TFamily family) {
+    return family == TFamily::Legendre ? "Legendre" : "Chebyshev";
+}
+
+template <TFamily Family> void BM_FamilyScratch(benchmark::State& state) {
+    const auto intervals = static_cast<std::int32_t>(state.range(0));
+    const auto maxIndex = static_cast<std::int32_t>(state.range(1));
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        SampleFamilyFromScratch(Family, data, intervals, maxIndex);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    TGraphArr fast(data.Length());
+    SampleFamilyFast(Family, fast, intervals, maxIndex);
+    RequireSame(data, fast, FamilyName(Family));
+    ScratchSeconds()[CaseName(FamilyName(Family), intervals, maxIndex)] =
+        seconds / static_cast<double>(state.iterations());
+}
+
+template <TFamily Family> void BM_FamilyFast(benchmark::State& state) {
+    const auto intervals = static_cast<std::int32_t>(state.range(0));
+    const auto maxIndex = static_cast<std::int32_t>(state.range(1));
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        SampleFamilyFast(Family, data, intervals, maxIndex);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    ReportSpeedup(state, CaseName(FamilyName(Family), intervals, maxIndex), seconds);
+    state.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(data.Length()) * maxIndex,
+                           benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The orthogonality check's sampling and Simpson integration of the Legendre product.
+void BM_LegendreProductScratch(benchmark::State& state) {
+    const auto intervals = static_cast<std::int32_t>(state.range(0));
+    const auto index = static_cast<std::int32_t>(state.range(1));
+    const long double h = 2.0L / static_cast<long double>(intervals);
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        long double x = -1.0L;
+        for (std::size_t i = 0; i < data.Length(); ++i) {
+            data[i].X = x;
+            data[i].Y = ProductSample(kSeriesLegendre, index, index, x);
+            x = x + h;
+        }
+        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, h));
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    TGraphArr fast(data.Length());
+    SampleProduct(kSeriesLegendre, index, index, fast, intervals);
+    RequireSame(data, fast, "Legendre product");
+    ScratchSeconds()[CaseName("LegendreProduct", intervals, index)] =
+        seconds / static_cast<double>(state.iterations());
+}
+
+void BM_LegendreProductFast(benchmark::State& state) {
+    const auto intervals = static_cast<std::int32_t>(state.range(0));
+    const auto index = static_cast<std::int32_t>(state.range(1));
+    const long double h = 2.0L / static_cast<long double>(intervals);
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        SampleProduct(kSeriesLegendre, index, index, data, intervals);
+        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, h));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    ReportSpeedup(state, CaseName("LegendreProduct", intervals, index), seconds);
+}
+
+void FamilyCases(benchmark::internal::Benchmark* b) {
+    b->Args({512, 2000})->Args({100000, 100});
+}
+
+} // namespace
+
+BENCHMARK(BM_FamilyScratch<TFamily::Legendre>)
+    ->Apply(FamilyCases)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyFast<TFamily::Legendre>)
+    ->Apply(FamilyCases)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyScratch<TFamily::Chebyshev>)
+    ->Apply(FamilyCases)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyFast<TFamily::Chebyshev>)
+    ->Apply(FamilyCases)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegendreProductScratch)
+    ->Args({1000000, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegendreProductFast)
+    ->Args({1000000, 1000})
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

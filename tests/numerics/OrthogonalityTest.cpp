@@ -1,0 +1,206 @@
+#include "Orthogonality.h"
+#include "NumericsTestSupport.h"
+#include "Polynomials.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+using numerics_test::SameBits;
+
+namespace {
+
+TEST(SignOf, HasADeadZoneUpToAndIncludingTenToTheMinusTwenty) {
+    const struct {
+        long double x;
+        std::int32_t sign;
+    } cases[] = {
+        {1e-20L, 0},
+        {-1e-20L, 0},
+        {0.0L, 0},
+        {-0.0L, 0},
+        {1.5e-20L, 1},
+        {-1.5e-20L, -1},
+        {std::nextafter(1e-20L, 1.0L), 1},
+        {std::nextafter(-1e-20L, -1.0L), -1},
+        {-1.0L, -1},
+        {1.0L, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(numerics_test::Show(c.x));
+        EXPECT_EQ(SignOf(c.x), c.sign);
+    }
+}
+
+TEST(ExactIntegral, GivesTheNormOfEverySystem) {
+    constexpr long double pi = std::numbers::pi_v<long double>;
+    const struct {
+        std::int32_t series;
+        std::int32_t n;
+        long double exact;
+    } cases[] = {
+        // sin(0·πx) vanishes and cos(0·πx) is 1: their squares integrate to 0 and 2.
+        {kSeriesSine, 0, 0.0L},
+        {kSeriesSine, 1, 1.0L},
+        {kSeriesSine, 2147483647, 1.0L},
+        {kSeriesCosine, 0, 2.0L},
+        {kSeriesCosine, 5, 1.0L},
+        {kSeriesLegendre, 0, 2.0L},
+        {kSeriesLegendre, 5, 2.0L / 11},
+        // 2N + 1 = 4294967295 does not fit 32 bits.
+        {kSeriesLegendre, 2147483647, 2.0L / 4294967295.0L},
+        {kSeriesChebyshev, 0, pi},
+        {kSeriesChebyshev, 3, pi / 2},
+        {kSeriesSquare, 0, 2.0L},
+        {kSeriesSquare, 9, 2.0L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("series " + std::to_string(c.series) + ", n = " + std::to_string(c.n));
+        long double exact = -7.0L;
+        ASSERT_TRUE(ExactIntegral(c.series, c.n, exact));
+        EXPECT_TRUE(SameBits(exact, c.exact));
+    }
+    for (const std::int32_t series : {-1, 5, 100}) {
+        SCOPED_TRACE(series);
+        long double exact = -7.0L;
+        EXPECT_FALSE(ExactIntegral(series, 3, exact));
+        EXPECT_EQ(exact, -7.0L);
+    }
+}
+
+TEST(ProductSample, FollowsTheSeriesFormulas) {
+    // Independent values: sin(2·0.25·π)·sin(3·0.25·π) = 1·(√2/2), cos²(0.25·π) = 1/2,
+    // P_2(0.5)·P_3(0.5), T_2(0.5)·T_3(0.5)/√(3/4), and the square waves' signs.
+    EXPECT_TRUE(
+        numerics_test::WithinUlps(ProductSample(kSeriesSine, 2, 3, 0.25L), std::sqrt(2.0L) / 2, 4));
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(kSeriesCosine, 1, 1, 0.25L), 0.5L, 4));
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(kSeriesLegendre, 2, 3, 0.5L),
+                                          -0.125L * -0.4375L, 4));
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(kSeriesChebyshev, 2, 3, 0.5L),
+                                          0.5L / std::sqrt(0.75L), 4));
+    // cos(0.4π) > 0 > cos(0.8π).
+    EXPECT_EQ(ProductSample(kSeriesSquare, 1, 2, 0.4L), -1.0L);
+    EXPECT_EQ(ProductSample(kSeriesSquare, 2, 2, 0.4L), 1.0L);
+    EXPECT_EQ(ProductSample(kSeriesSine, 0, 0, 0.3L), 0.0L);
+    EXPECT_EQ(ProductSample(6, 2, 2, 0.3L), 0.0L);
+}
+
+// Every point: X from the grid, Y as ProductSample gives it; the end points as the series says.
+::testing::AssertionResult HoldsProduct(const TGraphArr& data, const TGraphArr& grid,
+                                        std::int32_t series, std::int32_t n, std::int32_t m) {
+    const std::size_t last = data.Length() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (!SameBits(data[i].X, grid[i].X)) {
+            return ::testing::AssertionFailure() << "X of point " << i;
+        }
+        long double expected = 0;
+        const bool end = i == 0 || i == last;
+        if (end && series == kSeriesChebyshev) {
+            expected = 5.7L * data[i == 0 ? 1 : last - 1].Y;
+        } else if (end && series == kSeriesSquare) {
+            expected = 0;
+        } else {
+            expected = ProductSample(series, n, m, grid[i].X);
+        }
+        if (!SameBits(data[i].Y, expected)) {
+            return ::testing::AssertionFailure()
+                   << "Y of point " << i << ": " << SameBits(data[i].Y, expected).message();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SampleProduct, EqualsThePointByPointAlgorithmBitForBit) {
+    const struct {
+        std::int32_t series;
+        std::int32_t intervals;
+        std::int32_t n;
+        std::int32_t m;
+    } cases[] = {
+        {kSeriesSine, 32, 0, 0},
+        {kSeriesSine, 33, 5, 5},
+        {kSeriesSine, 512, 3, 7},
+        {kSeriesCosine, 100, 0, 0},
+        {kSeriesCosine, 101, 4, 1},
+        {kSeriesLegendre, 32, 0, 0},
+        {kSeriesLegendre, 33, 0, 1},
+        {kSeriesLegendre, 100, 1, 1},
+        {kSeriesLegendre, 100, 2, 0},
+        {kSeriesLegendre, 101, 2, 2},
+        {kSeriesLegendre, 512, 17, 30},
+        {kSeriesLegendre, 513, 30, 17},
+        {kSeriesLegendre, 5000, 50, 50},
+        {kSeriesLegendre, 777, 300, 2},
+        {kSeriesChebyshev, 32, 0, 0},
+        {kSeriesChebyshev, 33, 1, 0},
+        {kSeriesChebyshev, 100, 2, 2},
+        {kSeriesChebyshev, 101, 2, 1},
+        {kSeriesChebyshev, 1, 3, 3},
+        {kSeriesChebyshev, 2, 3, 3},
+        {kSeriesChebyshev, 5000, 40, 9},
+        {kSeriesSquare, 32, 0, 0},
+        {kSeriesSquare, 100, 3, 3},
+        {kSeriesSquare, 3001, 6, 11},
+        {-1, 64, 2, 2},
+        {7, 65, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("series " + std::to_string(c.series) + ", R = " + std::to_string(c.intervals) +
+                     ", N = " + std::to_string(c.n) + ", M = " + std::to_string(c.m));
+        const std::size_t points = static_cast<std::size_t>(c.intervals) + 1;
+        TGraphArr grid(points);
+        FillAbscissae(grid, c.intervals);
+        TGraphArr data(points);
+        SampleProduct(c.series, c.n, c.m, data, c.intervals);
+        EXPECT_TRUE(HoldsProduct(data, grid, c.series, c.n, c.m));
+    }
+}
+
+TEST(SampleProduct, SquareWavesOfIndexZeroAreOneInsideAndZeroAtTheEnds) {
+    TGraphArr data(33);
+    SampleProduct(kSeriesSquare, 0, 0, data, 32);
+    EXPECT_EQ(data[0].Y, 0.0L);
+    EXPECT_EQ(data[32].Y, 0.0L);
+    for (std::size_t i = 1; i < 32; ++i) {
+        EXPECT_EQ(data[i].Y, 1.0L) << "point " << i;
+    }
+}
+
+TEST(SampleProduct, RefusesWhatTheCheckNeverPasses) {
+    TGraphArr data(33);
+    EXPECT_THROW(SampleProduct(kSeriesSine, 1, 1, data, 31), std::invalid_argument);
+    EXPECT_THROW(SampleProduct(kSeriesLegendre, -1, 1, data, 32), std::invalid_argument);
+    EXPECT_THROW(SampleProduct(kSeriesLegendre, 1, -1, data, 32), std::invalid_argument);
+    TGraphArr one(1);
+    EXPECT_THROW(SampleProduct(kSeriesSine, 1, 1, one, 0), std::invalid_argument);
+}
+
+TEST(SampleProduct, CancelStopsItAndTheNextRunIsWhole) {
+    // About twenty million recurrence steps: several progress reports.
+    TGraphArr big(2001);
+    std::uint64_t lastDone = 0;
+    int reports = 0;
+    const ProgressFn cancelOnThird = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_LE(done, total);
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        if (++reports == 3) {
+            throw EAbort();
+        }
+    };
+    EXPECT_THROW(SampleProduct(kSeriesLegendre, 10000, 9000, big, 2000, cancelOnThird), EAbort);
+    EXPECT_EQ(reports, 3);
+
+    TGraphArr grid(2001);
+    FillAbscissae(grid, 2000);
+    TGraphArr data(2001);
+    SampleProduct(kSeriesChebyshev, 40, 41, data, 2000);
+    EXPECT_TRUE(HoldsProduct(data, grid, kSeriesChebyshev, 40, 41));
+}
+
+} // namespace
