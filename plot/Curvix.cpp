@@ -148,18 +148,23 @@ std::int32_t TCurvix::XToPixel(long double x) const {
     if (!(FScaleX > 0)) {
         return 0;
     }
-    return Saturate32(RoundToInt64((x - FMinX) * FScaleX));
+    return ColumnOf(RoundToInt64((x - FMinX) * FScaleX));
 }
 
 std::int32_t TCurvix::YToPixel(long double y) const {
     if (!(FScaleY > 0)) {
         return 0;
     }
-    const long long rounded = RoundToInt64((y - FMinY) * FScaleY);
+    return RowOf(RoundToInt64((y - FMinY) * FScaleY));
+}
+
+std::int32_t TCurvix::ColumnOf(long long scaled) { return Saturate32(scaled); }
+
+std::int32_t TCurvix::RowOf(long long scaled) const {
     const long long bottom = FImage != nullptr ? FImage->Height() - 1 : -1;
-    // bottom − rounded cannot overflow once rounded is clamped well past the 32-bit range.
+    // bottom − scaled cannot overflow once scaled is clamped well past the 32-bit range.
     const long long limit = 1LL << 40;
-    return Saturate32(bottom - std::clamp(rounded, -limit, limit));
+    return Saturate32(bottom - std::clamp(scaled, -limit, limit));
 }
 
 void TCurvix::SavePen() {

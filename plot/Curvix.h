@@ -113,6 +113,9 @@ class TCurvix {
     explicit TCurvix(TPanel* panel);
     ~TCurvix() = default;
 
+    // The column and row of a scaled value rounded to an integer.
+    static std::int32_t ColumnOf(long long scaled);
+    std::int32_t RowOf(long long scaled) const;
     // A vertical line over the whole image height at the column, with the current pen.
     void DrawCursorLine(std::int32_t Column);
     void ShowFitError(const std::string& reason);

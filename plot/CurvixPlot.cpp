@@ -1,9 +1,11 @@
 #include "Curvix.h"
 
 #include "Dialogs.h"
+#include "Math.h"
 #include "SysUtils.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -41,6 +43,31 @@ bool Clamp(long double& value) {
     }
     return false;
 }
+
+// Maps the values along a curve to rounded scaled values, as the pixel mapping does. The points of
+// a dense curve mostly fall on the pixel of the point before; a scaled value strictly within half
+// a pixel of that pixel rounds to it, so only the others need rounding. The difference of two
+// values that close is exact, so the test never lets a half or a value beyond it through; NaN and
+// infinities fail it and reach the rounding, which refuses them.
+class TPixelRun {
+  public:
+    TPixelRun(long double min, long double scale) : m_min(min), m_scale(scale) {}
+    long long Map(long double value) {
+        const long double scaled = (value - m_min) * m_scale;
+        if (std::fabs(scaled - m_last) < 0.5L) {
+            return m_lastRounded;
+        }
+        m_lastRounded = RoundToInt64(scaled);
+        m_last = static_cast<long double>(m_lastRounded);
+        return m_lastRounded;
+    }
+
+  private:
+    long double m_min, m_scale;
+    // Far from every scaled value until the first rounding.
+    long double m_last = std::numeric_limits<long double>::infinity();
+    long long m_lastRounded = 0;
+};
 
 } // namespace
 
@@ -85,12 +112,14 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
         canvas.Pen.Color = CurveColor;
         const TGraphPoint* point = Points.Data();
         const std::size_t count = Points.Length();
-        const std::int32_t firstColumn = XToPixel(point[0].X);
-        canvas.MoveTo(firstColumn, YToPixel(point[0].Y));
+        TPixelRun columns(FMinX, FScaleX);
+        TPixelRun rows(FMinY, FScaleY);
+        const std::int32_t firstColumn = ColumnOf(columns.Map(point[0].X));
+        canvas.MoveTo(firstColumn, RowOf(rows.Map(point[0].Y)));
         TPoint pen = canvas.PenPos();
         for (std::size_t i = 1; i < count; ++i) {
-            const std::int32_t column = XToPixel(point[i].X);
-            const std::int32_t row = YToPixel(point[i].Y);
+            const std::int32_t column = ColumnOf(columns.Map(point[i].X));
+            const std::int32_t row = RowOf(rows.Map(point[i].Y));
             // A segment that starts and ends at the pen position sets no pixel.
             if (column == pen.X && row == pen.Y) {
                 continue;

@@ -32,13 +32,13 @@ std::int64_t RoundToInt64(long double value) {
     // isnan/isinf are quiet; an ordered comparison with a NaN would set FE_INVALID.
     if (std::isnan(value) || std::isinf(value))
         throw EInvalidOp();
-    // nearbyint rounds halves to even in the default mode and, unlike llrint, raises nothing;
-    // the range test below replaces llrint's invalid flag with an exception.
-    const long double rounded = std::nearbyint(value);
+    // At 2^63 the spacing of extended numbers is 1, so every value inside this range rounds to
+    // a value inside it: llrint (halves to even in the default mode) then raises nothing. It is
+    // one instruction, unlike nearbyint, which saves and restores the whole FPU environment.
     constexpr long double kLimit = 0x1p63L;
-    if (!(rounded >= -kLimit && rounded < kLimit))
+    if (!(value >= -kLimit && value < kLimit))
         throw EInvalidOp();
-    return static_cast<std::int64_t>(rounded);
+    return std::llrint(value);
 }
 
 namespace {

@@ -1,0 +1,131 @@
+// Curve drawing and the whole family-plot command, offscreen, each against the plain algorithm
+// in the same run. Run: build/default/bench/orthopoly_gui_bench
+#include "Curvix.h"
+#include "Dialogs.h"
+#include "MainForm.h"
+#include "Polynomials.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Every box is answered at once: the benchmarks must not block.
+class SilentPresenter : public IMessagePresenter {
+  public:
+    void Present(const TMessageBox&) override {}
+};
+
+TGraphArr SmoothCurve(std::size_t points) {
+    TGraphArr data(points);
+    const long double h = 2.0L / static_cast<long double>(points - 1);
+    long double x = -1;
+    for (std::size_t i = 0; i < points; ++i) {
+        data[i] = TGraphPoint{x, std::sin(3 * x)};
+        x = x + h;
+    }
+    return data;
+}
+
+struct Panel {
+    Panel() : host(nullptr) {
+        host.SetBounds(0, 0, 521, 576);
+        curvix = TCurvix::Create(&host);
+    }
+    ~Panel() { curvix->Dispose(); }
+    TPanel host;
+    TCurvix* curvix;
+};
+
+// Every segment mapped and drawn, as the curve drawing was first written.
+void DrawEverySegment(TCurvix& panel, const TGraphArr& data) {
+    TCanvas& canvas = panel.FImage->Canvas();
+    canvas.MoveTo(panel.XToPixel(data[0].X), panel.YToPixel(data[0].Y));
+    for (std::size_t i = 1; i < data.Length(); ++i) {
+        canvas.LineTo(panel.XToPixel(data[i].X), panel.YToPixel(data[i].Y));
+    }
+}
+
+void BM_Curve_EverySegment(benchmark::State& state) {
+    Panel panel;
+    const TGraphArr data = SmoothCurve(static_cast<std::size_t>(state.range(0)));
+    panel.curvix->Plot(data, clBlue);
+    for (auto _ : state) {
+        DrawEverySegment(*panel.curvix, data);
+    }
+}
+BENCHMARK(BM_Curve_EverySegment)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_Curve_DrawCurve(benchmark::State& state) {
+    Panel panel;
+    const TGraphArr data = SmoothCurve(static_cast<std::size_t>(state.range(0)));
+    panel.curvix->Plot(data, clBlue);
+    for (auto _ : state) {
+        panel.curvix->DrawCurve(data, clBlue);
+    }
+}
+BENCHMARK(BM_Curve_DrawCurve)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The family plot as first written: every member evaluated from scratch at every point.
+void PlotLegendreFromScratch(std::int32_t intervals, std::int32_t maxIndex) {
+    PlotPanel->Reset();
+    PolyData.SetLength(static_cast<std::size_t>(intervals) + 1);
+    const long double h = 2.0L / intervals;
+    for (std::int32_t k = 1; k <= maxIndex; ++k) {
+        long double x = -1;
+        for (std::int32_t i = 0; i <= intervals; ++i) {
+            PolyData[static_cast<std::size_t>(i)] = TGraphPoint{x, LegendreP(k, x)};
+            x = x + h;
+        }
+        if (k == 1) {
+            PlotPanel->Plot(PolyData, clBlue);
+        } else if (k == maxIndex) {
+            PlotPanel->SetTitle("Полином Лежандра с индексом : " + std::to_string(maxIndex));
+            PlotPanel->DrawCurve(PolyData, RGB(127, 0, 0));
+        } else {
+            PlotPanel->DrawCurve(PolyData, clBlue);
+        }
+    }
+    PolyData.SetLength(0);
+}
+
+void BM_FamilyCommand_FromScratch(benchmark::State& state) {
+    for (auto _ : state) {
+        PlotLegendreFromScratch(static_cast<std::int32_t>(state.range(0)),
+                                static_cast<std::int32_t>(state.range(1)));
+    }
+}
+BENCHMARK(BM_FamilyCommand_FromScratch)
+    ->Args({512, 2000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FamilyCommand(benchmark::State& state) {
+    Form1->CbBoxSelPoly->SetItemIndex(1);
+    Form1->edMaxIndX->SetText(std::to_string(state.range(0)));
+    Form1->edMaxIndP->SetText(std::to_string(state.range(1)));
+    for (auto _ : state) {
+        Form1->Button1->click();
+    }
+}
+BENCHMARK(BM_FamilyCommand)->Args({512, 2000})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    SilentPresenter presenter;
+    SetMessagePresenter(&presenter);
+    Form1 = new TForm1();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete Form1;
+    return 0;
+}
