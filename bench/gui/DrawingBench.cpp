@@ -115,6 +115,24 @@ void BM_FamilyCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_FamilyCommand)->Args({512, 2000})->Unit(benchmark::kMillisecond);
 
+// The orthogonality check as the window runs it: sampling, drawing and integration.
+void BM_OrthogonalityCommand(benchmark::State& state) {
+    Form1->cbBoxSeries->SetItemIndex(static_cast<int>(state.range(2)));
+    Form1->CbBoxMethod->SetItemIndex(1);
+    Form1->edMaxIndX->SetText(std::to_string(state.range(0)));
+    Form1->edIndN->SetText(std::to_string(state.range(1)));
+    Form1->edIndM->SetText(std::to_string(state.range(1)));
+    for (auto _ : state) {
+        Form1->butConv->click();
+    }
+}
+// Legendre at R = 10^6, N = M = 1000; sine at R = 10^7 (peak memory: run alone under time -v).
+BENCHMARK(BM_OrthogonalityCommand)
+    ->Args({1000000, 1000, 2})
+    ->Args({10000000, 5, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
