@@ -17,12 +17,13 @@
 #include <vector>
 
 // Cost model behind the protocol, measured on the two-core target: a cache line takes about
-// 0.25 µs from one core to the other, so a job costs the helper two such trips before it starts
-// and one more to report back; the family plot's jobs are only a few microseconds long. Each
-// thread therefore owns a range of points and claims its blocks with atomic operations on a
-// cache line of its own, and it touches the other's line only at the end, to take what is left.
-// Keeping the split from one job to the next keeps every point's data in the cache of the core
-// that computes it. The helper runs at most one block the caller has to wait for.
+// 0.25 µs from one core to the other, a line written by both cores at once costs such a trip
+// on every write, and the family plot's jobs are only a few microseconds long. So the caller runs
+// its own range without writing anything the helper reads; the helper claims the blocks of its
+// range with atomic operations on the one word that also posts the job; and the caller reads that
+// word once, when its own range is done, taking from the back whatever the helper has not
+// started. Keeping the split from one job to the next keeps every point's data in the cache of
+// the core that computes it. The caller waits at most for the block the helper is in.
 
 namespace {
 
@@ -30,8 +31,10 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // About a millisecond of work at one recurrence step per unit.
 constexpr std::uint64_t kProgressQuantum = std::uint64_t{1} << 20;
-// Below this a job is over before the helper could start on it.
-constexpr std::uint64_t kMinParallelUnits = 1024;
+// Below this (about 20 µs of work) the helper's start, the report back and the cache lines the
+// two threads share at the split cost more than the helper's share saves: measured, a family
+// member of 513 points takes longer on two cores than on one, and one of 1000 points less.
+constexpr std::uint64_t kMinParallelUnits = 4096;
 
 // The helper spins this long for the next job before it sleeps: jobs of the family plot come
 // every few microseconds, and a wake-up from sleep takes longer than such a job.
@@ -130,9 +133,11 @@ struct TBlockJob {
         poll.EndBlock((last - first) * UnitsPerPoint);
     }
 
-    // Calling thread only.
-    void Report() {
-        if (!Progress) {
+    // Calling thread only. The helper's count lives in the helper's cache: while the caller
+    // works, it is read only when the caller's own work since the last report could make a report
+    // due; while the caller waits for the helper, every time.
+    void Report(bool waiting = false) {
+        if (!Progress || (!waiting && CallerUnits - CallerUnitsReported < kProgressQuantum / 2)) {
             return;
         }
         const std::uint64_t done =
@@ -141,6 +146,7 @@ struct TBlockJob {
             return;
         }
         Reported = done;
+        CallerUnitsReported = CallerUnits;
         fexcept_t flags;
         std::fegetexceptflag(&flags, kFaultFlags);
         Progress(done, Total);
@@ -165,6 +171,7 @@ struct TBlockJob {
 
     // The caller's own.
     alignas(64) std::uint64_t CallerUnits = 0;
+    std::uint64_t CallerUnitsReported = 0;
     std::uint64_t Reported = 0;
     std::vector<std::pair<std::size_t, std::size_t>> CallerFaults;
 };
@@ -199,8 +206,12 @@ namespace {
 struct TLeaveOutcome {
     bool HelperEntered = false;
     bool CallerWaited = false;
+    std::chrono::steady_clock::duration Wait{};
     std::size_t TakenByCaller = 0;
 };
+
+// Jobs run alone after the n-th miss in a row: 2^n, at most this many.
+constexpr unsigned kMaxMissShift = 14;
 
 // The one helper thread of the process. A job is posted by giving the helper's range a fresh
 // word. The helper enters the job by marking that word and leaves it by marking it again; the
@@ -278,7 +289,9 @@ class THelper {
             }
             outcome.HelperEntered = true;
             outcome.CallerWaited = true;
+            const auto start = std::chrono::steady_clock::now();
             WaitDone(onPoll);
+            outcome.Wait = std::chrono::steady_clock::now() - start;
             return outcome;
         }
     }
@@ -402,7 +415,14 @@ void RunPointwise(TBlockJob& job, TBlockPoll& poll, std::size_t first, std::size
 // took over, or waiting for the helper, mean the helper had too much; finding it gone, too
 // little.
 void Rebalance(TBlockBalance& balance, const TBlockJob& job, const TLeaveOutcome& outcome,
-               std::size_t points) {
+               std::chrono::steady_clock::duration callerTime, std::size_t points) {
+    // Waiting longer than the caller's own share took: the helper was not running.
+    if (outcome.Wait > std::max<std::chrono::steady_clock::duration>(callerTime, kCallerSpin)) {
+        balance.Misses = std::min(balance.Misses + 1, kMaxMissShift);
+        balance.JobsAlone = std::uint32_t{1} << balance.Misses;
+        return;
+    }
+    balance.Misses = 0;
     const double block =
         static_cast<double>(job.HelperRange.BlockSize) / static_cast<double>(points);
     double shift = 0;
@@ -435,16 +455,20 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
 
     THelper* helper = nullptr;
     std::unique_lock<std::mutex> reservation;
-    const bool worthSharing =
+    TBlockBalance& balance = plan.Balance != nullptr ? *plan.Balance : SharedBalance();
+    bool worthSharing =
         plan.Points >= 2 &&
         static_cast<std::uint64_t>(plan.Points) * plan.UnitsPerPoint >= kMinParallelUnits;
+    if (worthSharing && balance.JobsAlone > 0) {
+        --balance.JobsAlone;
+        worthSharing = false;
+    }
     if (worthSharing && (helper = THelper::Get()) != nullptr) {
         reservation = helper->TryReserve();
         if (!reservation.owns_lock()) {
             helper = nullptr;
         }
     }
-    TBlockBalance& balance = plan.Balance != nullptr ? *plan.Balance : SharedBalance();
     const std::size_t split =
         helper == nullptr
             ? plan.Points
@@ -465,18 +489,21 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
             },
             [&] {
                 if (reporting) {
-                    job.Report();
+                    job.Report(true);
                 }
             });
     };
     try {
+        const auto start = helper != nullptr ? std::chrono::steady_clock::now()
+                                             : std::chrono::steady_clock::time_point{};
         for (std::uint64_t block = 0; block < job.CallerRange.Blocks; ++block) {
             job.RunBlock(job.CallerRange, block, poll, job.CallerFaults);
         }
         if (helper != nullptr) {
+            const auto callerTime = std::chrono::steady_clock::now() - start;
             const TLeaveOutcome outcome = leave(true);
             if (outcome.HelperEntered) {
-                Rebalance(balance, job, outcome, plan.Points);
+                Rebalance(balance, job, outcome, callerTime, plan.Points);
             }
         }
     } catch (...) {

@@ -34,13 +34,18 @@ class TBlockWork {
 
 // Where a repeated job splits its points between the threads; it moves towards the split at
 // which both finish together. Keep one per kind of job, so that every point stays with the same
-// thread from one job to the next and its data stays in that core's cache.
+// thread from one job to the next and its data stays in that core's cache. A helper that keeps
+// the caller waiting (its core is busy with other work) is left out of the next jobs, for twice
+// as many jobs each time it happens again.
 struct TBlockBalance {
     double CallerShare = 0.5;
+    std::uint32_t JobsAlone = 0;
+    std::uint32_t Misses = 0;
 };
 
 struct TBlockPlan {
     std::size_t Points = 0;
+    // At most this many points per block; each thread's range is cut into blocks of equal size.
     std::size_t BlockSize = 1;
     // Work units per point, for progress and for the decision to use the helper.
     std::uint64_t UnitsPerPoint = 1;

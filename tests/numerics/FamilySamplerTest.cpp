@@ -45,8 +45,8 @@ const TFamilyCase kFamilyCases[] = {
     {"Legendre, 33 points", TFamily::Legendre, 32, 40},
     {"Chebyshev, 34 points", TFamily::Chebyshev, 33, 40},
     {"Chebyshev, 101 points, inexact step", TFamily::Chebyshev, 100, 40},
-    {"Legendre, 513 points, both threads", TFamily::Legendre, 512, 60},
-    {"Chebyshev, 513 points, both threads", TFamily::Chebyshev, 512, 60},
+    {"Legendre, 513 points", TFamily::Legendre, 512, 60},
+    {"Chebyshev, 2001 points, both threads", TFamily::Chebyshev, 2000, 60},
     {"Legendre, 4999 points, several blocks a thread", TFamily::Legendre, 4998, 12},
     {"Chebyshev, 10001 points", TFamily::Chebyshev, 10000, 6},
 };
