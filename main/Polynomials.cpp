@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -79,6 +80,17 @@ struct FamilySampler::TPointState {
     long double P[2];
     long double X;
 };
+
+namespace {
+// Four records fill three cache lines exactly: with the array on a line boundary, a split of the
+// points between the threads at a multiple of four leaves no state line to both.
+constexpr std::size_t kStateAlignment = 64;
+constexpr std::size_t kPointsPerStateLines = 4;
+} // namespace
+
+void FamilySampler::TStateDelete::operator()(TPointState* state) const {
+    ::operator delete[](state, std::align_val_t{kStateAlignment});
+}
 
 namespace {
 
@@ -178,7 +190,11 @@ FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t
     m_h = 2.0L / static_cast<long double>(intervals);
     CheckAllocation(m_points, BytesPerPoint());
     try {
-        m_state.reset(new TPointState[m_points]());
+        void* const raw =
+            ::operator new[](m_points * sizeof(TPointState), std::align_val_t{kStateAlignment});
+        auto* const state = static_cast<TPointState*>(raw);
+        std::uninitialized_value_construct_n(state, m_points);
+        m_state.reset(state);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
@@ -205,6 +221,9 @@ void FamilySampler::SampleMember(std::int32_t k, const ProgressFn& progress) {
     m_next = 0;
     TMemberWork work(*this, k);
     const std::size_t blockSize = std::clamp(m_points / 8, kMinFamilyBlock, kMaxFamilyBlock);
-    RunBlocks(work, TBlockPlan{m_points, blockSize, kFamilyUnitsPerPoint, &m_balance}, progress);
+    RunBlocks(
+        work,
+        TBlockPlan{m_points, blockSize, kFamilyUnitsPerPoint, &m_balance, kPointsPerStateLines},
+        progress);
     m_next = k < std::numeric_limits<std::int32_t>::max() ? k + 1 : 0;
 }

@@ -80,12 +80,16 @@ class FamilySampler {
   private:
     struct TPointState;
     class TMemberWork;
+    // Frees the state, which is allocated on a cache-line boundary.
+    struct TStateDelete {
+        void operator()(TPointState* state) const;
+    };
 
     TFamily m_family;
     TGraphArr m_data;
     std::size_t m_points;
     long double m_h;
-    std::unique_ptr<TPointState[]> m_state;
+    std::unique_ptr<TPointState[], TStateDelete> m_state;
     TBlockBalance m_balance;
     // The member that SampleMember accepts next; 0 after a failure.
     std::int32_t m_next = 1;

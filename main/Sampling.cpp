@@ -31,9 +31,10 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // About a millisecond of work at one recurrence step per unit.
 constexpr std::uint64_t kProgressQuantum = std::uint64_t{1} << 20;
-// Below this (about 20 µs of work) the helper's start, the report back and the cache lines the
-// two threads share at the split cost more than the helper's share saves: measured, a family
-// member of 513 points takes longer on two cores than on one, and one of 1000 points less.
+// Below this (about 5 µs of work) the helper's start, the report back and the cache line the two
+// threads share at the split cost about as much as the helper's share saves: measured, a family
+// member of 513 or 1001 points takes as long on two cores as on one, one of 2001 points a quarter
+// less.
 constexpr std::uint64_t kMinParallelUnits = 4096;
 
 // The helper spins this long for the next job before it sleeps: jobs of the family plot come
@@ -469,12 +470,12 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
             helper = nullptr;
         }
     }
-    const std::size_t split =
-        helper == nullptr
-            ? plan.Points
-            : std::clamp<std::size_t>(
-                  static_cast<std::size_t>(balance.CallerShare * static_cast<double>(plan.Points)),
-                  1, plan.Points - 1);
+    std::size_t split = plan.Points;
+    if (helper != nullptr) {
+        const std::size_t multiple = std::max<std::size_t>(plan.SplitMultiple, 1);
+        split = static_cast<std::size_t>(balance.CallerShare * static_cast<double>(plan.Points));
+        split = std::clamp<std::size_t>(split / multiple * multiple, 1, plan.Points - 1);
+    }
 
     TBlockJob job(work, plan, progress, split);
     TBlockPoll poll = job.MakePoll(true);
