@@ -7,6 +7,7 @@ using C = TControlClass;
 TFormDescription MakeDescription() {
     TFormDescription form{206, 110, 766, 641, "  Ортогональные многочлены", "MS Sans Serif", -11, {}};
     // In creation order; texts keep their blanks exactly.
+    // clang-format off
     form.Controls = {
         {"Label10", C::Label, "", 8, 16, 91, 13, -1, "Мкс. индекс по  X", {}, -1, true, false,
          false, "edMaxIndX"},
@@ -54,6 +55,7 @@ TFormDescription MakeDescription() {
          true},
         {"edMaxIndX", C::Edit, "", 112, 13, 87, 21, 3, "512"},
     };
+    // clang-format on
     return form;
 }
 

@@ -12,7 +12,7 @@ struct TControlDescription {
     TControlClass Class;
     std::string Parent; // "" for the form itself
     int Left, Top, Width, Height;
-    int TabOrder; // -1 for controls outside the tab order (labels)
+    int TabOrder;        // -1 for controls outside the tab order (labels)
     std::string Caption; // caption or text
     std::vector<std::string> Items = {};
     int ItemIndex = -1;

@@ -25,7 +25,8 @@ QImage DrawIcon(int size) {
         QPoint previous;
         for (int c = 1; c < size - 1; ++c) {
             const double x = 2.0 * (c - 1) / (size - 3) - 1.0;
-            const QPoint point(c, static_cast<int>(std::lround((1.0 - f(x)) * (size - 3) / 2.0)) + 1);
+            const QPoint point(c,
+                               static_cast<int>(std::lround((1.0 - f(x)) * (size - 3) / 2.0)) + 1);
             if (c > 1) {
                 painter.drawLine(previous, point);
             }
@@ -36,14 +37,13 @@ QImage DrawIcon(int size) {
     plot(QColor(128, 0, 0), [](double x) { return 1.5 * x * x - 0.5; });
     painter.end();
     // 16 colours, as the classic icon formats hold.
-    return image.convertToFormat(QImage::Format_Indexed8,
-                                 QList<QRgb>{qRgb(0, 0, 0), qRgb(128, 0, 0), qRgb(0, 128, 0),
-                                     qRgb(128, 128, 0), qRgb(0, 0, 128), qRgb(128, 0, 128),
-                                     qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(128, 128, 128),
-                                     qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0),
-                                     qRgb(0, 0, 255), qRgb(255, 0, 255), qRgb(0, 255, 255),
-                                     qRgb(255, 255, 255)},
-                                 Qt::ThresholdDither);
+    return image.convertToFormat(
+        QImage::Format_Indexed8,
+        QList<QRgb>{qRgb(0, 0, 0), qRgb(128, 0, 0), qRgb(0, 128, 0), qRgb(128, 128, 0),
+                    qRgb(0, 0, 128), qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                    qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0),
+                    qRgb(0, 0, 255), qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)},
+        Qt::ThresholdDither);
 }
 
 } // namespace

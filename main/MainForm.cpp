@@ -16,7 +16,9 @@ namespace {
 
 constexpr TColor UnreadableColor = RGB(240, 127, 127);
 
-template <class T> T* As(QWidget* widget) { return dynamic_cast<T*>(widget); }
+template <class T> T* As(QWidget* widget) {
+    return dynamic_cast<T*>(widget);
+}
 
 QWidget* CreateControl(const TControlDescription& d, QWidget* parent) {
     switch (d.Class) {
@@ -169,7 +171,9 @@ QWidget* TForm1::FindControl(const std::string& name) const {
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-void TForm1::FormCreate() { PlotPanel = TCurvix::Create(PanelT); }
+void TForm1::FormCreate() {
+    PlotPanel = TCurvix::Create(PanelT);
+}
 
 void TForm1::FormDestroy() {
     if (PlotPanel != nullptr) {

@@ -11,7 +11,9 @@ constexpr qint64 EventIntervalMs = 40;
 constexpr int Resolution = 1000;
 } // namespace
 
-TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) { m_clock.start(); }
+TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) {
+    m_clock.start();
+}
 
 TCommandProgress::~TCommandProgress() = default;
 
@@ -37,8 +39,8 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
     }
     m_lastEvents = now;
     if (total > 0) {
-        const auto permille = static_cast<int>(
-            static_cast<long double>(done) / static_cast<long double>(total) * Resolution);
+        const auto permille = static_cast<int>(static_cast<long double>(done) /
+                                               static_cast<long double>(total) * Resolution);
         m_dialog->setValue(std::min(permille, Resolution - 1));
     }
     QApplication::processEvents();

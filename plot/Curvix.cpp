@@ -16,7 +16,9 @@ std::int32_t Saturate32(long long value) {
 
 } // namespace
 
-TCurvix* TCurvix::Create(TPanel* panel) { return new TCurvix(panel); }
+TCurvix* TCurvix::Create(TPanel* panel) {
+    return new TCurvix(panel);
+}
 
 TCurvix::TCurvix(TPanel* panel) : FPanel(panel) {
     BuildControls(FPanel);
@@ -158,7 +160,9 @@ std::int32_t TCurvix::YToPixel(long double y) const {
     return RowOf(RoundToInt64((y - FMinY) * FScaleY));
 }
 
-std::int32_t TCurvix::ColumnOf(long long scaled) { return Saturate32(scaled); }
+std::int32_t TCurvix::ColumnOf(long long scaled) {
+    return Saturate32(scaled);
+}
 
 std::int32_t TCurvix::RowOf(long long scaled) const {
     const long long bottom = FImage != nullptr ? FImage->Height() - 1 : -1;

@@ -52,7 +52,8 @@ class TCurvix {
     void DrawGridY();
     void DrawHorzLine(TColor LineColor, const std::string& Text, long double Y);
     void DrawVertLine(TColor LineColor, const std::string& Text, long double X);
-    void DrawLabel(std::int32_t Column, std::int32_t Row, TColor TextColor, const std::string& Text);
+    void DrawLabel(std::int32_t Column, std::int32_t Row, TColor TextColor,
+                   const std::string& Text);
 
     // Crosshair cursor and readout.
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

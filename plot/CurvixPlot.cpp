@@ -191,9 +191,8 @@ void TCurvix::FitRanges(const TGraphArr& Points) {
     ScaleAxes();
     RedrawFrame();
     if (clampedX) {
-        MessageDlg(FTitle +
-                       ":\r\nВыполено ограничение диапозона по Х\r\n"
-                       "Все значения вне диапозона показаны\r\nв граничных точках.",
+        MessageDlg(FTitle + ":\r\nВыполено ограничение диапозона по Х\r\n"
+                            "Все значения вне диапозона показаны\r\nв граничных точках.",
                    mtInformation, mbOK);
     }
     if (clampedY) {

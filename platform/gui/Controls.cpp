@@ -94,63 +94,41 @@ void TPanel::paintEvent(QPaintEvent* event) {
     }
 }
 
-// --- TLabel ---
+// --- TLabel, TStaticText ---
 
-TLabel::TLabel(QWidget* parent) : TControl<QLabel>(parent) {
+TCaptionControl::TCaptionControl(QWidget* parent) : TControl<QLabel>(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-std::string TLabel::Caption() const {
+std::string TCaptionControl::Caption() const {
     return text().toStdString();
 }
 
-void TLabel::SetCaption(const std::string& caption) {
+void TCaptionControl::SetCaption(const std::string& caption) {
     setText(ToQt(caption));
     if (m_autoSize) {
         adjustSize();
     }
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
+void TCaptionControl::SetAutoSize(bool autoSize) {
     m_autoSize = autoSize;
     if (m_autoSize) {
         adjustSize();
     }
 }
 
-void TLabel::changeEvent(QEvent* event) {
+void TCaptionControl::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange && m_autoSize) {
         adjustSize();
     }
 }
 
-// --- TStaticText ---
-
-TStaticText::TStaticText(QWidget* parent) : TControl<QLabel>(parent) {
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+TStaticText::TStaticText(QWidget* parent) : TCaptionControl(parent) {
     setAutoFillBackground(true);
     SetColor(m_color);
-}
-
-std::string TStaticText::Caption() const {
-    return text().toStdString();
-}
-
-void TStaticText::SetCaption(const std::string& caption) {
-    setText(ToQt(caption));
-    if (m_autoSize) {
-        adjustSize();
-    }
-}
-
-void TStaticText::SetAutoSize(bool autoSize) {
-    m_autoSize = autoSize;
-    if (m_autoSize) {
-        adjustSize();
-    }
 }
 
 void TStaticText::SetBorderStyle(TStaticBorderStyle style) {
@@ -167,7 +145,7 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle style) {
         break;
     }
     setLineWidth(1);
-    if (m_autoSize) {
+    if (AutoSize()) {
         adjustSize();
     }
 }
@@ -175,13 +153,6 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle style) {
 void TStaticText::SetColor(TColor color) {
     m_color = color;
     SetBackground(this, QPalette::Window, color);
-}
-
-void TStaticText::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && m_autoSize) {
-        adjustSize();
-    }
 }
 
 // --- TEdit ---

@@ -92,43 +92,39 @@ class TPanel : public TControl<QFrame> {
     std::string m_caption;
 };
 
-class TLabel : public TControl<QLabel> {
+// A plain-text caption on a QLabel; with AutoSize the control's size follows its caption and font.
+class TCaptionControl : public TControl<QLabel> {
   public:
-    explicit TLabel(QWidget* parent);
+    explicit TCaptionControl(QWidget* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    // With AutoSize the label's size follows its caption.
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);
-    void SetWordWrap(bool wrap) { setWordWrap(wrap); }
-    // The control the label names (its buddy), for keyboard and assistive technology.
-    void SetFocusControl(QWidget* control) { setBuddy(control); }
 
   protected:
-    // A new font resizes an auto-sized label.
     void changeEvent(QEvent* event) override;
 
   private:
     bool m_autoSize = true;
 };
 
-class TStaticText : public TControl<QLabel> {
+class TLabel : public TCaptionControl {
+  public:
+    explicit TLabel(QWidget* parent) : TCaptionControl(parent) {}
+    void SetWordWrap(bool wrap) { setWordWrap(wrap); }
+    // The control the label names (its buddy), for keyboard and assistive technology.
+    void SetFocusControl(QWidget* control) { setBuddy(control); }
+};
+
+class TStaticText : public TCaptionControl {
   public:
     explicit TStaticText(QWidget* parent);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
-    bool AutoSize() const { return m_autoSize; }
-    void SetAutoSize(bool autoSize);
     TStaticBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TStaticBorderStyle style);
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
 
-  protected:
-    void changeEvent(QEvent* event) override;
-
   private:
-    bool m_autoSize = true;
     TStaticBorderStyle m_borderStyle = sbsNone;
     TColor m_color = clBtnFace;
 };

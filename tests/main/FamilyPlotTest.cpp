@@ -46,8 +46,8 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         for (std::size_t i = 0; i < last.Length(); ++i) {
             const long double x = -1 + static_cast<long double>(i) / 256;
             ASSERT_EQ(last[i].X, x) << i;
-            const long double y = c.family == kLegendre ? LegendreP(c.lastIndex, x)
-                                                        : ChebyshevT(c.lastIndex, x);
+            const long double y =
+                c.family == kLegendre ? LegendreP(c.lastIndex, x) : ChebyshevT(c.lastIndex, x);
             ASSERT_EQ(last[i].Y, y) << i;
         }
         // Member 1 fitted the scales: the window is −1 … 1 both ways.

@@ -12,7 +12,7 @@ struct Expected {
     const char* name;
     const char* parent; // "" for the form
     int left, top, width, height;
-    const char* text;   // caption or text
+    const char* text; // caption or text
 };
 
 // Labels size themselves to their captions, so only their places are fixed.
@@ -47,12 +47,18 @@ const Expected kControls[] = {
 };
 
 std::string TextOf(QWidget* widget) {
-    if (auto* w = dynamic_cast<TLabel*>(widget)) return w->Caption();
-    if (auto* w = dynamic_cast<TStaticText*>(widget)) return w->Caption();
-    if (auto* w = dynamic_cast<TEdit*>(widget)) return w->Text();
-    if (auto* w = dynamic_cast<TComboBox*>(widget)) return w->Text();
-    if (auto* w = dynamic_cast<TButton*>(widget)) return w->Caption();
-    if (auto* w = dynamic_cast<TPanel*>(widget)) return w->Caption();
+    if (auto* w = dynamic_cast<TLabel*>(widget))
+        return w->Caption();
+    if (auto* w = dynamic_cast<TStaticText*>(widget))
+        return w->Caption();
+    if (auto* w = dynamic_cast<TEdit*>(widget))
+        return w->Text();
+    if (auto* w = dynamic_cast<TComboBox*>(widget))
+        return w->Text();
+    if (auto* w = dynamic_cast<TButton*>(widget))
+        return w->Caption();
+    if (auto* w = dynamic_cast<TPanel*>(widget))
+        return w->Caption();
     return "?";
 }
 
@@ -89,11 +95,10 @@ TEST_F(MainFormTest, OffersTheItemsOfEachList) {
     } lists[] = {
         {Form().CbBoxSelPoly, {"Полиномы ЧЕБЫШЕВА", "Полиномы ЛЕЖАНДРА"}, 0},
         {Form().cbBoxSeries,
-         {" SIN -  ряда Фурье", " COS -  ряда Фурье", " Полиномов Лежандра",
-          " Полиномов Чебышева", " Ряда Родемахера"},
+         {" SIN -  ряда Фурье", " COS -  ряда Фурье", " Полиномов Лежандра", " Полиномов Чебышева",
+          " Ряда Родемахера"},
          0},
-        {Form().CbBoxMethod,
-         {"Трапеции", "Симпсон", "SMSS-Симпсон", "LM\xD0\x9CR-Симпсон"}, 1},
+        {Form().CbBoxMethod, {"Трапеции", "Симпсон", "SMSS-Симпсон", "LM\xD0\x9CR-Симпсон"}, 1},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.combo->Name());
@@ -107,8 +112,8 @@ TEST_F(MainFormTest, OffersTheItemsOfEachList) {
 }
 
 TEST_F(MainFormTest, TabsThroughTheControlsInTheirOrder) {
-    const Texts expected = {"CbBoxSelPoly", "edMaxIndP", "Button1", "edIndM", "butConv",
-                            "edIndN", "edConv", "cbBoxSeries", "CbBoxMethod", "edMaxIndX"};
+    const Texts expected = {"CbBoxSelPoly", "edMaxIndP", "Button1",     "edIndM",      "butConv",
+                            "edIndN",       "edConv",    "cbBoxSeries", "CbBoxMethod", "edMaxIndX"};
     Texts chain;
     QWidget* w = Form().CbBoxSelPoly;
     do {
@@ -125,7 +130,8 @@ TEST_F(MainFormTest, StartsWithAClearedPlotPanelOnItsHost) {
     ASSERT_NE(PlotPanel, nullptr);
     EXPECT_EQ(PlotPanel->FPanel, Form().PanelT);
     EXPECT_EQ(PlotPanel->FImage->size(), QSize(501, 532));
-    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "Панель Curvixv1 для отображения табличных функций");
+    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(),
+              "Панель Curvixv1 для отображения табличных функций");
     EXPECT_TRUE(Cleared(Bitmap()));
 }
 
@@ -135,10 +141,12 @@ TEST_F(MainFormTest, ReadIntEditReadsIntegersAndMarksWhatItCannotRead) {
         bool ok;
         std::int32_t value;
     } cases[] = {
-        {" 42", true, 42},       {"42 ", false, 0},        {"+7", true, 7},
-        {"-2147483648", true, INT32_MIN}, {"$1F", true, 31}, {"0x1f", true, 31},
-        {"$FFFFFFFF", true, -1}, {"2147483648", false, 0}, {"$123456789", false, 0},
-        {"", false, 0},          {"пять", false, 0},
+        {" 42", true, 42},        {"42 ", false, 0},
+        {"+7", true, 7},          {"-2147483648", true, INT32_MIN},
+        {"$1F", true, 31},        {"0x1f", true, 31},
+        {"$FFFFFFFF", true, -1},  {"2147483648", false, 0},
+        {"$123456789", false, 0}, {"", false, 0},
+        {"пять", false, 0},
     };
     TEdit* edit = Form().edIndN;
     for (const auto& c : cases) {

@@ -56,9 +56,9 @@ TEST_F(OrthogonalityTest, ShowsTheRuleThatDidTheWork) {
         const char* intervals;
         const char* report;
     } cases[] = {
-        {kSimpson, "33", "Трапеций"},     {kSMSS, "512", "SMSS-Сипсона"},
-        {kSMSS, "513", "SMSS-Сипсона"},   {kTrapezoid, "64", "Трапеций"},
-        {kLMMR, "64", "LMMR-Сипсона"},    {-1, "64", "LMMR-Сипсона"},
+        {kSimpson, "33", "Трапеций"},   {kSMSS, "512", "SMSS-Сипсона"},
+        {kSMSS, "513", "SMSS-Сипсона"}, {kTrapezoid, "64", "Трапеций"},
+        {kLMMR, "64", "LMMR-Сипсона"},  {-1, "64", "LMMR-Сипсона"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.intervals);
@@ -148,8 +148,7 @@ TEST_F(OrthogonalityTest, RefusalsKeepWhatTheyShould) {
     Recorder.Clear();
     Run(kLegendre, kTrapezoid, "-1", "5", "512");
     EXPECT_EQ(Recorder.Texts(), Texts{"Необходимо: (N >= 0) и (M >= 0)"});
-    EXPECT_EQ((Texts{Computed(), Exact(), Difference(), Report()}),
-              (Texts{"", "", "", "Сипсона"}));
+    EXPECT_EQ((Texts{Computed(), Exact(), Difference(), Report()}), (Texts{"", "", "", "Сипсона"}));
     EXPECT_EQ(Bitmap(), plotted);
 
     Recorder.Clear();

@@ -174,7 +174,8 @@ TEST_F(CurvixTest, APanelWithoutControlsDoesNothingThatNeedsThem) {
     Panel->Plot(line, clBlue);
     EXPECT_TRUE(Recorder.Boxes.empty());
     Panel->DrawCurve(line, clBlue);
-    EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{"TCurvix : Неправильные масштабы по осям"});
+    EXPECT_EQ(Recorder.Texts(),
+              std::vector<std::string>{"TCurvix : Неправильные масштабы по осям"});
 }
 
 } // namespace

@@ -56,10 +56,10 @@ TEST_F(FrameTest, LabelsMoveToTheOtherSideNearTheRightAndBottomEdges) {
     ASSERT_EQ(axisRow, 531);
     const std::string yLabel = "4.50";
     const std::string xLabel = "-4.50";
-    EXPECT_TRUE(TextAt(axisColumn - canvas.TextWidth(yLabel) - 8 + 2,
-                       Panel->YToPixel(4.5L) + 2, yLabel));
-    EXPECT_TRUE(TextAt(Panel->XToPixel(-4.5L) + 2, axisRow - canvas.TextHeight(xLabel) - 4 + 2,
-                       xLabel));
+    EXPECT_TRUE(
+        TextAt(axisColumn - canvas.TextWidth(yLabel) - 8 + 2, Panel->YToPixel(4.5L) + 2, yLabel));
+    EXPECT_TRUE(
+        TextAt(Panel->XToPixel(-4.5L) + 2, axisRow - canvas.TextHeight(xLabel) - 4 + 2, xLabel));
     // No grid line below or left of an axis at the window's end.
     EXPECT_EQ(Pixel(Panel->XToPixel(-2.5L), 5), Rgb(RGB(128, 128, 128)));
 }
@@ -89,9 +89,9 @@ TEST_F(FrameTest, RedrawWithoutBothScalesOnlyClears) {
 TEST_F(FrameTest, AZeroRangeIsReported) {
     Panel->DrawGridX();
     Panel->DrawGridY();
-    EXPECT_EQ(Recorder.Texts(), (std::vector<std::string>{
-                                    "TCurvix : Функция с нулевым диапазоном по X",
-                                    "TCurvix : Функция с нулевым диапазоном по Y"}));
+    EXPECT_EQ(Recorder.Texts(),
+              (std::vector<std::string>{"TCurvix : Функция с нулевым диапазоном по X",
+                                        "TCurvix : Функция с нулевым диапазоном по Y"}));
 }
 
 } // namespace

@@ -12,7 +12,9 @@ using Texts = std::vector<std::string>;
 const long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 const long double kInf = std::numeric_limits<long double>::infinity();
 
-TGraphArr Line() { return Sampled(512, -1, 1, [](long double x) { return x; }); }
+TGraphArr Line() {
+    return Sampled(512, -1, 1, [](long double x) { return x; });
+}
 
 TEST_F(CurvixTest, PlotFitsBothWindowsAndDrawsFrameAndCurve) {
     const TGraphArr data = Sampled(512, -1, 1, [](long double x) { return x * x - 0.5L; });
@@ -107,8 +109,9 @@ TEST_F(CurvixTest, ClampsHugeValuesInTheCallersArrayAndSaysSo) {
     EXPECT_EQ(Recorder.Boxes[0].Text, "T:\r\nВыполено ограничение диапозона по Х\r\n"
                                       "Все значения вне диапозона показаны\r\nв граничных точках.");
     EXPECT_EQ(Recorder.Boxes[1].Kind, TBoxKind::Information);
-    EXPECT_EQ(Recorder.Boxes[1].Text, "T:\r\nВыполено ограничение диапозона по Y\r\n"
-                                      "Все значения вне диапозона показаны\r\nограничены до 1E4000");
+    EXPECT_EQ(Recorder.Boxes[1].Text,
+              "T:\r\nВыполено ограничение диапозона по Y\r\n"
+              "Все значения вне диапозона показаны\r\nограничены до 1E4000");
 }
 
 TEST_F(CurvixTest, LeavesValuesOfExactly1e4000Alone) {
@@ -173,8 +176,8 @@ TEST_F(CurvixTest, AFailingPointEndsTheCurveButKeepsWhatWasDrawn) {
 }
 
 TEST_F(CurvixTest, RefusesNaNAndInfinityInDataToFit) {
-    for (const TGraphArr& data : {Points({{-1, 0}, {0, kNaN}, {1, 0}}),
-                                  Points({{-1, 0}, {kInf, 0}, {1, 0}})}) {
+    for (const TGraphArr& data :
+         {Points({{-1, 0}, {0, kNaN}, {1, 0}}), Points({{-1, 0}, {kInf, 0}, {1, 0}})}) {
         Build(521, 576);
         EXPECT_THROW(Panel->Plot(data, clBlue), EInvalidOp);
     }
