@@ -128,23 +128,46 @@ class FamilySampler::TMemberWork final : public TBlockWork {
         const long double h = m_sampler.m_h;
         // The same sums as the abscissae themselves: the chain restarts from a stored one.
         long double x = state[first].X;
+        const std::size_t newer = m_newer;
+        const std::size_t older = m_older;
         if (m_sampler.m_family == TFamily::Legendre) {
             const long double q1 = m_quotients.Q1;
             const long double q2 = m_quotients.Q2;
-            for (std::size_t i = first; i < last; ++i) {
-                const long double r =
-                    LegendreNext(x, q1, q2, state[i].P[m_newer], state[i].P[m_older]);
+            std::size_t i = first;
+            // Two points a round: their chains are independent and overlap in the pipeline.
+            for (; i + 1 < last; i += 2) {
+                const long double xb = x + h;
+                const long double ra =
+                    LegendreNext(x, q1, q2, state[i].P[newer], state[i].P[older]);
+                const long double rb =
+                    LegendreNext(xb, q1, q2, state[i + 1].P[newer], state[i + 1].P[older]);
                 CopyValue(points[i].X, state[i].X);
-                points[i].Y = r;
-                x = x + h;
+                CopyValue(points[i + 1].X, state[i + 1].X);
+                points[i].Y = ra;
+                points[i + 1].Y = rb;
+                x = xb + h;
+            }
+            if (i < last) {
+                points[i].Y = LegendreNext(x, q1, q2, state[i].P[newer], state[i].P[older]);
+                CopyValue(points[i].X, state[i].X);
             }
         } else {
-            for (std::size_t i = first; i < last; ++i) {
-                const long double twoX = 2.0L * x;
-                const long double r = ChebyshevNext(twoX, state[i].P[m_newer], state[i].P[m_older]);
+            std::size_t i = first;
+            for (; i + 1 < last; i += 2) {
+                const long double xb = x + h;
+                const long double ra =
+                    ChebyshevNext(2.0L * x, state[i].P[newer], state[i].P[older]);
+                const long double rb =
+                    ChebyshevNext(2.0L * xb, state[i + 1].P[newer], state[i + 1].P[older]);
                 CopyValue(points[i].X, state[i].X);
-                points[i].Y = r;
-                x = x + h;
+                CopyValue(points[i + 1].X, state[i + 1].X);
+                points[i].Y = ra;
+                points[i + 1].Y = rb;
+                x = xb + h;
+            }
+            if (i < last) {
+                points[i].Y = ChebyshevNext(2.0L * x, state[i].P[newer], state[i].P[older]);
+                CopyValue(points[i].X, state[i].X);
             }
         }
     }
