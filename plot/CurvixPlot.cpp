@@ -44,29 +44,54 @@ bool Clamp(long double& value) {
     return false;
 }
 
-// Maps the values along a curve to rounded scaled values, as the pixel mapping does. The points of
-// a dense curve mostly fall on the pixel of the point before; a scaled value strictly within half
-// a pixel of that pixel rounds to it, so only the others need rounding. The difference of two
-// values that close is exact, so the test never lets a half or a value beyond it through; NaN and
-// infinities fail it and reach the rounding, which refuses them.
+// Maps the values along a curve to rounded scaled values, as the pixel mapping does, without
+// rounding most of them. The scaled value (v − min) · scale never decreases as v grows (each
+// rounded operation is monotone and the scale is positive), so once two values lo ≤ hi are known
+// whose scaled values lie strictly within half a pixel of a pixel, every value between them maps
+// to that pixel. The points of a dense curve mostly stay in that bracket, and are only compared.
+// NaN and infinities never lie in it: they reach the rounding, which refuses them.
 class TPixelRun {
   public:
     TPixelRun(long double min, long double scale) : m_min(min), m_scale(scale) {}
+
     long long Map(long double value) {
-        const long double scaled = (value - m_min) * m_scale;
-        if (std::fabs(scaled - m_last) < 0.5L) {
-            return m_lastRounded;
+        if (value >= m_lo && value <= m_hi) {
+            return m_last;
         }
-        m_lastRounded = RoundToInt64(scaled);
-        m_last = static_cast<long double>(m_lastRounded);
-        return m_lastRounded;
+        m_last = RoundToInt64(Scaled(value));
+        Bracket();
+        return m_last;
     }
 
   private:
+    long double Scaled(long double value) const { return (value - m_min) * m_scale; }
+
+    // The bracket of the pixel m_last, a millionth of a pixel inside its edges so that rounding
+    // in the inverse mapping cannot push it out; it is checked through the forward mapping, and
+    // left empty where that check fails (far off the image, or values dwarfed by the window's
+    // start).
+    void Bracket() {
+        m_lo = std::numeric_limits<long double>::infinity();
+        m_hi = -m_lo;
+        constexpr long long limit = 1LL << 40; // p ± 0.5 exact, the margin well above an ulp
+        if (m_last <= -limit || m_last >= limit) {
+            return;
+        }
+        constexpr long double margin = 1e-6L;
+        const long double below = static_cast<long double>(m_last) - 0.5L;
+        const long double above = static_cast<long double>(m_last) + 0.5L;
+        const long double lo = m_min + (below + margin) / m_scale;
+        const long double hi = m_min + (above - margin) / m_scale;
+        if (Scaled(lo) > below && Scaled(hi) < above && lo <= hi) {
+            m_lo = lo;
+            m_hi = hi;
+        }
+    }
+
     long double m_min, m_scale;
-    // Far from every scaled value until the first rounding.
-    long double m_last = std::numeric_limits<long double>::infinity();
-    long long m_lastRounded = 0;
+    long double m_lo = std::numeric_limits<long double>::infinity();
+    long double m_hi = -std::numeric_limits<long double>::infinity();
+    long long m_last = 0;
 };
 
 } // namespace
@@ -115,11 +140,17 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
         TPixelRun columns(FMinX, FScaleX);
         TPixelRun rows(FMinY, FScaleY);
         const std::int32_t firstColumn = ColumnOf(columns.Map(point[0].X));
-        canvas.MoveTo(firstColumn, RowOf(rows.Map(point[0].Y)));
+        long long scaledRow = rows.Map(point[0].Y);
+        std::int32_t row = RowOf(scaledRow);
+        canvas.MoveTo(firstColumn, row);
         TPoint pen = canvas.PenPos();
         for (std::size_t i = 1; i < count; ++i) {
             const std::int32_t column = ColumnOf(columns.Map(point[i].X));
-            const std::int32_t row = RowOf(rows.Map(point[i].Y));
+            const long long nextScaledRow = rows.Map(point[i].Y);
+            if (nextScaledRow != scaledRow) {
+                scaledRow = nextScaledRow;
+                row = RowOf(scaledRow);
+            }
             // A segment that starts and ends at the pen position sets no pixel.
             if (column == pen.X && row == pen.Y) {
                 continue;

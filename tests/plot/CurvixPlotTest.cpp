@@ -190,3 +190,43 @@ TEST_F(CurvixTest, AnXStepBelowTheResolutionDoesNotHang) {
 }
 
 } // namespace
+
+namespace {
+
+// Every segment mapped through XToPixel/YToPixel and drawn: what the skipping must equal.
+void DrawEverySegment(TCurvix& panel, const TGraphArr& data, TColor colour) {
+    TCanvas& canvas = panel.FImage->Canvas();
+    canvas.Pen.Color = colour;
+    canvas.MoveTo(panel.XToPixel(data[0].X), panel.YToPixel(data[0].Y));
+    for (std::size_t i = 1; i < data.Length(); ++i) {
+        canvas.LineTo(panel.XToPixel(data[i].X), panel.YToPixel(data[i].Y));
+    }
+}
+
+TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
+    const struct {
+        const char* name;
+        TGraphArr data;
+    } curves[] = {
+        {"dense smooth curve",
+         Sampled(200000, -1, 1, [](long double x) { return std::sin(7 * x); })},
+        // Window 0 … 500 on 501 columns: scale 1, so quarter steps hit exact pixel halves.
+        {"exact halves", Sampled(2000, 0, 500, [](long double x) { return 500 - x; })},
+        {"zigzag",
+         Sampled(5000, -1, 1, [](long double x) { return std::fmod(x * 1000, 2.0L) - 1; })},
+        {"window far from zero",
+         Sampled(3000, 1e15L, 1e15L + 1, [](long double x) { return x - 1e15L; })},
+    };
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.name);
+        Build(521, 576);
+        Panel->Plot(c.data, clBlue);
+        ASSERT_TRUE(Recorder.Boxes.empty());
+        const QImage drawn = Bitmap();
+        Panel->RedrawFrame();
+        DrawEverySegment(*Panel, c.data, clBlue);
+        EXPECT_EQ(drawn, Bitmap());
+    }
+}
+
+} // namespace
