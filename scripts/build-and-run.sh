@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset default -DORTHOPOLY_TESTS=OFF -DORTHOPOLY_BENCH=OFF
+cmake --preset default
 cmake --build --preset default --target orthopoly
 exec build/default/app/orthopoly
