@@ -23,6 +23,29 @@ long double CosFactor(long double index, long double x) {
     return std::cos((index * x) * kPi);
 }
 
+// Sine, cosine or square-wave product: the factor for n first, then the one for m, then the
+// product. With n = m the second factor is the first: the same call gives the same bits.
+long double TrigProduct(std::int32_t series, long double n, long double m, bool same,
+                        long double x) {
+    if (series == kSeriesSquare) {
+        const std::int32_t sN = SignOf(CosFactor(n, x));
+        const std::int32_t sM = same ? sN : SignOf(CosFactor(m, x));
+        return static_cast<long double>(sN * sM);
+    }
+    const bool sine = series == kSeriesSine;
+    const long double fN = sine ? SinFactor(n, x) : CosFactor(n, x);
+    const long double fM = same ? fN : (sine ? SinFactor(m, x) : CosFactor(m, x));
+    return fN * fM;
+}
+
+// T_n(x)·T_m(x) divided by the weight's root √(1 − x·x), in that order.
+long double ChebyshevWeighted(long double product, long double x) {
+    const long double square = x * x;
+    const long double rest = 1.0L - square;
+    const long double root = std::sqrt(rest);
+    return product / root;
+}
+
 } // namespace
 
 std::int32_t SignOf(long double x) {
@@ -39,16 +62,10 @@ long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, l
     const long double nIndex = static_cast<long double>(n);
     const long double mIndex = static_cast<long double>(m);
     switch (series) {
-    case kSeriesSine: {
-        const long double fN = SinFactor(nIndex, x);
-        const long double fM = SinFactor(mIndex, x);
-        return fN * fM;
-    }
-    case kSeriesCosine: {
-        const long double fN = CosFactor(nIndex, x);
-        const long double fM = CosFactor(mIndex, x);
-        return fN * fM;
-    }
+    case kSeriesSine:
+    case kSeriesCosine:
+    case kSeriesSquare:
+        return TrigProduct(series, nIndex, mIndex, n == m, x);
     case kSeriesLegendre: {
         const long double fN = LegendreP(n, x);
         const long double fM = LegendreP(m, x);
@@ -57,16 +74,7 @@ long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, l
     case kSeriesChebyshev: {
         const long double fN = ChebyshevT(n, x);
         const long double fM = ChebyshevT(m, x);
-        const long double product = fN * fM;
-        const long double square = x * x;
-        const long double rest = 1.0L - square;
-        const long double root = std::sqrt(rest);
-        return product / root;
-    }
-    case kSeriesSquare: {
-        const std::int32_t sN = SignOf(CosFactor(nIndex, x));
-        const std::int32_t sM = SignOf(CosFactor(mIndex, x));
-        return static_cast<long double>(sN * sM);
+        return ChebyshevWeighted(fN * fM, x);
     }
     default:
         return 0;
@@ -94,17 +102,7 @@ class TTrigProductWork final : public TBlockWork {
     }
 
   private:
-    long double Sample(long double x) const {
-        if (m_series == kSeriesSquare) {
-            const std::int32_t sN = SignOf(CosFactor(m_n, x));
-            const std::int32_t sM = m_same ? sN : SignOf(CosFactor(m_m, x));
-            return static_cast<long double>(sN * sM);
-        }
-        const bool sine = m_series == kSeriesSine;
-        const long double fN = sine ? SinFactor(m_n, x) : CosFactor(m_n, x);
-        const long double fM = m_same ? fN : (sine ? SinFactor(m_m, x) : CosFactor(m_m, x));
-        return fN * fM;
-    }
+    long double Sample(long double x) const { return TrigProduct(m_series, m_n, m_m, m_same, x); }
 
     std::int32_t m_series;
     long double m_n;
@@ -181,14 +179,8 @@ class TPolynomialProductWork final : public TBlockWork {
             const long double fN = m_n >= m_m ? high : low[j];
             const long double fM = m_n >= m_m ? low[j] : high;
             const long double product = fN * fM;
-            if (m_family == TFamily::Legendre) {
-                m_points[first + j].Y = product;
-            } else {
-                const long double square = x[j] * x[j];
-                const long double rest = 1.0L - square;
-                const long double root = std::sqrt(rest);
-                m_points[first + j].Y = product / root;
-            }
+            m_points[first + j].Y =
+                m_family == TFamily::Legendre ? product : ChebyshevWeighted(product, x[j]);
         }
     }
 
@@ -201,53 +193,40 @@ class TPolynomialProductWork final : public TBlockWork {
             q1[c] = q.Q1;
             q2[c] = q.Q2;
         }
-        std::size_t j = 0;
-        for (; j + 1 < count; j += 2) {
-            const long double xa = x[j];
-            const long double xb = x[j + 1];
-            long double a1 = p1[j];
-            long double a2 = p2[j];
-            long double b1 = p1[j + 1];
-            long double b2 = p2[j + 1];
-            for (std::size_t c = 0; c < passes; ++c) {
-                const long double ra = LegendreNext(xa, q1[c], q2[c], a1, a2);
-                const long double rb = LegendreNext(xb, q1[c], q2[c], b1, b2);
-                a2 = a1;
-                a1 = ra;
-                b2 = b1;
-                b1 = rb;
-            }
-            p1[j] = a1;
-            p2[j] = a2;
-            p1[j + 1] = b1;
-            p2[j + 1] = b2;
-        }
-        if (j < count) {
-            long double a1 = p1[j];
-            long double a2 = p2[j];
-            for (std::size_t c = 0; c < passes; ++c) {
-                const long double ra = LegendreNext(x[j], q1[c], q2[c], a1, a2);
-                a2 = a1;
-                a1 = ra;
-            }
-            p1[j] = a1;
-            p2[j] = a2;
-        }
+        Passes(passes, x, p1, p2, count,
+               [&](long double xj, std::size_t c, long double a1, long double a2) {
+                   return LegendreNext(xj, q1[c], q2[c], a1, a2);
+               });
     }
 
     static void ChebyshevPasses(std::size_t passes, const long double* x, long double* p1,
                                 long double* p2, std::size_t count) {
+        long double twoX[kMaxBlock];
+        for (std::size_t j = 0; j < count; ++j) {
+            twoX[j] = 2.0L * x[j];
+        }
+        Passes(passes, twoX, p1, p2, count,
+               [](long double twoXj, std::size_t, long double a1, long double a2) {
+                   return ChebyshevNext(twoXj, a1, a2);
+               });
+    }
+
+    // Runs passes of a recurrence step(arg_j, pass, P_(k−1), P_(k−2)) over every point, two
+    // points at a time so that their independent chains overlap in registers.
+    template <typename Step>
+    static void Passes(std::size_t passes, const long double* arg, long double* p1, long double* p2,
+                       std::size_t count, const Step& step) {
         std::size_t j = 0;
         for (; j + 1 < count; j += 2) {
-            const long double twoXa = 2.0L * x[j];
-            const long double twoXb = 2.0L * x[j + 1];
+            const long double argA = arg[j];
+            const long double argB = arg[j + 1];
             long double a1 = p1[j];
             long double a2 = p2[j];
             long double b1 = p1[j + 1];
             long double b2 = p2[j + 1];
             for (std::size_t c = 0; c < passes; ++c) {
-                const long double ra = ChebyshevNext(twoXa, a1, a2);
-                const long double rb = ChebyshevNext(twoXb, b1, b2);
+                const long double ra = step(argA, c, a1, a2);
+                const long double rb = step(argB, c, b1, b2);
                 a2 = a1;
                 a1 = ra;
                 b2 = b1;
@@ -259,11 +238,10 @@ class TPolynomialProductWork final : public TBlockWork {
             p2[j + 1] = b2;
         }
         if (j < count) {
-            const long double twoX = 2.0L * x[j];
             long double a1 = p1[j];
             long double a2 = p2[j];
             for (std::size_t c = 0; c < passes; ++c) {
-                const long double ra = ChebyshevNext(twoX, a1, a2);
+                const long double ra = step(arg[j], c, a1, a2);
                 a2 = a1;
                 a1 = ra;
             }

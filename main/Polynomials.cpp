@@ -10,48 +10,38 @@
 #include <new>
 #include <stdexcept>
 
-long double LegendreP(std::int32_t n, long double x) {
+namespace {
+
+// P_0 = 1 and P_1 = x, then n − 1 passes of step(k, P_(k−1), P_(k−2)). A 64-bit k: with
+// n = 2^31 − 1 a 32-bit one would overflow when the loop ends.
+template <typename Step> long double Recurrence(std::int32_t n, long double x, const Step& step) {
     if (n <= 0) {
         return 1.0L;
     }
-    if (n == 1) {
-        return x;
-    }
-    long double pPrev = 1.0L;
-    long double p = x;
-    long double r = x;
-    // A 64-bit k: with n = 2^31 − 1 a 32-bit one would overflow when the loop ends.
+    long double previous = 1.0L;
+    long double current = x;
     for (std::int64_t k = 2; k <= n; ++k) {
-        const long double q1 = static_cast<long double>(2 * k - 1) / static_cast<long double>(k);
-        const long double t1 = x * q1;
-        const long double t2 = p * t1;
-        const long double q2 = static_cast<long double>(k - 1) / static_cast<long double>(k);
-        const long double t3 = pPrev * q2;
-        r = t2 - t3;
-        pPrev = p;
-        p = r;
+        const long double next = step(k, current, previous);
+        previous = current;
+        current = next;
     }
-    return r;
+    return current;
+}
+
+} // namespace
+
+// The quotients are formed before the products; forming q2 before x·q1 rounds each the same.
+long double LegendreP(std::int32_t n, long double x) {
+    return Recurrence(n, x, [x](std::int64_t k, long double p1, long double p2) {
+        const TLegendreQuotients q = LegendreQuotients(k);
+        return LegendreNext(x, q.Q1, q.Q2, p1, p2);
+    });
 }
 
 long double ChebyshevT(std::int32_t n, long double x) {
-    if (n <= 0) {
-        return 1.0L;
-    }
-    if (n == 1) {
-        return x;
-    }
-    long double tPrev = 1.0L;
-    long double t = x;
-    long double r = x;
-    for (std::int64_t k = 2; k <= n; ++k) {
-        const long double twoX = 2.0L * x;
-        const long double product = twoX * t;
-        r = product - tPrev;
-        tPrev = t;
-        t = r;
-    }
-    return r;
+    return Recurrence(n, x, [x](std::int64_t, long double t1, long double t2) {
+        return ChebyshevNext(2.0L * x, t1, t2);
+    });
 }
 
 void FillAbscissae(const TGraphArr& data, std::int32_t intervals) {

@@ -76,6 +76,18 @@ template <typename Sum> long double Compute(const Sum& sum) {
     return result;
 }
 
+// Simpson's panels from point i on, two intervals a panel while i ≤ last − 2: each term
+// (4·Y[i+1] + Y[i]) + Y[i+2] formed first, then added to s.
+template <typename Ops>
+long double AddSimpsonPanels(Ops ops, const TGraphPoint* y, std::int64_t i, std::int32_t last,
+                             long double s) {
+    for (; i <= static_cast<std::int64_t>(last) - 2; i += 2) {
+        const long double term = ops.Add(ops.Add(ops.Mul(4.0L, y[i + 1].Y), y[i].Y), y[i + 2].Y);
+        s = ops.Add(s, term);
+    }
+    return s;
+}
+
 } // namespace
 
 long double QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
@@ -107,12 +119,7 @@ long double QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t 
     }
     const TGraphPoint* const y = Data.Data();
     const long double result = Compute([&](auto ops) {
-        long double s = 0;
-        for (std::int64_t i = First; i <= static_cast<std::int64_t>(Last) - 2; i += 2) {
-            const long double term =
-                ops.Add(ops.Add(ops.Mul(4.0L, y[i + 1].Y), y[i].Y), y[i + 2].Y);
-            s = ops.Add(s, term);
-        }
+        const long double s = AddSimpsonPanels(ops, y, First, Last, 0.0L);
         return ops.Mul(ops.Div(s, 3.0L), H);
     });
     Report("Сипсона");
@@ -145,11 +152,7 @@ long double QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Las
             s = ops.Add(s, correction);
             i += 3;
         }
-        for (; i <= static_cast<std::int64_t>(Last) - 2; i += 2) {
-            const long double term =
-                ops.Add(ops.Add(ops.Mul(4.0L, y[i + 1].Y), y[i].Y), y[i + 2].Y);
-            s = ops.Add(s, term);
-        }
+        s = AddSimpsonPanels(ops, y, i, Last, s);
         return ops.Div(ops.Mul(s, H), 3.0L);
     });
     Report("SMSS-Сипсона");

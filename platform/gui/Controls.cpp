@@ -311,18 +311,25 @@ void TImage::paintEvent(QPaintEvent* event) {
     painter.drawImage(area.topLeft(), m_bitmap, area);
 }
 
-void TImage::mousePressEvent(QMouseEvent* event) {
+bool TImage::ForwardButton(QMouseEvent* event, const TMouseEvent& handler) {
     TMouseButton button = mbLeft;
     if (!ButtonOf(event->button(), button)) {
-        QWidget::mousePressEvent(event);
-        return;
+        return false;
     }
     event->accept();
-    if (OnMouseDown) {
-        const TMouseEvent handler = OnMouseDown;
+    if (handler) {
+        // A copy: the handler may replace itself while it runs.
+        const TMouseEvent call = handler;
         const TShiftState shift = ShiftOf(event);
         const QPoint at = PixelOf(event);
-        TApplication::Guard([&] { handler(button, shift, at.x(), at.y()); });
+        TApplication::Guard([&] { call(button, shift, at.x(), at.y()); });
+    }
+    return true;
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    if (!ForwardButton(event, OnMouseDown)) {
+        QWidget::mousePressEvent(event);
     }
 }
 
@@ -337,16 +344,7 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    TMouseButton button = mbLeft;
-    if (!ButtonOf(event->button(), button)) {
+    if (!ForwardButton(event, OnMouseUp)) {
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (OnMouseUp) {
-        const TMouseEvent handler = OnMouseUp;
-        const TShiftState shift = ShiftOf(event);
-        const QPoint at = PixelOf(event);
-        TApplication::Guard([&] { handler(button, shift, at.x(), at.y()); });
     }
 }

@@ -208,6 +208,8 @@ class TImage : public TControl<QWidget> {
   private:
     // Many canvas changes in a row ask for one repaint.
     void ScheduleRepaint();
+    // Hands a press or release to the handler; false for a button the handlers do not know.
+    bool ForwardButton(QMouseEvent* event, const TMouseEvent& handler);
 
     QImage m_bitmap;
     std::unique_ptr<TCanvas> m_canvas;
