@@ -211,10 +211,11 @@ FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    long double x = -1.0L;
+    // The abscissae are formed in one place; member 1 writes these same values again.
+    FillAbscissae(m_data, intervals);
+    const TGraphPoint* const points = m_data.Data();
     for (std::size_t i = 0; i < m_points; ++i) {
-        m_state[i].X = x;
-        x = x + m_h;
+        m_state[i].X = points[i].X;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace {
 // Events are let through at most this often, so that polling costs next to nothing.
 constexpr qint64 EventIntervalMs = 40;
