@@ -115,50 +115,16 @@ class FamilySampler::TMemberWork final : public TBlockWork {
             }
             return;
         }
-        const long double h = m_sampler.m_h;
-        // The same sums as the abscissae themselves: the chain restarts from a stored one.
-        long double x = state[first].X;
-        const std::size_t newer = m_newer;
-        const std::size_t older = m_older;
         if (m_sampler.m_family == TFamily::Legendre) {
             const long double q1 = m_quotients.Q1;
             const long double q2 = m_quotients.Q2;
-            std::size_t i = first;
-            // Two points a round: their chains are independent and overlap in the pipeline.
-            for (; i + 1 < last; i += 2) {
-                const long double xb = x + h;
-                const long double ra =
-                    LegendreNext(x, q1, q2, state[i].P[newer], state[i].P[older]);
-                const long double rb =
-                    LegendreNext(xb, q1, q2, state[i + 1].P[newer], state[i + 1].P[older]);
-                CopyValue(points[i].X, state[i].X);
-                CopyValue(points[i + 1].X, state[i + 1].X);
-                points[i].Y = ra;
-                points[i + 1].Y = rb;
-                x = xb + h;
-            }
-            if (i < last) {
-                points[i].Y = LegendreNext(x, q1, q2, state[i].P[newer], state[i].P[older]);
-                CopyValue(points[i].X, state[i].X);
-            }
+            Sweep(first, last, [q1, q2](long double x, long double p1, long double p2) {
+                return LegendreNext(x, q1, q2, p1, p2);
+            });
         } else {
-            std::size_t i = first;
-            for (; i + 1 < last; i += 2) {
-                const long double xb = x + h;
-                const long double ra =
-                    ChebyshevNext(2.0L * x, state[i].P[newer], state[i].P[older]);
-                const long double rb =
-                    ChebyshevNext(2.0L * xb, state[i + 1].P[newer], state[i + 1].P[older]);
-                CopyValue(points[i].X, state[i].X);
-                CopyValue(points[i + 1].X, state[i + 1].X);
-                points[i].Y = ra;
-                points[i + 1].Y = rb;
-                x = xb + h;
-            }
-            if (i < last) {
-                points[i].Y = ChebyshevNext(2.0L * x, state[i].P[newer], state[i].P[older]);
-                CopyValue(points[i].X, state[i].X);
-            }
+            Sweep(first, last, [](long double x, long double t1, long double t2) {
+                return ChebyshevNext(2.0L * x, t1, t2);
+            });
         }
     }
 
@@ -188,6 +154,34 @@ class FamilySampler::TMemberWork final : public TBlockWork {
     }
 
   private:
+    // Member k at points [first, last) by step(x, P_(k−1), P_(k−2)), two points a round so that
+    // their independent chains overlap in the pipeline. x restarts from a stored abscissa and
+    // runs through the same sums that formed the abscissae.
+    template <typename Step>
+    void Sweep(std::size_t first, std::size_t last, const Step& step) const {
+        TGraphPoint* const points = m_sampler.m_data.Data();
+        const TPointState* const state = m_sampler.m_state.get();
+        const long double h = m_sampler.m_h;
+        const std::size_t newer = m_newer;
+        const std::size_t older = m_older;
+        long double x = state[first].X;
+        std::size_t i = first;
+        for (; i + 1 < last; i += 2) {
+            const long double xb = x + h;
+            const long double ra = step(x, state[i].P[newer], state[i].P[older]);
+            const long double rb = step(xb, state[i + 1].P[newer], state[i + 1].P[older]);
+            CopyValue(points[i].X, state[i].X);
+            CopyValue(points[i + 1].X, state[i + 1].X);
+            points[i].Y = ra;
+            points[i + 1].Y = rb;
+            x = xb + h;
+        }
+        if (i < last) {
+            points[i].Y = step(x, state[i].P[newer], state[i].P[older]);
+            CopyValue(points[i].X, state[i].X);
+        }
+    }
+
     FamilySampler& m_sampler;
     std::int32_t m_k;
     std::size_t m_older;
