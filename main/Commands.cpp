@@ -42,6 +42,10 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
                 sampler.SampleMember(k, progress.Callback());
                 if (k == 1) {
+                    // A lone member is the last one too: it names itself, in blue.
+                    if (MaxIndex == 1) {
+                        PlotPanel->SetTitle(title + IntToStr(1));
+                    }
                     PlotPanel->Plot(PolyData, MemberColor);
                 } else if (k == MaxIndex) {
                     PlotPanel->SetTitle(title + IntToStr(MaxIndex));
@@ -135,13 +139,12 @@ void TForm1::butConvClick() {
     long double value = 0;
     ComputeProductIntegral(series, intervals, n, m, rule, value);
     edConv->SetText(FloatToStr(value));
-    if (n != m) {
+    long double exact = 0;
+    const bool known = ExactIntegral(series, n, m, exact);
+    if (n != m && exact == 0) {
         stxtConv->SetCaption("0");
         stxtAbsErrConvL->SetCaption(FloatToStr(value));
-        return;
-    }
-    long double exact = 0;
-    if (ExactIntegral(series, n, exact)) {
+    } else if (known) {
         stxtConv->SetCaption(FloatToStr(exact));
         stxtAbsErrConvL->SetCaption(FloatToStr(value - exact));
     } else {

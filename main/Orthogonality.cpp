@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -306,25 +307,46 @@ void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TG
     }
 }
 
-bool ExactIntegral(std::int32_t series, std::int32_t n, long double& exact) {
+bool ExactIntegral(std::int32_t series, std::int32_t n, std::int32_t m, long double& exact) {
+    if (series < kSeriesSine || series > kSeriesSquare) {
+        return false;
+    }
+    if (n != m) {
+        exact = series == kSeriesSquare ? SquareWaveCrossIntegral(n, m) : 0.0L;
+        return true;
+    }
     switch (series) {
     case kSeriesSine:
         exact = n >= 1 ? 1.0L : 0.0L;
-        return true;
+        break;
     case kSeriesCosine:
         exact = n >= 1 ? 1.0L : 2.0L;
-        return true;
+        break;
     case kSeriesLegendre:
         // 2n + 1 needs 33 bits for n = 2^31 − 1: formed in extended, where it is exact.
         exact = 2.0L / (2.0L * static_cast<long double>(n) + 1.0L);
-        return true;
+        break;
     case kSeriesChebyshev:
         exact = n == 0 ? kPi : kPi / 2.0L;
-        return true;
-    case kSeriesSquare:
+        break;
+    default: // square waves
         exact = 2.0L;
-        return true;
-    default:
-        return false;
+        break;
     }
+    return true;
+}
+
+long double SquareWaveCrossIntegral(std::int32_t n, std::int32_t m) {
+    const std::int64_t g = std::gcd(static_cast<std::int64_t>(n), static_cast<std::int64_t>(m));
+    if (g == 0) {
+        return 0.0L; // n = m = 0 is not a cross term; nothing to divide by
+    }
+    const std::int64_t a = n / g;
+    const std::int64_t b = m / g;
+    if (a % 2 == 0 || b % 2 == 0) {
+        return 0.0L;
+    }
+    // Both below 2^31: the product is below 2^62, exact in 64 bits and in extended.
+    const long double value = 2.0L / static_cast<long double>(a * b);
+    return (a + b) / 2 % 2 == 0 ? -value : value;
 }

@@ -39,7 +39,14 @@ long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, l
 void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data,
                    std::int32_t intervals, const ProgressFn& progress = {});
 
-// The exact integral over [−1, 1] of f_n·f_n with its weight, for n ≥ 0: sine 1 (0 for n = 0,
-// since sin(0·πx) vanishes), cosine 1 (2 for n = 0), Legendre 2/(2n + 1), Chebyshev π for n = 0
-// and π/2 otherwise, square waves 2. False, with exact untouched, for any other series.
-bool ExactIntegral(std::int32_t series, std::int32_t n, long double& exact);
+// The exact integral over [−1, 1] of f_n·f_m with its weight, for n, m ≥ 0. For n = m: sine 1
+// (0 for n = 0, since sin(0·πx) vanishes), cosine 1 (2 for n = 0), Legendre 2/(2n + 1),
+// Chebyshev π for n = 0 and π/2 otherwise, square waves 2. For n ≠ m: 0, except for square
+// waves, which are not orthogonal (see SquareWaveCrossIntegral). False, with exact untouched, for
+// any other series.
+bool ExactIntegral(std::int32_t series, std::int32_t n, std::int32_t m, long double& exact);
+
+// ∫ sign(cos nπx)·sign(cos mπx) dx over [−1, 1] for n ≠ m: with g = gcd(n, m) (gcd(0, m) = m),
+// n' = n/g and m' = m/g, it is 2/(n'·m') when both are odd, negated when (n' + m')/2 is even,
+// and 0 otherwise. n'·m' is formed exactly in 64 bits and divided into 2 once.
+long double SquareWaveCrossIntegral(std::int32_t n, std::int32_t m);

@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include "Forms.h"
 #include "SysUtils.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         }
         m_dialog = std::make_unique<QProgressDialog>("Выполняется…", "Отмена", 0, Resolution,
                                                      m_window.data());
-        m_dialog->setWindowTitle(QApplication::applicationDisplayName());
+        m_dialog->setWindowTitle(QString::fromStdString(Application->Title()));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
         m_dialog->setAutoClose(false);

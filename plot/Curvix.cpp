@@ -118,6 +118,9 @@ void TCurvix::ClearImage() {
 }
 
 void TCurvix::Reset() {
+    // A cleared image shows no curve, so nothing may be read off one; and the next command's
+    // samples should not have to share the memory with these.
+    FData = TGraphArr();
     if (FImage == nullptr) {
         return;
     }

@@ -23,7 +23,8 @@ class TCurvix {
     // Construction and state (data model).
     void BuildControls(TPanel* panel);
     void FreeControls();
-    // Zeroes the data extremes, windows, ranges and scales, and clears the image.
+    // Zeroes the data extremes, windows, ranges and scales, lets go of the last curve's samples
+    // and clears the image.
     void Reset();
     void SetTitle(const std::string& text);
     void ClearImage();

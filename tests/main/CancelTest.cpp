@@ -14,6 +14,7 @@ class CancelTest : public MainFormTest {
         TCommandProgress::DelayMs = 0;
         TCommandProgress::OnShown = [this](QProgressDialog& dialog) {
             ++Shown;
+            Caption = dialog.windowTitle().toStdString();
             dialog.cancel();
         };
     }
@@ -23,12 +24,14 @@ class CancelTest : public MainFormTest {
         MainFormTest::TearDown();
     }
     int Shown = 0;
+    std::string Caption;
 };
 
 TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
     Form().edMaxIndP->SetText("50");
     Form().Button1->click();
     EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(Caption, Application->Title()); // as every other box of the program
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_TRUE(PolyData.Empty());
     EXPECT_FALSE(Cleared(Bitmap())); // member 1 stands

@@ -3,6 +3,9 @@
 #include "Polynomials.h"
 #include "SysUtils.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -29,7 +32,7 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         TColor lastColour;
         int lastIndex;
     } cases[] = {
-        {kChebyshev, "1", CurvixDefaultCaption, clBlue, 1},
+        {kChebyshev, "1", "Полином Чебышева с индексом : 1", clBlue, 1},
         {kChebyshev, "2", "Полином Чебышева с индексом : 2", RGB(127, 0, 0), 2},
         {kLegendre, "5", "Полином Лежандра с индексом : 5", RGB(127, 0, 0), 5},
     };
@@ -56,6 +59,33 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         // At x = −1 the last member (±1 there) is drawn over the others.
         const int row = c.lastIndex % 2 == 0 ? 0 : 531;
         EXPECT_EQ(Bitmap().pixel(0, row) & 0xFFFFFFu, ColorToRgb(c.lastColour) & 0xFFFFFFu);
+    }
+}
+
+TEST_F(FamilyPlotTest, ALoneMemberReplacesTheTitleOfAnEarlierPlot) {
+    Form().butConv->click();
+    ASSERT_EQ(Title(), "График произведения полиномов Pn * Pm");
+    Run(kLegendre, "1", "512");
+    EXPECT_EQ(Title(), "Полином Лежандра с индексом : 1");
+    EXPECT_EQ(PlotPanel->FColorBox->Color(), clBlue);
+}
+
+TEST_F(FamilyPlotTest, NothingCanBeReadOffAClearedImage) {
+    Run(kLegendre, "3", "64");
+    const std::string title = Title();
+    for (const char* maxIndex : {"0", "x"}) {
+        SCOPED_TRACE(maxIndex);
+        Run(kLegendre, maxIndex, "64");
+        EXPECT_TRUE(PlotPanel->FData.Empty());
+        const QPointF at(200, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, at, PlotPanel->FImage->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(PlotPanel->FImage, &press);
+        EXPECT_EQ(Title(), title); // no X and Y of the curve that is gone
+        QMouseEvent release(QEvent::MouseButtonRelease, at, PlotPanel->FImage->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(PlotPanel->FImage, &release);
+        EXPECT_EQ(Title(), title);
     }
 }
 

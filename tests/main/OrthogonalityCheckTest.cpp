@@ -120,6 +120,33 @@ TEST_F(OrthogonalityTest, DifferentIndicesExpectZero) {
     EXPECT_EQ(Difference(), Computed());
 }
 
+TEST_F(OrthogonalityTest, SquareWavesOfDifferentIndicesNeedNotBeOrthogonal) {
+    const struct {
+        const char* n;
+        const char* m;
+        const char* exactText;
+        long double exact;
+    } cases[] = {
+        {"1", "3", "-0.666666666666667", -2.0L / 3},
+        {"3", "5", "-0.133333333333333", -2.0L / 15},
+        {"1", "5", "0.4", 2.0L / 5},
+        {"6", "2", "-0.666666666666667", -2.0L / 3},
+        {"9", "3", "-0.666666666666667", -2.0L / 3},
+        {"2", "3", "0", 0},
+        {"0", "3", "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.n) + ", " + c.m);
+        Run(kSquare, kSimpson, c.n, c.m, "4096");
+        EXPECT_EQ(Exact(), c.exactText);
+        const long double value = QuadSimpson(Samples(), 0, 4096, 2.0L / 4096);
+        EXPECT_EQ(Computed(), FloatToStr(value));
+        EXPECT_EQ(Difference(), FloatToStr(value - c.exact));
+        // The jumps cost Simpson's rule its order, yet the value is near the true integral.
+        EXPECT_LT(std::fabs(value - c.exact), 1e-2L);
+    }
+}
+
 TEST_F(OrthogonalityTest, NoSeriesSelected) {
     Form().cbBoxSeries->SetText("Ряд Хаара");
     ASSERT_EQ(Form().cbBoxSeries->ItemIndex(), -1);

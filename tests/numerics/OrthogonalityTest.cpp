@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using numerics_test::SameBits;
 
@@ -62,14 +65,72 @@ TEST(ExactIntegral, GivesTheNormOfEverySystem) {
     for (const auto& c : cases) {
         SCOPED_TRACE("series " + std::to_string(c.series) + ", n = " + std::to_string(c.n));
         long double exact = -7.0L;
-        ASSERT_TRUE(ExactIntegral(c.series, c.n, exact));
+        ASSERT_TRUE(ExactIntegral(c.series, c.n, c.n, exact));
         EXPECT_TRUE(SameBits(exact, c.exact));
     }
     for (const std::int32_t series : {-1, 5, 100}) {
         SCOPED_TRACE(series);
         long double exact = -7.0L;
-        EXPECT_FALSE(ExactIntegral(series, 3, exact));
+        EXPECT_FALSE(ExactIntegral(series, 3, 3, exact));
+        EXPECT_FALSE(ExactIntegral(series, 3, 4, exact));
         EXPECT_EQ(exact, -7.0L);
+    }
+}
+
+// ∫ sign(cos nπx)·sign(cos mπx) dx over [−1, 1], summed piece by piece in integers: the product
+// is constant between the breaks x = (2j + 1)/(2k) of both factors. Returns the numerator over
+// the denominator 2·max(n, 1)·max(m, 1).
+std::pair<std::int64_t, std::int64_t> SquareWaveProductByPieces(std::int64_t n, std::int64_t m) {
+    const std::int64_t d = 2 * std::max<std::int64_t>(n, 1) * std::max<std::int64_t>(m, 1);
+    std::vector<std::int64_t> breaks = {-d, d}; // in units of 1/d
+    for (const std::int64_t k : {n, m}) {
+        for (std::int64_t odd = -2 * k + 1; k > 0 && odd < 2 * k; odd += 2) {
+            breaks.push_back(odd * (d / (2 * k)));
+        }
+    }
+    std::sort(breaks.begin(), breaks.end());
+    // The sign of cos(kπ·mid) for a midpoint mid = twice/(2d): k·mid modulo 2 in units of 1/(2d).
+    const auto sign = [d](std::int64_t k, std::int64_t twice) {
+        const std::int64_t t = ((k * twice) % (4 * d) + 4 * d) % (4 * d);
+        return t < d || t > 3 * d ? 1 : -1;
+    };
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        const std::int64_t twice = breaks[i] + breaks[i + 1];
+        sum += (breaks[i + 1] - breaks[i]) * sign(n, twice) * sign(m, twice);
+    }
+    return {sum, d};
+}
+
+TEST(ExactIntegral, SquareWavesOfDifferentIndicesMatchThePiecewiseSum) {
+    for (std::int32_t n = 0; n <= 16; ++n) {
+        for (std::int32_t m = 0; m <= 16; ++m) {
+            if (n == m) {
+                continue;
+            }
+            SCOPED_TRACE(std::to_string(n) + ", " + std::to_string(m));
+            const auto [sum, d] = SquareWaveProductByPieces(n, m);
+            // Both integers are exact in extended: one rounding, as the formula's.
+            const long double expected =
+                static_cast<long double>(sum) / static_cast<long double>(d);
+            EXPECT_TRUE(SameBits(SquareWaveCrossIntegral(n, m), expected));
+            long double exact = -7.0L;
+            ASSERT_TRUE(ExactIntegral(kSeriesSquare, n, m, exact));
+            EXPECT_TRUE(SameBits(exact, expected));
+        }
+    }
+    // The largest indices: n·m close to 2^62 stays exact.
+    EXPECT_TRUE(
+        SameBits(SquareWaveCrossIntegral(2147483647, 2147483645), -2.0L / 4611686009837453315.0L));
+}
+
+TEST(ExactIntegral, OtherSystemsAreOrthogonal) {
+    for (const std::int32_t series :
+         {kSeriesSine, kSeriesCosine, kSeriesLegendre, kSeriesChebyshev}) {
+        SCOPED_TRACE(series);
+        long double exact = -7.0L;
+        ASSERT_TRUE(ExactIntegral(series, 1, 3, exact));
+        EXPECT_TRUE(SameBits(exact, 0.0L));
     }
 }
 
