@@ -31,12 +31,11 @@ std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
 }
 
 void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
-                std::int32_t MaxIndex) {
+                std::int32_t MaxIndex, TCommandProgress& progress) {
     PlotPanel->Reset();
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
     PolyData.SetLength(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
-        TCommandProgress progress(Form1);
         FamilySampler sampler(family, PolyData, Intervals);
         try {
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
@@ -66,12 +65,13 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
 
 } // namespace
 
-void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex) {
-    PlotFamily(TFamily::Legendre, "Полином Лежандра с индексом : ", Intervals, MaxIndex);
+void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress) {
+    PlotFamily(TFamily::Legendre, "Полином Лежандра с индексом : ", Intervals, MaxIndex, Progress);
 }
 
-void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex) {
-    PlotFamily(TFamily::Chebyshev, "Полином Чебышева с индексом : ", Intervals, MaxIndex);
+void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex,
+                         TCommandProgress& Progress) {
+    PlotFamily(TFamily::Chebyshev, "Полином Чебышева с индексом : ", Intervals, MaxIndex, Progress);
 }
 
 void TForm1::Button1Click() {
@@ -88,12 +88,13 @@ void TForm1::Button1Click() {
         ShowMessage(ResolutionMessage);
         return;
     }
+    TCommandProgress progress(this);
     switch (CbBoxSelPoly->ItemIndex()) {
     case 0:
-        PlotChebyshevFamily(intervals, maxIndex);
+        PlotChebyshevFamily(intervals, maxIndex, progress);
         break;
     case 1:
-        PlotLegendreFamily(intervals, maxIndex);
+        PlotLegendreFamily(intervals, maxIndex, progress);
         break;
     default:
         break;
@@ -101,15 +102,15 @@ void TForm1::Button1Click() {
 }
 
 bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
-                            std::int32_t M, std::int32_t Rule, long double& Value) {
+                            std::int32_t M, std::int32_t Rule, long double& Value,
+                            TCommandProgress& Progress) {
     PlotPanel->Reset();
     if (N < 0 || M < 0) {
         return false;
     }
     TGraphArr samples(GridPoints(Intervals, sizeof(TGraphPoint)));
     const long double h = 2.0L / Intervals;
-    TCommandProgress progress(Form1);
-    SampleProduct(Series, N, M, samples, Intervals, progress.Callback());
+    SampleProduct(Series, N, M, samples, Intervals, Progress.Callback());
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
     PlotPanel->Plot(samples, ProductColor);
     Value = Integrate(Rule, samples, 0, Intervals, h);
@@ -137,7 +138,8 @@ void TForm1::butConvClick() {
     const std::int32_t rule = CbBoxMethod->ItemIndex();
     const std::int32_t series = cbBoxSeries->ItemIndex();
     long double value = 0;
-    ComputeProductIntegral(series, intervals, n, m, rule, value);
+    TCommandProgress progress(this);
+    ComputeProductIntegral(series, intervals, n, m, rule, value, progress);
     edConv->SetText(FloatToStr(value));
     long double exact = 0;
     const bool known = ExactIntegral(series, n, m, exact);

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+class TCommandProgress;
+
 class TForm1 : public TForm {
   public:
     TForm1();
@@ -67,11 +69,12 @@ extern TGraphArr PolyData;
 // a message box says so, and Value is left alone. The colour is set on every call.
 bool ReadIntEdit(TEdit* Edit, std::int32_t& Value);
 
-// The two commands' work, callable without the buttons.
-void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex);
-void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex);
+// The two commands' work, callable without the buttons; long work reports to the progress.
+void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress);
+void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress);
 bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
-                            std::int32_t M, std::int32_t Rule, long double& Value);
+                            std::int32_t M, std::int32_t Rule, long double& Value,
+                            TCommandProgress& Progress);
 
 // The application's icon: one picture in 32 × 32 and 16 × 16, 16 colours each.
 QIcon MakeApplicationIcon();

@@ -14,7 +14,20 @@ constexpr qint64 EventIntervalMs = 40;
 constexpr int Resolution = 1000;
 } // namespace
 
+TProgressOptions::TProgressOptions(QWidget* window) : QObject(window) {
+    setObjectName(QStringLiteral("progressOptions"));
+}
+
+TProgressOptions& TProgressOptions::Of(QWidget* window) {
+    auto* options = window->findChild<TProgressOptions*>(QStringLiteral("progressOptions"),
+                                                         Qt::FindDirectChildrenOnly);
+    return options != nullptr ? *options : *new TProgressOptions(window);
+}
+
 TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) {
+    const TProgressOptions& options = TProgressOptions::Of(window);
+    m_delayMs = options.DelayMs;
+    m_onShown = options.OnShown;
     m_clock.start();
 }
 
@@ -23,7 +36,7 @@ TCommandProgress::~TCommandProgress() = default;
 void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
     const qint64 now = m_clock.elapsed();
     if (!m_dialog) {
-        if (now < DelayMs) {
+        if (now < m_delayMs) {
             return;
         }
         m_dialog = std::make_unique<QProgressDialog>("Выполняется…", "Отмена", 0, Resolution,
@@ -34,8 +47,8 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->show();
-        if (OnShown) {
-            OnShown(*m_dialog);
+        if (m_onShown) {
+            m_onShown(*m_dialog);
         }
     } else if (now - m_lastEvents < EventIntervalMs) {
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 
 #include <cstdint>
@@ -12,28 +13,45 @@
 class QProgressDialog;
 class QWidget;
 
+// How a window's long commands show their progress. Each window keeps its own, as a child object,
+// so that settings made for one window (tests make the dialog appear at once) end with it.
+class TProgressOptions : public QObject {
+    Q_OBJECT
+
+  public:
+    // The window's options, made with their defaults on first use.
+    static TProgressOptions& Of(QWidget* window);
+
+    // How long a command runs before the dialog appears.
+    int DelayMs = 500;
+    // Called when the dialog appears (tests use it to press Cancel).
+    std::function<void(QProgressDialog&)> OnShown;
+
+  private:
+    explicit TProgressOptions(QWidget* window);
+};
+
 class TCommandProgress {
   public:
+    // The dialog belongs to the window and follows the window's options.
     explicit TCommandProgress(QWidget* window);
     ~TCommandProgress();
     TCommandProgress(const TCommandProgress&) = delete;
     TCommandProgress& operator=(const TCommandProgress&) = delete;
 
     // Called between pieces of work on the window's thread. Shows the dialog once the command has
-    // run for DelayMs, then lets the window repaint; throws EAbort once the user has cancelled.
+    // run for the window's delay, then lets the window repaint; throws EAbort once the user has
+    // cancelled.
     void Step(std::uint64_t done, std::uint64_t total);
     // Step as a callback for the numerics.
     std::function<void(std::uint64_t, std::uint64_t)> Callback() {
         return [this](std::uint64_t done, std::uint64_t total) { Step(done, total); };
     }
 
-    // How long a command runs before the dialog appears.
-    static inline int DelayMs = 500;
-    // Called when the dialog appears (tests use it to press Cancel).
-    static inline std::function<void(QProgressDialog&)> OnShown;
-
   private:
     QPointer<QWidget> m_window;
+    int m_delayMs;
+    std::function<void(QProgressDialog&)> m_onShown;
     QElapsedTimer m_clock;
     qint64 m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;

@@ -11,17 +11,12 @@ class CancelTest : public MainFormTest {
   protected:
     void SetUp() override {
         MainFormTest::SetUp();
-        TCommandProgress::DelayMs = 0;
-        TCommandProgress::OnShown = [this](QProgressDialog& dialog) {
+        TProgressOptions::Of(Form1).DelayMs = 0;
+        TProgressOptions::Of(Form1).OnShown = [this](QProgressDialog& dialog) {
             ++Shown;
             Caption = dialog.windowTitle().toStdString();
             dialog.cancel();
         };
-    }
-    void TearDown() override {
-        TCommandProgress::DelayMs = 500;
-        TCommandProgress::OnShown = nullptr;
-        MainFormTest::TearDown();
     }
     int Shown = 0;
     std::string Caption;
@@ -37,8 +32,7 @@ TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
     EXPECT_FALSE(Cleared(Bitmap())); // member 1 stands
     EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), CurvixDefaultCaption);
     // The window goes on working.
-    TCommandProgress::OnShown = nullptr;
-    TCommandProgress::DelayMs = 500;
+    TProgressOptions::Of(Form1).OnShown = nullptr;
     Form().edMaxIndP->SetText("3");
     Form().Button1->click();
     EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "Полином Чебышева с индексом : 3");

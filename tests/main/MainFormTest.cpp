@@ -1,5 +1,6 @@
 #include "MainFormTestSupport.h"
 
+#include "FormDescription.h"
 #include "SysUtils.h"
 
 #include <QPointer>
@@ -7,44 +8,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-struct Expected {
-    const char* name;
-    const char* parent; // "" for the form
-    int left, top, width, height;
-    const char* text; // caption or text
-};
-
-// Labels size themselves to their captions, so only their places are fixed.
-const Expected kControls[] = {
-    {"Label10", "", 8, 16, -1, -1, "Мкс. индекс по  X"},
-    {"PanelT", "", 208, 9, 521, 576, ""},
-    {"Panel1", "", 8, 48, 193, 107, ""},
-    {"Label1", "Panel1", 9, 10, -1, -1, "Выбор семейства полиномов"},
-    {"Label2", "Panel1", 12, 56, -1, -1, "Макс. индекс"},
-    {"CbBoxSelPoly", "Panel1", 9, 26, 169, 21, "Полиномы ЧЕБЫШЕВА"},
-    {"edMaxIndP", "Panel1", 10, 72, 82, 21, "5"},
-    {"Button1", "Panel1", 112, 69, 70, 25, "Выполнить"},
-    {"Panel2", "", 8, 164, 193, 301, ""},
-    {"Label3", "Panel2", 63, 54, -1, -1, "Инд. M"},
-    {"Label4", "Panel2", 11, 54, -1, -1, "Инд. N"},
-    {"Label5", "Panel2", 23, 8, 145, 25, "Проверка ортогональности"},
-    {"Label6", "Panel2", 9, 97, -1, -1, "Вычисленное значение"},
-    {"Label7", "Panel2", 9, 140, -1, -1, "Точное значение"},
-    {"Label8", "Panel2", 9, 180, -1, -1, "Абсолютная ошибка"},
-    {"Label9", "Panel2", 8, 232, -1, -1, "Квадратуры"},
-    {"Label11", "Panel2", 7, 255, -1, -1, "Выполнено квадратурами"},
-    {"edIndM", "Panel2", 61, 70, 40, 21, "5"},
-    {"butConv", "Panel2", 110, 67, 72, 25, "Выполнить"},
-    {"edIndN", "Panel2", 9, 70, 40, 21, "5"},
-    {"edConv", "Panel2", 9, 114, 177, 21, "edConv"},
-    {"stxtConv", "Panel2", 9, 157, 177, 17, ""},
-    {"stxtAbsErrConvL", "Panel2", 9, 197, 177, 17, ""},
-    {"cbBoxSeries", "Panel2", 9, 26, 176, 21, " SIN -  ряда Фурье"},
-    {"CbBoxMethod", "Panel2", 80, 228, 105, 21, "Симпсон"},
-    {"stxtReportI", "Panel2", 7, 274, 177, 17, ""},
-    {"edMaxIndX", "", 112, 13, 87, 21, "512"},
-};
 
 std::string TextOf(QWidget* widget) {
     if (auto* w = dynamic_cast<TLabel*>(widget))
@@ -62,29 +25,58 @@ std::string TextOf(QWidget* widget) {
     return "?";
 }
 
-TEST_F(MainFormTest, StartsWithEveryControlInItsPlace) {
-    EXPECT_EQ(Form().Caption(), "  Ортогональные многочлены");
-    EXPECT_EQ(Form().Color(), clBtnFace);
-    for (const Expected& e : kControls) {
-        SCOPED_TRACE(e.name);
-        QWidget* control = Form().FindControl(e.name);
-        ASSERT_NE(control, nullptr);
-        QWidget* parent = *e.parent ? Form().FindControl(e.parent) : &Form();
-        EXPECT_EQ(control->parentWidget(), parent);
-        EXPECT_EQ(control->pos(), QPoint(e.left, e.top));
-        if (e.width >= 0) {
-            EXPECT_EQ(control->size(), QSize(e.width, e.height));
-        }
-        EXPECT_EQ(TextOf(control), e.text);
+bool IsOfClass(QWidget* widget, TControlClass cls) {
+    switch (cls) {
+    case TControlClass::Panel:
+        return dynamic_cast<TPanel*>(widget) != nullptr;
+    case TControlClass::Label:
+        return dynamic_cast<TLabel*>(widget) != nullptr;
+    case TControlClass::ComboBox:
+        return dynamic_cast<TComboBox*>(widget) != nullptr;
+    case TControlClass::Edit:
+        return dynamic_cast<TEdit*>(widget) != nullptr;
+    case TControlClass::Button:
+        return dynamic_cast<TButton*>(widget) != nullptr;
+    case TControlClass::StaticText:
+        return dynamic_cast<TStaticText*>(widget) != nullptr;
     }
+    return false;
+}
+
+// The window as built against the description it is built from: every control exists once,
+// of its class, on its parent, in its place, with its text and the control its label names.
+TEST_F(MainFormTest, BuildsEveryControlOfItsDescription) {
+    const TFormDescription& description = Form1Description();
+    EXPECT_EQ(Form().Caption(), description.Caption);
+    EXPECT_EQ(Form().Color(), clBtnFace);
+    for (const TControlDescription& d : description.Controls) {
+        SCOPED_TRACE(d.Name);
+        QWidget* control = Form().FindControl(d.Name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->objectName().toStdString(), d.Name);
+        EXPECT_TRUE(IsOfClass(control, d.Class));
+        QWidget* parent = d.Parent.empty() ? &Form() : Form().FindControl(d.Parent);
+        EXPECT_EQ(control->parentWidget(), parent);
+        EXPECT_EQ(control->pos(), QPoint(d.Left, d.Top));
+        // Labels that size themselves take their caption's size.
+        if (!(d.Class == TControlClass::Label && d.AutoSize)) {
+            EXPECT_EQ(control->size(), QSize(d.Width, d.Height));
+        }
+        EXPECT_EQ(TextOf(control), d.Caption);
+        if (d.Sunken) {
+            EXPECT_EQ(static_cast<TStaticText*>(control)->BorderStyle(), sbsSunken);
+        }
+        if (!d.FocusControl.empty()) {
+            EXPECT_EQ(static_cast<TLabel*>(control)->buddy(), Form().FindControl(d.FocusControl));
+        }
+    }
+    // The published fields are the described controls.
     EXPECT_EQ(Form().PanelT, Form().FindControl("PanelT"));
     EXPECT_EQ(Form().edMaxIndX, Form().FindControl("edMaxIndX"));
     EXPECT_EQ(Form().stxtReportI, Form().FindControl("stxtReportI"));
     for (TEdit* edit : {Form().edMaxIndP, Form().edIndN, Form().edIndM, Form().edMaxIndX}) {
         EXPECT_EQ(edit->Color(), clWindow);
     }
-    EXPECT_EQ(Form().Label10->buddy(), Form().edMaxIndX);
-    EXPECT_EQ(Form().Label9->buddy(), Form().CbBoxMethod);
 }
 
 TEST_F(MainFormTest, OffersTheItemsOfEachList) {
