@@ -5,9 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 constexpr int kTrappedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -39,41 +37,4 @@ std::int64_t RoundToInt64(long double value) {
     if (!(value >= -kLimit && value < kLimit))
         throw EInvalidOp();
     return std::llrint(value);
-}
-
-namespace {
-
-// Bytes the kernel estimates can be allocated without swapping; 0 when unknown.
-std::uint64_t AvailableMemory() {
-    if (std::FILE* file = std::fopen("/proc/meminfo", "r")) {
-        char line[256];
-        unsigned long long kib = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, file))
-            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
-        std::fclose(file);
-        if (found)
-            return kib > std::numeric_limits<std::uint64_t>::max() / 1024
-                       ? std::numeric_limits<std::uint64_t>::max()
-                       : kib * 1024;
-    }
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-} // namespace
-
-void CheckAllocation(std::size_t count, std::size_t elementSize) {
-    if (elementSize != 0 && count > std::numeric_limits<std::size_t>::max() / elementSize)
-        throw EOutOfMemory();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * elementSize;
-    if (bytes == 0)
-        return;
-    const std::uint64_t available = AvailableMemory();
-    // With no figure at all, let the allocation itself decide.
-    if (available != 0 && bytes > available)
-        throw EOutOfMemory();
 }

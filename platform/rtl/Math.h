@@ -17,5 +17,5 @@ void CheckMathFlags();
 std::int64_t RoundToInt64(long double value);
 
 // Refuses (EOutOfMemory) a request of count elements of elementSize bytes that overflows size_t
-// or exceeds the memory the machine has available now.
+// or exceeds the memory this process can still take (machine, control group, rlimits; Memory.h).
 void CheckAllocation(std::size_t count, std::size_t elementSize);
