@@ -3,7 +3,7 @@
 # sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 for preset in default asan; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, where they are missing.
+# Installs the Debian packages that building, running and testing need, where they are missing;
+# with --tests also the comma-radix locale that the tests use.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-          fonts-liberation2)
+          fonts-liberation2 locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -12,7 +13,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The tests (called with --tests) need a locale whose decimal separator is a comma.
+ensure_locale() {
+  if [ "${1:-}" = "--tests" ] && ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Missing locale ru_RU.UTF-8; run as root: localedef -i ru_RU -f UTF-8 ru_RU.UTF-8" >&2
+      exit 1
+    fi
+    localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale "$@"
   exit 0
 fi
 
@@ -24,3 +37,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 sh -c "$cmd"
+ensure_locale "$@"
