@@ -1,0 +1,64 @@
+// What a canvas drew, as vectors in pixel coordinates and in the order drawn: fills, texts and
+// connected lines, so that a picture can be written again as vectors (SVG) over the same pixels.
+#pragma once
+
+#include "Graphics.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TDisplayList {
+  public:
+    struct TFill {
+        TRect Rect;
+        TColor Color = 0;
+    };
+    struct TText {
+        TRect Box; // the background, of the brush colour
+        std::string Text;
+        TFont Font;
+        TColor Background = 0;
+    };
+    // Connected one-pixel lines of one colour, from the first point through every later one.
+    struct TPolyline {
+        TColor Color = 0;
+        std::vector<TPoint> Points;
+    };
+    enum class TKind { Fill, Text, Polyline };
+    struct TItem {
+        TKind Kind;
+        std::size_t Index; // into Fills(), Texts() or Polylines()
+    };
+
+    // Points kept at most (about 128 MB); beyond, the list stops recording and says it is full.
+    static constexpr std::size_t MaxPoints = std::size_t{16} << 20;
+
+    void Clear();
+    void AddFill(const TRect& rect, TColor color);
+    void AddText(const TRect& box, const std::string& text, const TFont& font, TColor background);
+    // A line from one point to another. It continues the last polyline when that has the colour
+    // and ends where the line starts; a line straight on in the same direction replaces the last
+    // point instead of adding one.
+    void AddLine(TPoint from, TPoint to, TColor color);
+
+    // Something drawn was not recorded, because the list reached MaxPoints.
+    bool Full() const { return m_full; }
+    bool Empty() const { return m_items.empty(); }
+    std::size_t Points() const { return m_points; }
+
+    const std::vector<TItem>& Items() const { return m_items; }
+    const std::vector<TFill>& Fills() const { return m_fills; }
+    const std::vector<TText>& Texts() const { return m_texts; }
+    const std::vector<TPolyline>& Polylines() const { return m_polylines; }
+
+  private:
+    bool Room(std::size_t points);
+
+    std::vector<TItem> m_items;
+    std::vector<TFill> m_fills;
+    std::vector<TText> m_texts;
+    std::vector<TPolyline> m_polylines;
+    std::size_t m_points = 0;
+    bool m_full = false;
+};

@@ -1,0 +1,68 @@
+#include "DisplayList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<int, int>> PointsOf(const TDisplayList::TPolyline& line) {
+    std::vector<std::pair<int, int>> points;
+    for (const TPoint& p : line.Points) {
+        points.emplace_back(p.X, p.Y);
+    }
+    return points;
+}
+
+TEST(DisplayList, JoinsConnectedLinesAndMergesStraightRuns) {
+    TDisplayList list;
+    list.AddLine({0, 0}, {1, 1}, clBlue);
+    list.AddLine({1, 1}, {3, 3}, clBlue);         // straight on: replaces (1, 1)
+    list.AddLine({3, 3}, {4, 3}, clBlue);         // turns
+    list.AddLine({4, 3}, {2, 3}, clBlue);         // turns back: kept, not merged
+    list.AddLine({2, 3}, {2, 9}, RGB(127, 0, 0)); // another colour: a new polyline
+    list.AddLine({5, 5}, {6, 6}, RGB(127, 0, 0)); // not connected: a new polyline
+    ASSERT_EQ(list.Polylines().size(), 3u);
+    using P = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(PointsOf(list.Polylines()[0]), (P{{0, 0}, {3, 3}, {4, 3}, {2, 3}}));
+    EXPECT_EQ(list.Polylines()[0].Color, clBlue);
+    EXPECT_EQ(PointsOf(list.Polylines()[1]), (P{{2, 3}, {2, 9}}));
+    EXPECT_EQ(PointsOf(list.Polylines()[2]), (P{{5, 5}, {6, 6}}));
+    EXPECT_FALSE(list.Full());
+}
+
+TEST(DisplayList, KeepsTheOrderOfFillsTextsAndLines) {
+    TDisplayList list;
+    list.AddFill({0, 0, 10, 10}, clWindow);
+    list.AddLine({0, 5}, {9, 5}, clBlack);
+    list.AddText({1, 1, 20, 14}, "0.50", TFont{}, clWindow);
+    list.AddLine({0, 6}, {9, 6}, clBlack); // after a text: a new polyline
+    using K = TDisplayList::TKind;
+    std::vector<K> kinds;
+    for (const auto& item : list.Items()) {
+        kinds.push_back(item.Kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<K>{K::Fill, K::Polyline, K::Text, K::Polyline}));
+    EXPECT_EQ(list.Texts()[0].Text, "0.50");
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.Points(), 0u);
+}
+
+TEST(DisplayList, StopsAtItsBoundAndSaysSo) {
+    TDisplayList list;
+    // A zigzag never merges: one point per line.
+    list.AddLine({0, 0}, {1, 1}, clBlue);
+    for (std::size_t i = 2; list.Points() < TDisplayList::MaxPoints; ++i) {
+        list.AddLine({static_cast<int>(i - 1), static_cast<int>((i - 1) % 2)},
+                     {static_cast<int>(i), static_cast<int>(i % 2)}, clBlue);
+    }
+    EXPECT_FALSE(list.Full());
+    list.AddLine({0, 0}, {0, 1}, clBlack);
+    EXPECT_TRUE(list.Full());
+    EXPECT_EQ(list.Points(), TDisplayList::MaxPoints);
+    list.Clear();
+    EXPECT_FALSE(list.Full());
+}
+
+} // namespace
