@@ -143,16 +143,6 @@ TColor TCurvix::CurveColor() const {
     return FColorBox != nullptr ? FColorBox->Color() : clBtnFace;
 }
 
-TAxisScale TCurvix::AxisX() const {
-    const int width = FImage != nullptr ? FImage->Width() : 0;
-    return {FMinX, FMaxX, FRangeX, FOriginX, FScaleX, width, TPixelOrder::Ascending};
-}
-
-TAxisScale TCurvix::AxisY() const {
-    const int height = FImage != nullptr ? FImage->Height() : 0;
-    return {FMinY, FMaxY, FRangeY, FOriginY, FScaleY, height, TPixelOrder::Descending};
-}
-
 void TCurvix::StoreAxisX(const TAxisScale& axis) {
     std::tie(FMinX, FMaxX, FRangeX, FOriginX, FScaleX) =
         std::tie(axis.Min, axis.Max, axis.Range, axis.Origin, axis.Scale);

@@ -47,8 +47,14 @@ class TCurvix {
     // The last array handed to DrawCurve: the data the cursor reads.
     const TGraphArr& Data() const { return FData; }
     // The X window mapped to image columns, the Y window to image rows (bottom row at Min).
-    TAxisScale AxisX() const;
-    TAxisScale AxisY() const;
+    TAxisScale AxisX() const {
+        const int width = FImage != nullptr ? FImage->Width() : 0;
+        return {FMinX, FMaxX, FRangeX, FOriginX, FScaleX, width, TPixelOrder::Ascending};
+    }
+    TAxisScale AxisY() const {
+        const int height = FImage != nullptr ? FImage->Height() : 0;
+        return {FMinY, FMaxY, FRangeY, FOriginY, FScaleY, height, TPixelOrder::Descending};
+    }
 
     // Value to image column / row. 0 while the scale is not positive. Halves round to even;
     // a scaled value beyond the 64-bit range raises EInvalidOp; the result saturates to 32 bits
