@@ -1,20 +1,6 @@
 #include "Curvix.h"
 
-#include "Math.h"
-
-#include <algorithm>
-#include <limits>
-
-namespace {
-
-// Saturates to 32 bits: a point far off the image stays off it on the same side.
-std::int32_t Saturate32(long long value) {
-    constexpr long long lo = std::numeric_limits<std::int32_t>::min();
-    constexpr long long hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::clamp(value, lo, hi));
-}
-
-} // namespace
+#include <tuple>
 
 TCurvix* TCurvix::Create(TPanel* panel) {
     return new TCurvix(panel);
@@ -149,29 +135,30 @@ void TCurvix::SetTitle(const std::string& text) {
     FTitleLabel->SetCaption(FTitle);
 }
 
+std::string TCurvix::Caption() const {
+    return FTitleLabel != nullptr ? FTitleLabel->Caption() : std::string();
+}
+
+TColor TCurvix::CurveColor() const {
+    return FColorBox != nullptr ? FColorBox->Color() : clBtnFace;
+}
+
+void TCurvix::StoreAxisX(const TAxisScale& axis) {
+    std::tie(FMinX, FMaxX, FRangeX, FOriginX, FScaleX) =
+        std::tie(axis.Min, axis.Max, axis.Range, axis.Origin, axis.Scale);
+}
+
+void TCurvix::StoreAxisY(const TAxisScale& axis) {
+    std::tie(FMinY, FMaxY, FRangeY, FOriginY, FScaleY) =
+        std::tie(axis.Min, axis.Max, axis.Range, axis.Origin, axis.Scale);
+}
+
 std::int32_t TCurvix::XToPixel(long double x) const {
-    if (!(FScaleX > 0)) {
-        return 0;
-    }
-    return ColumnOf(RoundToInt64((x - FMinX) * FScaleX));
+    return AxisX().ToPixel(x);
 }
 
 std::int32_t TCurvix::YToPixel(long double y) const {
-    if (!(FScaleY > 0)) {
-        return 0;
-    }
-    return RowOf(RoundToInt64((y - FMinY) * FScaleY));
-}
-
-std::int32_t TCurvix::ColumnOf(long long scaled) {
-    return Saturate32(scaled);
-}
-
-std::int32_t TCurvix::RowOf(long long scaled) const {
-    const long long bottom = FImage != nullptr ? FImage->Height() - 1 : -1;
-    // bottom − scaled cannot overflow once scaled is clamped well past the 32-bit range.
-    const long long limit = 1LL << 40;
-    return Saturate32(bottom - std::clamp(scaled, -limit, limit));
+    return AxisY().ToPixel(y);
 }
 
 void TCurvix::SavePen() {

@@ -3,13 +3,13 @@
 // curves, and lets the user drag an inverting cursor line that reads off the last curve drawn.
 #pragma once
 
+#include "AxisScale.h"
 #include "Controls.h"
 #include "GraphArr.h"
 
 #include <cstdint>
 #include <string>
 
-// Fields are public: they are the panel's documented state, read by the window's tests.
 class TCurvix {
   public:
     // Builds the child controls on the panel (none when it is smaller than 63 × 67 pixels).
@@ -20,53 +20,97 @@ class TCurvix {
     TCurvix(const TCurvix&) = delete;
     TCurvix& operator=(const TCurvix&) = delete;
 
-    // Construction and state (data model).
-    void BuildControls(TPanel* panel);
-    void FreeControls();
     // Zeroes the data extremes, windows, ranges and scales, lets go of the last curve's samples
     // and clears the image.
     void Reset();
     void SetTitle(const std::string& text);
-    void ClearImage();
+
+    // Fits the scales to the points when the panel has none, then draws them. Fitting clamps
+    // values beyond ±1e4000 in place, in the storage the caller shares.
+    void Plot(TGraphArr& Points, TColor CurveColor);
+    // Draws the points on the current scales; they become the data the cursor reads.
+    void DrawCurve(const TGraphArr& Points, TColor CurveColor);
+
+    // Crosshair cursor and readout, bound to the image's mouse events.
+    void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImageMouseMove(TShiftState Shift, int X, int Y);
+    void ImageMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // What the panel shows. The image is absent, the caption empty and the curve colour the
+    // colour box's initial face colour on a panel too small for controls.
+    TImage* Image() const { return FImage; }
+    const std::string& Title() const { return FTitle; }
+    // The title label's text: the default caption, the title, or the title with a readout.
+    std::string Caption() const;
+    // The colour of the last curve drawn to its end, as the colour box shows it.
+    TColor CurveColor() const;
+    // The last array handed to DrawCurve: the data the cursor reads.
+    const TGraphArr& Data() const { return FData; }
+    // The X window mapped to image columns, the Y window to image rows (bottom row at Min).
+    TAxisScale AxisX() const {
+        const int width = FImage != nullptr ? FImage->Width() : 0;
+        return {FMinX, FMaxX, FRangeX, FOriginX, FScaleX, width, TPixelOrder::Ascending};
+    }
+    TAxisScale AxisY() const {
+        const int height = FImage != nullptr ? FImage->Height() : 0;
+        return {FMinY, FMaxY, FRangeY, FOriginY, FScaleY, height, TPixelOrder::Descending};
+    }
+
     // Value to image column / row. 0 while the scale is not positive. Halves round to even;
     // a scaled value beyond the 64-bit range raises EInvalidOp; the result saturates to 32 bits
     // so that an off-image point stays off the image on the right side.
     std::int32_t XToPixel(long double x) const;
     std::int32_t YToPixel(long double y) const;
+    // Point of the array under an image column: by the number of points (not intervals),
+    // truncated; -1 left of the image or for fewer than 2 points; the last point at or beyond
+    // the right edge.
+    std::int32_t PixelToIndex(std::int32_t Column, const TGraphArr& Points) const;
+
+  private:
+    friend class TCurvixPeer; // the tests' view of the state behind the operations
+
+    explicit TCurvix(TPanel* panel);
+    ~TCurvix() = default;
+
+    // Construction and state (data model).
+    void BuildControls(TPanel* panel);
+    void FreeControls();
+    void ClearImage();
     void SavePen();
     void RestorePen();
     void SetCursorPen();
     void HideCursor();
+    void StoreAxisX(const TAxisScale& axis);
+    void StoreAxisY(const TAxisScale& axis);
 
     // Ranges, scales and curves.
-    void Plot(const TGraphArr& Points, TColor CurveColor);
-    void DrawCurve(const TGraphArr& Points, TColor CurveColor);
-    void FitRanges(const TGraphArr& Points);
+    void FitRanges(TGraphArr& Points);
     void ScaleAxes();
     void ScaleX();
     void ScaleY();
+    void ShowFitError(const std::string& reason);
 
-    // Grid and axes.
+    // Grid and axes. A grid line runs across the whole image through a value of one axis; its
+    // tick and label stand at the other axis.
+    enum class TOrientation : std::uint8_t { Horizontal, Vertical };
     void RedrawFrame();
     void DrawGrid();
     void DrawGridX();
     void DrawGridY();
+    void DrawGridLines(TOrientation orientation);
+    void DrawGridLine(TOrientation orientation, TColor LineColor, const std::string& Text,
+                      long double Value);
     void DrawHorzLine(TColor LineColor, const std::string& Text, long double Y);
     void DrawVertLine(TColor LineColor, const std::string& Text, long double X);
     void DrawLabel(std::int32_t Column, std::int32_t Row, TColor TextColor,
                    const std::string& Text);
 
     // Crosshair cursor and readout.
-    void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    void ImageMouseMove(TShiftState Shift, int X, int Y);
-    void ImageMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void ShowCursor(std::int32_t Column);
     void MoveCursor(std::int32_t Column);
     void ShowReadout(std::int32_t Column);
-    // Point of the array under an image column: by the number of points (not intervals),
-    // truncated; -1 left of the image or for fewer than 2 points; the last point at or beyond
-    // the right edge.
-    std::int32_t PixelToIndex(std::int32_t Column, const TGraphArr& Points) const;
+    // A vertical line over the whole image height at the column, with the current pen.
+    void DrawCursorLine(std::int32_t Column);
 
     TPanel* FPanel = nullptr;
     TImage* FImage = nullptr;
@@ -110,30 +154,6 @@ class TCurvix {
     std::string FFormatY;
     std::string FFontName;
     std::int32_t FFontSize = 0;
-
-  private:
-    explicit TCurvix(TPanel* panel);
-    ~TCurvix() = default;
-
-    // The column and row of a scaled value rounded to an integer.
-    static std::int32_t ColumnOf(long long scaled);
-    std::int32_t RowOf(long long scaled) const;
-    // A vertical line over the whole image height at the column, with the current pen.
-    void DrawCursorLine(std::int32_t Column);
-    void ShowFitError(const std::string& reason);
-
-    // One direction of the grid: lines at the axis position ± multiples of Range / Count.
-    struct GridAxis {
-        long double Range;
-        std::uint16_t Count;
-        long double Position;
-        long double Min;
-        long double Max;
-        const std::string& Format;
-        void (TCurvix::*Line)(TColor, const std::string&, long double);
-        const char* ZeroRangeMessage;
-    };
-    void DrawGridLines(const GridAxis& axis);
 };
 
 // The caption of the title label before the first title is set.

@@ -48,86 +48,73 @@ void TCurvix::DrawLabel(std::int32_t Column, std::int32_t Row, TColor TextColor,
 }
 
 void TCurvix::DrawHorzLine(TColor LineColor, const std::string& Text, long double Y) {
-    TCanvas& canvas = FImage->Canvas();
-    const TColor saved = canvas.Pen.Color;
-    canvas.Pen.Color = LineColor;
-    const std::int32_t row = YToPixel(Y);
-    canvas.MoveTo(0, row);
-    canvas.LineTo(FImage->Width(), row);
-    if (!Text.empty()) {
-        std::int32_t column = XToPixel(FAxisPosX);
-        canvas.Pen.Color = canvas.Font.Color;
-        canvas.MoveTo(Offset(column, -3), row);
-        canvas.LineTo(Offset(column, 3), row);
-        const int textWidth = canvas.TextWidth(Text);
-        if (static_cast<long long>(column) + textWidth + 8 > FImage->Width()) {
-            column = Offset(column, -(textWidth + 8LL));
-        } else {
-            column = Offset(column, 8);
-        }
-        DrawLabel(column, YToPixel(Y), clBlack, Text);
-    }
-    canvas.Pen.Color = saved;
+    DrawGridLine(TOrientation::Horizontal, LineColor, Text, Y);
 }
 
 void TCurvix::DrawVertLine(TColor LineColor, const std::string& Text, long double X) {
+    DrawGridLine(TOrientation::Vertical, LineColor, Text, X);
+}
+
+// Written in pixels across the line's direction (p) and along it (q): a horizontal line stands
+// at row p, a vertical one at column p. The line crosses the whole image; its tick and label
+// stand where it meets the other axis. A label goes to the far side of that axis when it would
+// not fit; its gap from the axis is 8 pixels sideways but 4 up or down.
+void TCurvix::DrawGridLine(TOrientation orientation, TColor LineColor, const std::string& Text,
+                           long double Value) {
+    const bool horizontal = orientation == TOrientation::Horizontal;
+    const auto at = [horizontal](std::int32_t p, std::int32_t q) {
+        return horizontal ? TPoint{q, p} : TPoint{p, q};
+    };
     TCanvas& canvas = FImage->Canvas();
+    const int length = horizontal ? FImage->Width() : FImage->Height();
     const TColor saved = canvas.Pen.Color;
     canvas.Pen.Color = LineColor;
-    const std::int32_t column = XToPixel(X);
-    canvas.MoveTo(column, 0);
-    canvas.LineTo(column, FImage->Height());
-    canvas.Pen.Color = saved;
+    const std::int32_t p = horizontal ? YToPixel(Value) : XToPixel(Value);
+    const TPoint start = at(p, 0);
+    const TPoint end = at(p, length);
+    canvas.MoveTo(start.X, start.Y);
+    canvas.LineTo(end.X, end.Y);
     if (!Text.empty()) {
-        std::int32_t row = YToPixel(FAxisPosY);
+        std::int32_t q = horizontal ? XToPixel(FAxisPosX) : YToPixel(FAxisPosY);
         canvas.Pen.Color = canvas.Font.Color;
-        canvas.MoveTo(column, Offset(row, -3));
-        canvas.LineTo(column, Offset(row, 3));
-        const int textHeight = canvas.TextHeight(Text);
-        if (static_cast<long long>(row) + textHeight + 4 > FImage->Height()) {
-            row = Offset(row, -(textHeight + 4LL));
+        const TPoint tickStart = at(p, Offset(q, -3));
+        const TPoint tickEnd = at(p, Offset(q, 3));
+        canvas.MoveTo(tickStart.X, tickStart.Y);
+        canvas.LineTo(tickEnd.X, tickEnd.Y);
+        const int gap = horizontal ? 8 : 4;
+        const int size = horizontal ? canvas.TextWidth(Text) : canvas.TextHeight(Text);
+        if (static_cast<long long>(q) + size + gap > length) {
+            q = Offset(q, -(static_cast<long long>(size) + gap));
         } else {
-            row = Offset(row, 4);
+            q = Offset(q, gap);
         }
-        DrawLabel(XToPixel(X), row, clBlack, Text);
+        const TPoint label = at(p, q);
+        DrawLabel(label.X, label.Y, clBlack, Text);
     }
     canvas.Pen.Color = saved;
 }
 
-// Grid values are stepped outward from the axis by repeated subtraction and addition, so the grid
-// always passes through the axis. When the step is below the resolution of extended numbers at
-// the axis the value stops changing; the loops end there instead of running forever.
-void TCurvix::DrawGridLines(const GridAxis& axis) {
+void TCurvix::DrawGridLines(TOrientation orientation) {
+    const bool horizontal = orientation == TOrientation::Horizontal;
+    const TAxisScale axis = horizontal ? AxisY() : AxisX();
     if (!(axis.Range > 0)) {
-        ShowMessage(axis.ZeroRangeMessage);
+        ShowMessage(horizontal ? "TCurvix : Функция с нулевым диапазоном по Y"
+                               : "TCurvix : Функция с нулевым диапазоном по X");
         return;
     }
-    const long double step = axis.Range / axis.Count;
-    for (long double v = axis.Position - step; axis.Min < v;) {
-        (this->*axis.Line)(FGridColor, Format(axis.Format, v), v);
-        const long double next = v - step;
-        if (next == v) {
-            break;
-        }
-        v = next;
+    const long double position = horizontal ? FAxisPosY : FAxisPosX;
+    const std::string& format = horizontal ? FFormatY : FFormatX;
+    const std::uint16_t count = horizontal ? FGridCountY : FGridCountX;
+    for (const long double v : axis.GridValues(position, count)) {
+        DrawGridLine(orientation, FGridColor, Format(format, v), v);
     }
-    for (long double v = axis.Position + step; axis.Max > v;) {
-        (this->*axis.Line)(FGridColor, Format(axis.Format, v), v);
-        const long double next = v + step;
-        if (next == v) {
-            break;
-        }
-        v = next;
-    }
-    (this->*axis.Line)(FAxisColor, "", axis.Position);
+    DrawGridLine(orientation, FAxisColor, "", position);
 }
 
 void TCurvix::DrawGridX() {
-    DrawGridLines({FRangeX, FGridCountX, FAxisPosX, FMinX, FMaxX, FFormatX, &TCurvix::DrawVertLine,
-                   "TCurvix : Функция с нулевым диапазоном по X"});
+    DrawGridLines(TOrientation::Vertical);
 }
 
 void TCurvix::DrawGridY() {
-    DrawGridLines({FRangeY, FGridCountY, FAxisPosY, FMinY, FMaxY, FFormatY, &TCurvix::DrawHorzLine,
-                   "TCurvix : Функция с нулевым диапазоном по Y"});
+    DrawGridLines(TOrientation::Horizontal);
 }

@@ -44,7 +44,7 @@ struct Panel {
 
 // Every segment mapped and drawn, as the curve drawing was first written.
 void DrawEverySegment(TCurvix& panel, const TGraphArr& data) {
-    TCanvas& canvas = panel.FImage->Canvas();
+    TCanvas& canvas = panel.Image()->Canvas();
     canvas.MoveTo(panel.XToPixel(data[0].X), panel.YToPixel(data[0].Y));
     for (std::size_t i = 1; i < data.Length(); ++i) {
         canvas.LineTo(panel.XToPixel(data[i].X), panel.YToPixel(data[i].Y));
@@ -53,7 +53,7 @@ void DrawEverySegment(TCurvix& panel, const TGraphArr& data) {
 
 void BM_Curve_EverySegment(benchmark::State& state) {
     Panel panel;
-    const TGraphArr data = SmoothCurve(static_cast<std::size_t>(state.range(0)));
+    TGraphArr data = SmoothCurve(static_cast<std::size_t>(state.range(0)));
     panel.curvix->Plot(data, clBlue);
     for (auto _ : state) {
         DrawEverySegment(*panel.curvix, data);
@@ -63,7 +63,7 @@ BENCHMARK(BM_Curve_EverySegment)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_Curve_DrawCurve(benchmark::State& state) {
     Panel panel;
-    const TGraphArr data = SmoothCurve(static_cast<std::size_t>(state.range(0)));
+    TGraphArr data = SmoothCurve(static_cast<std::size_t>(state.range(0)));
     panel.curvix->Plot(data, clBlue);
     for (auto _ : state) {
         panel.curvix->DrawCurve(data, clBlue);

@@ -58,8 +58,6 @@ template <class QtWidget> class TControl : public QtWidget {
     bool Enabled() const { return this->isEnabled(); }
     void SetEnabled(bool enabled) { this->setEnabled(enabled); }
 
-    std::string FontName() const { return this->font().family().toStdString(); }
-    int FontSize() const { return this->font().pointSize(); }
     // The family keeps a sans fallback with Cyrillic glyphs for names the machine lacks.
     void SetFontName(const std::string& name) {
         QFont font = this->font();
@@ -83,7 +81,6 @@ class TPanel : public TControl<QFrame> {
     explicit TPanel(QWidget* parent);
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    void Repaint() { repaint(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -224,11 +224,9 @@ void TCanvas::LineTo(int x, int y) {
         Walk(p, count, majorStep, minorStep, e, 2 * l.m, 2 * l.n,
              [value](std::uint32_t& pixel) { pixel = value; });
     } else {
-        // Each of these modes flips a fixed set of the 24 colour bits: NOT(pen XOR pixel) is
-        // pixel XOR (NOT pen), so drawing the same line twice restores the bitmap exactly.
-        const std::uint32_t mask = Pen.Mode == pmNotXor ? (~pen & 0xFFFFFFu)
-                                   : Pen.Mode == pmXor  ? pen
-                                                        : 0xFFFFFFu;
+        // NOT(pen XOR pixel) is pixel XOR (NOT pen) in the 24 colour bits: a fixed set of bits
+        // flips, so drawing the same line twice restores the bitmap exactly.
+        const std::uint32_t mask = ~pen & 0xFFFFFFu;
         Walk(p, count, majorStep, minorStep, e, 2 * l.m, 2 * l.n,
              [mask](std::uint32_t& pixel) { pixel ^= mask; });
     }

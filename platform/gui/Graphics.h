@@ -35,7 +35,7 @@ QStringList FontFamilies(const std::string& name);
 // font with Cyrillic glyphs.
 QFont MakeFont(const std::string& name, int height);
 
-enum TPenMode : std::uint8_t { pmCopy, pmNotXor, pmXor, pmNot };
+enum TPenMode : std::uint8_t { pmCopy, pmNotXor };
 enum TPenStyle : std::uint8_t { psSolid, psClear };
 
 struct TPen {

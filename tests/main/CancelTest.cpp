@@ -30,12 +30,12 @@ TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_TRUE(PolyData.Empty());
     EXPECT_FALSE(Cleared(Bitmap())); // member 1 stands
-    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(PlotPanel->Caption(), CurvixDefaultCaption);
     // The window goes on working.
     TProgressOptions::Of(Form1).OnShown = nullptr;
     Form().edMaxIndP->SetText("3");
     Form().Button1->click();
-    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "Полином Чебышева с индексом : 3");
+    EXPECT_EQ(PlotPanel->Caption(), "Полином Чебышева с индексом : 3");
 }
 
 TEST_F(CancelTest, CancellingAnOrthogonalityCheckChangesNoResult) {

@@ -18,7 +18,7 @@ class FamilyPlotTest : public MainFormTest {
         Form().edMaxIndX->SetText(intervals);
         Form().Button1->click();
     }
-    std::string Title() const { return PlotPanel->FTitleLabel->Caption(); }
+    std::string Title() const { return PlotPanel->Caption(); }
 };
 
 constexpr int kChebyshev = 0;
@@ -41,10 +41,10 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         Run(c.family, c.maxIndex, "512");
         EXPECT_TRUE(Recorder.Boxes.empty());
         EXPECT_EQ(Title(), c.title);
-        EXPECT_EQ(PlotPanel->FColorBox->Color(), c.lastColour);
+        EXPECT_EQ(PlotPanel->CurveColor(), c.lastColour);
         EXPECT_TRUE(PolyData.Empty());
         // The readout data: the last member, 513 points with exact abscissae −1 + i/256.
-        const TGraphArr& last = PlotPanel->FData;
+        const TGraphArr& last = PlotPanel->Data();
         ASSERT_EQ(last.Length(), 513u);
         for (std::size_t i = 0; i < last.Length(); ++i) {
             const long double x = -1 + static_cast<long double>(i) / 256;
@@ -54,8 +54,8 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
             ASSERT_EQ(last[i].Y, y) << i;
         }
         // Member 1 fitted the scales: the window is −1 … 1 both ways.
-        EXPECT_EQ(PlotPanel->FMinX, -1);
-        EXPECT_EQ(PlotPanel->FMaxY, 1);
+        EXPECT_EQ(PlotPanel->AxisX().Min, -1);
+        EXPECT_EQ(PlotPanel->AxisY().Max, 1);
         // At x = −1 the last member (±1 there) is drawn over the others.
         const int row = c.lastIndex % 2 == 0 ? 0 : 531;
         EXPECT_EQ(Bitmap().pixel(0, row) & 0xFFFFFFu, ColorToRgb(c.lastColour) & 0xFFFFFFu);
@@ -67,7 +67,7 @@ TEST_F(FamilyPlotTest, ALoneMemberReplacesTheTitleOfAnEarlierPlot) {
     ASSERT_EQ(Title(), "График произведения полиномов Pn * Pm");
     Run(kLegendre, "1", "512");
     EXPECT_EQ(Title(), "Полином Лежандра с индексом : 1");
-    EXPECT_EQ(PlotPanel->FColorBox->Color(), clBlue);
+    EXPECT_EQ(PlotPanel->CurveColor(), clBlue);
 }
 
 TEST_F(FamilyPlotTest, NothingCanBeReadOffAClearedImage) {
@@ -76,28 +76,28 @@ TEST_F(FamilyPlotTest, NothingCanBeReadOffAClearedImage) {
     for (const char* maxIndex : {"0", "x"}) {
         SCOPED_TRACE(maxIndex);
         Run(kLegendre, maxIndex, "64");
-        EXPECT_TRUE(PlotPanel->FData.Empty());
+        EXPECT_TRUE(PlotPanel->Data().Empty());
         const QPointF at(200, 100);
-        QMouseEvent press(QEvent::MouseButtonPress, at, PlotPanel->FImage->mapToGlobal(at),
+        QMouseEvent press(QEvent::MouseButtonPress, at, PlotPanel->Image()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(PlotPanel->FImage, &press);
+        QApplication::sendEvent(PlotPanel->Image(), &press);
         EXPECT_EQ(Title(), title); // no X and Y of the curve that is gone
-        QMouseEvent release(QEvent::MouseButtonRelease, at, PlotPanel->FImage->mapToGlobal(at),
+        QMouseEvent release(QEvent::MouseButtonRelease, at, PlotPanel->Image()->mapToGlobal(at),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(PlotPanel->FImage, &release);
+        QApplication::sendEvent(PlotPanel->Image(), &release);
         EXPECT_EQ(Title(), title);
     }
 }
 
 TEST_F(FamilyPlotTest, BuildsAbscissaeByRepeatedAddition) {
     Run(kChebyshev, "1", "32");
-    const TGraphArr& data = PlotPanel->FData;
+    const TGraphArr& data = PlotPanel->Data();
     ASSERT_EQ(data.Length(), 33u);
     EXPECT_EQ(data[1].X, -1 + 1.0L / 16);
     EXPECT_EQ(data[32].X, 1);
 
     Run(kChebyshev, "1", "100");
-    const TGraphArr& fine = PlotPanel->FData;
+    const TGraphArr& fine = PlotPanel->Data();
     ASSERT_EQ(fine.Length(), 101u);
     const long double h = 2.0L / 100;
     long double x = -1;

@@ -120,10 +120,9 @@ TEST_F(MainFormTest, TabsThroughTheControlsInTheirOrder) {
 
 TEST_F(MainFormTest, StartsWithAClearedPlotPanelOnItsHost) {
     ASSERT_NE(PlotPanel, nullptr);
-    EXPECT_EQ(PlotPanel->FPanel, Form().PanelT);
-    EXPECT_EQ(PlotPanel->FImage->size(), QSize(501, 532));
-    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(),
-              "Панель Curvixv1 для отображения табличных функций");
+    EXPECT_EQ(PlotPanel->Image()->parentWidget(), Form().PanelT);
+    EXPECT_EQ(PlotPanel->Image()->size(), QSize(501, 532));
+    EXPECT_EQ(PlotPanel->Caption(), "Панель Curvixv1 для отображения табличных функций");
     EXPECT_TRUE(Cleared(Bitmap()));
 }
 
@@ -173,7 +172,7 @@ TEST(MainFormShutDown, DisposesThePlotPanelWhileItsHostStillExists) {
     QPointer<TPanel> host = Form1->PanelT;
     bool hostAliveWhenImageFreed = false;
     // While a widget is being destroyed its dynamic type is no longer TPanel.
-    QObject::connect(PlotPanel->FImage, &QObject::destroyed, [&] {
+    QObject::connect(PlotPanel->Image(), &QObject::destroyed, [&] {
         hostAliveWhenImageFreed = dynamic_cast<TPanel*>(host.data()) != nullptr;
     });
     delete Form1;

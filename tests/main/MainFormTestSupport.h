@@ -16,7 +16,7 @@ class MainFormTest : public GuiTest {
     }
 
     TForm1& Form() const { return *Form1; }
-    const QImage& Bitmap() const { return PlotPanel->FImage->Bitmap(); }
+    const QImage& Bitmap() const { return PlotPanel->Image()->Bitmap(); }
     static bool Cleared(const QImage& image) {
         QImage white(image.size(), QImage::Format_RGB32);
         white.fill(ColorToRgb(clWindow));

@@ -28,7 +28,7 @@ class OrthogonalityTest : public MainFormTest {
     std::string Exact() const { return Form().stxtConv->Caption(); }
     std::string Difference() const { return Form().stxtAbsErrConvL->Caption(); }
     std::string Report() const { return Form().stxtReportI->Caption(); }
-    const TGraphArr& Samples() const { return PlotPanel->FData; }
+    const TGraphArr& Samples() const { return PlotPanel->Data(); }
 };
 
 TEST_F(OrthogonalityTest, ChecksTheDefaultSineSquare) {
@@ -40,8 +40,8 @@ TEST_F(OrthogonalityTest, ChecksTheDefaultSineSquare) {
         ASSERT_EQ(p.X, -1 + static_cast<long double>(i) / 256) << i;
         ASSERT_EQ(p.Y, ProductSample(kSine, 5, 5, p.X)) << i;
     }
-    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "График произведения полиномов Pn * Pm");
-    EXPECT_EQ(PlotPanel->FColorBox->Color(), RGB(0, 127, 0));
+    EXPECT_EQ(PlotPanel->Caption(), "График произведения полиномов Pn * Pm");
+    EXPECT_EQ(PlotPanel->CurveColor(), RGB(0, 127, 0));
     EXPECT_EQ(Report(), "Сипсона");
     EXPECT_EQ(Exact(), "1");
     const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512);
@@ -154,7 +154,7 @@ TEST_F(OrthogonalityTest, NoSeriesSelected) {
     EXPECT_EQ(Computed(), "0");
     EXPECT_EQ(Exact(), "");
     EXPECT_EQ(Difference(), "");
-    EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "");
+    EXPECT_EQ(PlotPanel->Caption(), "");
     EXPECT_EQ(Samples()[100].Y, 0);
     Form().edIndM->SetText("4");
     Form().butConv->click();

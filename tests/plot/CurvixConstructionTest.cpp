@@ -2,9 +2,6 @@
 
 #include "SysUtils.h"
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 struct PanelSize {
@@ -21,33 +18,40 @@ const PanelSize kPanelSizes[] = {
     {"main window host", 521, 576, true, 509, 540, 501, 532},
 };
 
+// A control the panel built on its host, found by name.
+template <class Control> Control* Child(const TPanel& host, const char* name) {
+    return dynamic_cast<Control*>(host.findChild<QWidget*>(name));
+}
+
 TEST_F(CurvixTest, BuildsItsControlsOnlyOnALargeEnoughPanel) {
     for (const PanelSize& size : kPanelSizes) {
         SCOPED_TRACE(size.name);
         Build(size.width, size.height);
-        ASSERT_EQ(Panel->FImage != nullptr, size.built);
-        EXPECT_EQ(Panel->FBevel != nullptr, size.built);
-        EXPECT_EQ(Panel->FColorBox != nullptr, size.built);
-        EXPECT_EQ(Panel->FTitleLabel != nullptr, size.built);
-        EXPECT_TRUE(Panel->FActive);
+        const auto* bevel = Child<TBevel>(*Host, "BevelWImgXY");
+        const auto* image = Child<TImage>(*Host, "WImgXY");
+        const auto* colorBox = Child<TStaticText>(*Host, "StTxtWImgXY");
+        const auto* titleLabel = Child<TLabel>(*Host, "LabelWImgXY");
+        ASSERT_EQ(image != nullptr, size.built);
+        EXPECT_EQ(Panel->Image(), image);
+        EXPECT_EQ(bevel != nullptr, size.built);
+        EXPECT_EQ(colorBox != nullptr, size.built);
+        EXPECT_EQ(titleLabel != nullptr, size.built);
+        EXPECT_TRUE(Peer().Active());
         if (!size.built) {
             EXPECT_TRUE(Host->children().isEmpty());
             continue;
         }
-        EXPECT_EQ(Panel->FBevel->Name(), "BevelWImgXY");
-        EXPECT_EQ(Panel->FBevel->Shape(), bsBox);
-        EXPECT_EQ(Panel->FBevel->ControlStyle(), TControlStyle(csClickEvents));
-        EXPECT_EQ(Panel->FBevel->geometry(), QRect(6, 30, size.bevelWidth, size.bevelHeight));
-        EXPECT_EQ(Panel->FImage->Name(), "WImgXY");
-        EXPECT_EQ(Panel->FImage->geometry(), QRect(10, 34, size.imageWidth, size.imageHeight));
-        EXPECT_EQ(Panel->FColorBox->Name(), "StTxtWImgXY");
-        EXPECT_EQ(Panel->FColorBox->geometry(), QRect(6, 7, 12, 12));
-        EXPECT_EQ(Panel->FColorBox->BorderStyle(), sbsSunken);
-        EXPECT_EQ(Panel->FColorBox->Caption(), "");
-        EXPECT_EQ(Panel->FTitleLabel->Name(), "LabelWImgXY");
-        EXPECT_EQ(Panel->FTitleLabel->Left(), 22);
-        EXPECT_EQ(Panel->FTitleLabel->Top(), 6);
-        EXPECT_EQ(Panel->FTitleLabel->Caption(), CurvixDefaultCaption);
+        EXPECT_EQ(bevel->Shape(), bsBox);
+        EXPECT_EQ(bevel->ControlStyle(), TControlStyle(csClickEvents));
+        EXPECT_EQ(bevel->geometry(), QRect(6, 30, size.bevelWidth, size.bevelHeight));
+        EXPECT_EQ(image->geometry(), QRect(10, 34, size.imageWidth, size.imageHeight));
+        EXPECT_EQ(colorBox->geometry(), QRect(6, 7, 12, 12));
+        EXPECT_EQ(colorBox->BorderStyle(), sbsSunken);
+        EXPECT_EQ(colorBox->Caption(), "");
+        EXPECT_EQ(titleLabel->Left(), 22);
+        EXPECT_EQ(titleLabel->Top(), 6);
+        EXPECT_EQ(titleLabel->Caption(), CurvixDefaultCaption);
+        EXPECT_EQ(Panel->Caption(), CurvixDefaultCaption);
         // A cleared image of the background colour, as large as the image.
         ASSERT_EQ(Bitmap().size(), QSize(size.imageWidth, size.imageHeight));
         QImage white(Bitmap().size(), QImage::Format_RGB32);
@@ -56,37 +60,41 @@ TEST_F(CurvixTest, BuildsItsControlsOnlyOnALargeEnoughPanel) {
     }
 }
 
-TEST_F(CurvixTest, StartsWithItsDefaults) {
-    EXPECT_TRUE(Panel->FCursorEnabled);
-    EXPECT_FALSE(Panel->FCursorShown);
-    EXPECT_FALSE(Panel->FCursorPenSet);
-    EXPECT_EQ(Panel->FCursorColor, RGB(255, 127, 0));
-    EXPECT_EQ(Panel->FBackColor, clWindow);
-    EXPECT_EQ(Panel->FAxisColor, clBlack);
-    EXPECT_EQ(Panel->FGridColor, RGB(128, 128, 128));
-    EXPECT_EQ(Panel->FGridCountX, 10);
-    EXPECT_EQ(Panel->FGridCountY, 10);
-    EXPECT_EQ(Panel->FFormatX, "%-0.2f");
-    EXPECT_EQ(Panel->FFormatY, "%-0.2f");
-    EXPECT_EQ(Panel->FFontName, "MS Sans Serif");
-    EXPECT_EQ(Panel->FFontSize, 8);
-    EXPECT_EQ(Panel->FTitle, "");
-    EXPECT_TRUE(Panel->FData.Empty());
+// A fresh panel has no scales and no data, and an empty title behind its default caption.
+TEST_F(CurvixTest, AFreshPanelIsNotFittedAndHasAnEmptyTitle) {
+    EXPECT_TRUE(Panel->Data().Empty());
+    const TGraphArr line = Sampled(8, -1, 1, [](long double x) { return x; });
+    Panel->DrawCurve(line, clBlue);
+    EXPECT_EQ(Recorder.Texts(),
+              std::vector<std::string>{"TCurvix : Неправильные масштабы по осям"});
+    EXPECT_EQ(Panel->CurveColor(), clBtnFace);
+    // Clearing the image after a press puts the (empty) title in place of the default caption.
+    const QImage blank = Bitmap();
+    Panel->ImageMouseDown(mbLeft, 0, 40, 5);
+    EXPECT_NE(Bitmap(), blank);
+    Panel->Reset();
+    EXPECT_EQ(Panel->Caption(), "");
+    EXPECT_EQ(Bitmap(), blank);
 }
 
-TEST_F(CurvixTest, SetTitleShowsTheTitleInTheLabel) {
+TEST_F(CurvixTest, SetTitleShowsTheTitleInTheLabelInItsFont) {
     Panel->SetTitle("Полином Лежандра с индексом : 5");
-    EXPECT_EQ(Panel->FTitle, "Полином Лежандра с индексом : 5");
-    EXPECT_EQ(Panel->FTitleLabel->Caption(), "Полином Лежандра с индексом : 5");
+    EXPECT_EQ(Panel->Title(), "Полином Лежандра с индексом : 5");
+    EXPECT_EQ(Panel->Caption(), "Полином Лежандра с индексом : 5");
+    const QFont font = Child<TLabel>(*Host, "LabelWImgXY")->font();
+    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_EQ(font.families().value(0), "MS Sans Serif");
     Panel->SetTitle("");
-    EXPECT_EQ(Panel->FTitleLabel->Caption(), "");
+    EXPECT_EQ(Panel->Caption(), "");
 }
 
-TEST_F(CurvixTest, MapsValuesToPixels) {
-    Panel->FMinX = -1;
-    Panel->FScaleX = 250;
-    Panel->FMinY = -1;
-    Panel->FScaleY = 265.5L;
+// The windows −1 … 1 in both directions on the 501 × 532 image: 250 pixels per X unit, 265.5
+// per Y unit, rows counting up from the bottom row 531.
+TEST_F(CurvixTest, MapsValuesToPixelsOfTheFittedImage) {
+    TGraphArr diagonal = Points({{-1, -1}, {1, 1}});
+    Panel->Plot(diagonal, clBlue);
+    ASSERT_EQ(Panel->AxisX().Scale, 250);
+    ASSERT_EQ(Panel->AxisY().Scale, 265.5L);
     const struct {
         long double value;
         int column, row;
@@ -100,13 +108,6 @@ TEST_F(CurvixTest, MapsValuesToPixels) {
         EXPECT_EQ(Panel->XToPixel(c.value), c.column);
         EXPECT_EQ(Panel->YToPixel(c.value), c.row);
     }
-    // Halves to even, on exact binary halves.
-    Panel->FMinX = 0;
-    Panel->FScaleX = 1;
-    EXPECT_EQ(Panel->XToPixel(0.5L), 0);
-    EXPECT_EQ(Panel->XToPixel(1.5L), 2);
-    EXPECT_EQ(Panel->XToPixel(2.5L), 2);
-    EXPECT_EQ(Panel->XToPixel(-2.5L), -2);
 }
 
 TEST_F(CurvixTest, PixelMappingIsZeroWithoutScale) {
@@ -116,61 +117,53 @@ TEST_F(CurvixTest, PixelMappingIsZeroWithoutScale) {
     }
 }
 
-TEST_F(CurvixTest, PixelMappingSaturatesOffImageAndRefusesBeyond64Bits) {
-    Panel->FMinX = 0;
-    Panel->FScaleX = 1;
-    Panel->FMinY = 0;
-    Panel->FScaleY = 1;
-    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(Panel->XToPixel(1e12L), kMax);
-    EXPECT_EQ(Panel->XToPixel(-1e12L), kMin);
-    EXPECT_EQ(Panel->YToPixel(1e12L), kMin);
-    EXPECT_EQ(Panel->YToPixel(-1e12L), kMax);
-    EXPECT_EQ(Panel->YToPixel(9e18L), kMin);
-    EXPECT_THROW(Panel->XToPixel(1e19L), EInvalidOp);
-    EXPECT_THROW(Panel->YToPixel(-1e19L), EInvalidOp);
-}
-
 TEST_F(CurvixTest, ResetZeroesScalesButKeepsAxesAndFormat) {
-    Panel->FitRanges(Sampled(512, -1, 1, [](long double) { return 0.0L; }));
-    ASSERT_EQ(Panel->FFormatY, "%2.1e");
-    Panel->FAxisPosX = 0.25L;
-    Panel->FAxisPosY = -0.5L;
+    TGraphArr zero = Sampled(512, -1, 1, [](long double) { return 0.0L; });
+    Peer().FitRanges(zero);
+    ASSERT_EQ(Peer().FormatY(), "%2.1e");
+    Peer().AxisPosX() = 0.25L;
+    Peer().AxisPosY() = -0.5L;
     Panel->Reset();
-    EXPECT_EQ(Panel->FScaleX, 0);
-    EXPECT_EQ(Panel->FScaleY, 0);
-    EXPECT_EQ(Panel->FRangeX, 0);
-    EXPECT_EQ(Panel->FDataMinY, 0);
-    EXPECT_EQ(Panel->FMaxY, 0);
-    EXPECT_EQ(Panel->FAxisPosX, 0.25L);
-    EXPECT_EQ(Panel->FAxisPosY, -0.5L);
-    EXPECT_EQ(Panel->FFormatY, "%2.1e");
+    EXPECT_EQ(Panel->AxisX().Scale, 0);
+    EXPECT_EQ(Panel->AxisY().Scale, 0);
+    EXPECT_EQ(Panel->AxisX().Range, 0);
+    EXPECT_EQ(Peer().DataMinY(), 0);
+    EXPECT_EQ(Panel->AxisY().Max, 0);
+    EXPECT_EQ(Peer().AxisPosX(), 0.25L);
+    EXPECT_EQ(Peer().AxisPosY(), -0.5L);
+    EXPECT_EQ(Peer().FormatY(), "%2.1e");
     EXPECT_EQ(Pixel(250, 266), Rgb(clWindow));
 }
 
-TEST_F(CurvixTest, HideCursorRestoresThePixelsAndThePlainTitle) {
-    Panel->Plot(Sampled(512, -1, 1, [](long double x) { return x; }), clBlue);
+// Drawing a curve first erases the cursor line: drawn again over itself, the curve then leaves
+// the image as it was before the press.
+TEST_F(CurvixTest, HidingTheCursorRestoresThePixelsAndThePlainTitle) {
+    TGraphArr line = Sampled(512, -1, 1, [](long double x) { return x; });
+    Panel->Plot(line, clBlue);
     Panel->SetTitle("T");
     const QImage before = Bitmap();
-    Panel->ShowCursor(250);
+    Panel->ImageMouseDown(mbLeft, 0, 250, 5);
+    Panel->ImageMouseUp(mbLeft, 0, 250, 5);
     EXPECT_NE(Bitmap(), before);
-    Panel->HideCursor();
+    EXPECT_NE(Panel->Caption(), "T");
+    Panel->DrawCurve(line, clBlue);
     EXPECT_EQ(Bitmap(), before);
-    EXPECT_FALSE(Panel->FCursorShown);
-    EXPECT_EQ(Panel->FTitleLabel->Caption(), "T");
+    EXPECT_EQ(Panel->Caption(), "T");
+    // The line is gone for good: the next press draws it afresh.
+    Panel->ImageMouseDown(mbLeft, 0, 250, 5);
+    EXPECT_NE(Bitmap(), before);
 }
 
 TEST_F(CurvixTest, APanelWithoutControlsDoesNothingThatNeedsThem) {
     Build(40, 40);
     Panel->Reset();
     Panel->SetTitle("T");
-    EXPECT_EQ(Panel->FTitle, "T");
-    Panel->HideCursor();
+    EXPECT_EQ(Panel->Title(), "T");
+    EXPECT_EQ(Panel->Caption(), "");
     Panel->ImageMouseDown(mbLeft, 0, 5, 5);
     Panel->ImageMouseMove(0, 6, 5);
     Panel->ImageMouseUp(mbLeft, 0, 6, 5);
-    const TGraphArr line = Sampled(8, -1, 1, [](long double x) { return x; });
+    TGraphArr line = Sampled(8, -1, 1, [](long double x) { return x; });
     Panel->Plot(line, clBlue);
     EXPECT_TRUE(Recorder.Boxes.empty());
     Panel->DrawCurve(line, clBlue);

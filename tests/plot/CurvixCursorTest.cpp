@@ -12,10 +12,10 @@ class CursorTest : public CurvixTest {
   protected:
     void Send(QEvent::Type type, int column, Qt::MouseButtons buttons) {
         const QPointF local(column, 100);
-        QMouseEvent event(type, local, Panel->FImage->mapToGlobal(local),
+        QMouseEvent event(type, local, Panel->Image()->mapToGlobal(local),
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                           Qt::NoModifier);
-        QApplication::sendEvent(Panel->FImage, &event);
+        QApplication::sendEvent(Panel->Image(), &event);
     }
     void Press(int column) { Send(QEvent::MouseButtonPress, column, Qt::LeftButton); }
     void Move(int column) { Send(QEvent::MouseMove, column, Qt::LeftButton); }
@@ -47,7 +47,7 @@ class CursorTest : public CurvixTest {
         return true;
     }
 
-    std::string Caption() const { return Panel->FTitleLabel->Caption(); }
+    std::string Caption() const { return Panel->Caption(); }
 
     // 513 points on [−1, 1] with Y = 2X, drawn on fitted scales.
     TGraphArr PlotLine() {
@@ -89,7 +89,7 @@ TEST_F(CursorTest, DraggingThereAndBackLeavesOneLineAndRestoresPixels) {
     Move(100);
     Release(100);
     EXPECT_TRUE(LineAt(100));
-    Panel->HideCursor();
+    Peer().HideCursor();
     EXPECT_EQ(Bitmap(), Background);
 }
 

@@ -7,8 +7,8 @@ namespace {
 // A window −1 … 1 in both directions on the 501 × 532 image, with its frame drawn.
 class FrameTest : public CurvixTest {
   protected:
-    void Fit(const TGraphArr& data) {
-        Panel->FitRanges(data);
+    void Fit(TGraphArr data) {
+        Peer().FitRanges(data);
         ASSERT_TRUE(Recorder.Boxes.empty());
     }
 };
@@ -49,7 +49,7 @@ TEST_F(FrameTest, LabelsMoveToTheOtherSideNearTheRightAndBottomEdges) {
     // All data at or below 0 in X and at or above 0 in Y: the vertical axis at the right edge,
     // the horizontal one at the bottom.
     Fit(Points({{-7, 2}, {-2, 7}}));
-    TCanvas& canvas = Panel->FImage->Canvas();
+    TCanvas& canvas = Panel->Image()->Canvas();
     const int axisColumn = Panel->XToPixel(-2);
     const int axisRow = Panel->YToPixel(2);
     ASSERT_EQ(axisColumn, 500);
@@ -67,19 +67,19 @@ TEST_F(FrameTest, LabelsMoveToTheOtherSideNearTheRightAndBottomEdges) {
 TEST_F(FrameTest, ALabelThatDoesNotFitIsLeftOutWhole) {
     Fit(Points({{-1, -1}, {1, 1}}));
     const QImage before = Bitmap();
-    TCanvas& canvas = Panel->FImage->Canvas();
+    TCanvas& canvas = Panel->Image()->Canvas();
     const std::string text = "0.20";
-    Panel->DrawLabel(501 - canvas.TextWidth(text) - 1, 100, clBlack, text);
-    Panel->DrawLabel(100, 532 - canvas.TextHeight(text) - 1, clBlack, text);
+    Peer().DrawLabel(501 - canvas.TextWidth(text) - 1, 100, clBlack, text);
+    Peer().DrawLabel(100, 532 - canvas.TextHeight(text) - 1, clBlack, text);
     EXPECT_EQ(Bitmap(), before);
-    Panel->DrawLabel(501 - canvas.TextWidth(text) - 2, 100, clBlack, text);
+    Peer().DrawLabel(501 - canvas.TextWidth(text) - 2, 100, clBlack, text);
     EXPECT_NE(Bitmap(), before);
 }
 
 TEST_F(FrameTest, RedrawWithoutBothScalesOnlyClears) {
     Fit(Points({{-1, -1}, {1, 1}}));
-    Panel->FScaleY = 0;
-    Panel->RedrawFrame();
+    Peer().ScaleY() = 0;
+    Peer().RedrawFrame();
     QImage white(Bitmap().size(), QImage::Format_RGB32);
     white.fill(ColorToRgb(clWindow));
     EXPECT_EQ(Bitmap(), white);
@@ -87,8 +87,8 @@ TEST_F(FrameTest, RedrawWithoutBothScalesOnlyClears) {
 }
 
 TEST_F(FrameTest, AZeroRangeIsReported) {
-    Panel->DrawGridX();
-    Panel->DrawGridY();
+    Peer().DrawGridX();
+    Peer().DrawGridY();
     EXPECT_EQ(Recorder.Texts(),
               (std::vector<std::string>{"TCurvix : Функция с нулевым диапазоном по X",
                                         "TCurvix : Функция с нулевым диапазоном по Y"}));

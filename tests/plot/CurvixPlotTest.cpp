@@ -16,27 +16,33 @@ TGraphArr Line() {
     return Sampled(512, -1, 1, [](long double x) { return x; });
 }
 
+// Fits the panel to a line of its own and draws it.
+void PlotLine(TCurvix& panel) {
+    TGraphArr line = Line();
+    panel.Plot(line, clBlue);
+}
+
 TEST_F(CurvixTest, PlotFitsBothWindowsAndDrawsFrameAndCurve) {
-    const TGraphArr data = Sampled(512, -1, 1, [](long double x) { return x * x - 0.5L; });
+    TGraphArr data = Sampled(512, -1, 1, [](long double x) { return x * x - 0.5L; });
     Panel->Plot(data, clBlue);
     EXPECT_TRUE(Recorder.Boxes.empty());
-    EXPECT_EQ(Panel->FMinX, -1);
-    EXPECT_EQ(Panel->FMaxX, 1);
-    EXPECT_EQ(Panel->FAxisPosX, 0);
-    EXPECT_EQ(Panel->FMinY, -0.5L);
-    EXPECT_EQ(Panel->FMaxY, 0.5L);
-    EXPECT_EQ(Panel->FAxisPosY, 0);
-    EXPECT_EQ(Panel->FScaleX, 250);
-    EXPECT_EQ(Panel->FScaleY, 531);
-    EXPECT_TRUE(Panel->FData.SharesWith(data));
+    EXPECT_EQ(Panel->AxisX().Min, -1);
+    EXPECT_EQ(Panel->AxisX().Max, 1);
+    EXPECT_EQ(Peer().AxisPosX(), 0);
+    EXPECT_EQ(Panel->AxisY().Min, -0.5L);
+    EXPECT_EQ(Panel->AxisY().Max, 0.5L);
+    EXPECT_EQ(Peer().AxisPosY(), 0);
+    EXPECT_EQ(Panel->AxisX().Scale, 250);
+    EXPECT_EQ(Panel->AxisY().Scale, 531);
+    EXPECT_TRUE(Panel->Data().SharesWith(data));
     // The curve's end points and the colour box.
     EXPECT_EQ(Pixel(0, 0), Rgb(clBlue));
     EXPECT_EQ(Pixel(250, 531), Rgb(clBlue));
-    EXPECT_EQ(Panel->FColorBox->Color(), clBlue);
+    EXPECT_EQ(Panel->CurveColor(), clBlue);
 }
 
 TEST_F(CurvixTest, FitsWindowsAndAxesToOneSignedAndFlatData) {
-    const struct {
+    struct {
         const char* name;
         TGraphArr data;
         long double minX, maxX, axisX, minY, maxY, axisY;
@@ -49,51 +55,55 @@ TEST_F(CurvixTest, FitsWindowsAndAxesToOneSignedAndFlatData) {
         {"Y spread exactly 1e-100", Points({{-1, 0}, {1, 1e-100L}}), -1, 1, 0, 0, 1e-100L, 0},
         {"X not monotonic", Points({{0, -1}, {5, 1}, {1, 0}}), 0, 5, 0, -1, 1, 0},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         Build(521, 576);
         Panel->Plot(c.data, clBlue);
         EXPECT_TRUE(Recorder.Boxes.empty());
-        EXPECT_EQ(Panel->FMinX, c.minX);
-        EXPECT_EQ(Panel->FMaxX, c.maxX);
-        EXPECT_EQ(Panel->FAxisPosX, c.axisX);
-        EXPECT_EQ(Panel->FMinY, c.minY);
-        EXPECT_EQ(Panel->FMaxY, c.maxY);
-        EXPECT_EQ(Panel->FAxisPosY, c.axisY);
-        EXPECT_EQ(Panel->FRangeY, c.maxY - c.minY);
+        EXPECT_EQ(Panel->AxisX().Min, c.minX);
+        EXPECT_EQ(Panel->AxisX().Max, c.maxX);
+        EXPECT_EQ(Peer().AxisPosX(), c.axisX);
+        EXPECT_EQ(Panel->AxisY().Min, c.minY);
+        EXPECT_EQ(Panel->AxisY().Max, c.maxY);
+        EXPECT_EQ(Peer().AxisPosY(), c.axisY);
+        EXPECT_EQ(Panel->AxisY().Range, c.maxY - c.minY);
     }
 }
 
 TEST_F(CurvixTest, FlatDataKeepsItsExtremes) {
-    Panel->Plot(Points({{0, 5}, {1, 5}}), clBlue);
-    EXPECT_EQ(Panel->FDataMinY, 5);
-    EXPECT_EQ(Panel->FDataMaxY, 5);
-    EXPECT_EQ(Panel->FRangeY, 5.5L);
+    TGraphArr flat = Points({{0, 5}, {1, 5}});
+    Panel->Plot(flat, clBlue);
+    EXPECT_EQ(Peer().DataMinY(), 5);
+    EXPECT_EQ(Peer().DataMaxY(), 5);
+    EXPECT_EQ(Panel->AxisY().Range, 5.5L);
 }
 
 TEST_F(CurvixTest, ZeroDataSwitchesTheYFormatForGood) {
-    Panel->Plot(Points({{-1, 0}, {1, 0}}), clBlue);
-    EXPECT_EQ(Panel->FDataMinY, -1e-99L);
-    EXPECT_EQ(Panel->FDataMaxY, 1e-99L);
-    EXPECT_EQ(Panel->FFormatY, "%2.1e");
+    TGraphArr zero = Points({{-1, 0}, {1, 0}});
+    Panel->Plot(zero, clBlue);
+    EXPECT_EQ(Peer().DataMinY(), -1e-99L);
+    EXPECT_EQ(Peer().DataMaxY(), 1e-99L);
+    EXPECT_EQ(Peer().FormatY(), "%2.1e");
     // The first Y grid line above the axis carries a label in scientific notation.
     const int row = Panel->YToPixel(2e-100L);
     const int column = Panel->XToPixel(0) + 8;
     EXPECT_TRUE(TextAt(column + 2, row + 2, "2E-100"));
     Panel->Reset();
-    Panel->Plot(Line(), clBlue);
-    EXPECT_EQ(Panel->FFormatY, "%2.1e");
+    TGraphArr line = Line();
+    Panel->Plot(line, clBlue);
+    EXPECT_EQ(Peer().FormatY(), "%2.1e");
 }
 
 TEST_F(CurvixTest, RefusesAnXSpreadOfAtMost1em100) {
-    Panel->Plot(Points({{0, 0}, {1e-100L, 1}}), clBlue);
+    TGraphArr narrow = Points({{0, 0}, {1e-100L, 1}});
+    Panel->Plot(narrow, clBlue);
     EXPECT_EQ(Recorder.Texts(),
               (Texts{"TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.",
                      "TCurvix : По одной из осей нулевой масштаб"}));
     EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
     EXPECT_EQ(Recorder.Boxes[1].Kind, TBoxKind::Plain);
-    EXPECT_EQ(Panel->FScaleX, 0);
-    EXPECT_GT(Panel->FScaleY, 0); // the Y scale is still fitted
+    EXPECT_EQ(Panel->AxisX().Scale, 0);
+    EXPECT_GT(Panel->AxisY().Scale, 0); // the Y scale is still fitted
 }
 
 TEST_F(CurvixTest, ClampsHugeValuesInTheCallersArrayAndSaysSo) {
@@ -115,44 +125,46 @@ TEST_F(CurvixTest, ClampsHugeValuesInTheCallersArrayAndSaysSo) {
 }
 
 TEST_F(CurvixTest, LeavesValuesOfExactly1e4000Alone) {
-    Panel->Plot(Points({{-1e4000L, -1e4000L}, {1e4000L, 1e4000L}}), clBlue);
+    TGraphArr limits = Points({{-1e4000L, -1e4000L}, {1e4000L, 1e4000L}});
+    Panel->Plot(limits, clBlue);
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
 TEST_F(CurvixTest, RefusesAnInverseRangeButKeepsTheImageAndTheClamps) {
-    Panel->Plot(Line(), clBlue);
+    PlotLine(*Panel);
     const QImage before = Bitmap();
     Recorder.Clear();
     TGraphArr inverse = Points({{1, 5e4000L}, {1, 0}});
-    Panel->FitRanges(inverse);
+    Peer().FitRanges(inverse);
     EXPECT_EQ(Recorder.Texts(),
               Texts{":\r\nГрафик с инверсным диапазоном по X\r\nПостроение графика отменено..."});
     EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
-    EXPECT_EQ(Panel->FScaleX, 0);
-    EXPECT_EQ(Panel->FScaleY, 0);
+    EXPECT_EQ(Panel->AxisX().Scale, 0);
+    EXPECT_EQ(Panel->AxisY().Scale, 0);
     EXPECT_EQ(inverse[0].Y, 1e4000L);
     EXPECT_EQ(Bitmap(), before);
 }
 
 TEST_F(CurvixTest, ReportsArraysTooShortToPlot) {
-    const TGraphArr one = Points({{0, 1}});
+    TGraphArr one = Points({{0, 1}});
     Panel->Plot(one, clBlue);
     EXPECT_EQ(Recorder.Texts(),
               (Texts{":\r\nЧило точек графика меньше двух\r\nПостроение графика отменено...",
                      "TCurvix : По одной из осей нулевой масштаб"}));
     Recorder.Clear();
-    Panel->Plot(TGraphArr(), clBlue);
+    TGraphArr absent;
+    Panel->Plot(absent, clBlue);
     EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Массив функции не задан"});
 
-    Panel->Plot(Line(), clBlue);
+    PlotLine(*Panel);
     Recorder.Clear();
     Panel->DrawCurve(one, RGB(255, 0, 0));
     EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Чило точек функции меньше двух"});
-    EXPECT_TRUE(Panel->FData.SharesWith(one));
+    EXPECT_TRUE(Panel->Data().SharesWith(one));
     Recorder.Clear();
     Panel->DrawCurve(TGraphArr(), clBlue);
     EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Массив функции не задан"});
-    EXPECT_TRUE(Panel->FData.SharesWith(one));
+    EXPECT_TRUE(Panel->Data().SharesWith(one));
 }
 
 TEST_F(CurvixTest, DrawCurveOnAnUnfittedPanelOnlyTakesTheData) {
@@ -160,24 +172,25 @@ TEST_F(CurvixTest, DrawCurveOnAnUnfittedPanelOnlyTakesTheData) {
     const QImage before = Bitmap();
     Panel->DrawCurve(line, RGB(127, 0, 0));
     EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : Неправильные масштабы по осям"});
-    EXPECT_TRUE(Panel->FData.SharesWith(line));
+    EXPECT_TRUE(Panel->Data().SharesWith(line));
     EXPECT_EQ(Bitmap(), before);
-    EXPECT_NE(Panel->FColorBox->Color(), RGB(127, 0, 0));
+    EXPECT_NE(Panel->CurveColor(), RGB(127, 0, 0));
 }
 
 TEST_F(CurvixTest, AFailingPointEndsTheCurveButKeepsWhatWasDrawn) {
-    Panel->Plot(Line(), clBlue);
+    PlotLine(*Panel);
     Recorder.Clear();
     const TColor red = RGB(127, 0, 0);
     Panel->DrawCurve(Points({{-1, 1}, {0, 1}, {1e30L, 1}, {1, -1}}), red);
     EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : не могу прорисовать график"});
     EXPECT_EQ(Pixel(100, 0), Rgb(red)); // the first segment stands
-    EXPECT_EQ(Panel->FColorBox->Color(), clBlue);
+    EXPECT_EQ(Panel->CurveColor(), clBlue);
 }
 
 TEST_F(CurvixTest, RefusesNaNAndInfinityInDataToFit) {
-    for (const TGraphArr& data :
-         {Points({{-1, 0}, {0, kNaN}, {1, 0}}), Points({{-1, 0}, {kInf, 0}, {1, 0}})}) {
+    TGraphArr cases[] = {Points({{-1, 0}, {0, kNaN}, {1, 0}}),
+                         Points({{-1, 0}, {kInf, 0}, {1, 0}})};
+    for (TGraphArr& data : cases) {
         Build(521, 576);
         EXPECT_THROW(Panel->Plot(data, clBlue), EInvalidOp);
     }
@@ -185,8 +198,9 @@ TEST_F(CurvixTest, RefusesNaNAndInfinityInDataToFit) {
 
 TEST_F(CurvixTest, AnXStepBelowTheResolutionDoesNotHang) {
     const long double lo = 1e30L;
-    Panel->Plot(Points({{lo, 0}, {std::nextafter(lo, 2 * lo), 1}}), clBlue);
-    EXPECT_GT(Panel->FScaleX, 0);
+    TGraphArr data = Points({{lo, 0}, {std::nextafter(lo, 2 * lo), 1}});
+    Panel->Plot(data, clBlue);
+    EXPECT_GT(Panel->AxisX().Scale, 0);
 }
 
 } // namespace
@@ -195,7 +209,7 @@ namespace {
 
 // Every segment mapped through XToPixel/YToPixel and drawn: what the skipping must equal.
 void DrawEverySegment(TCurvix& panel, const TGraphArr& data, TColor colour) {
-    TCanvas& canvas = panel.FImage->Canvas();
+    TCanvas& canvas = panel.Image()->Canvas();
     canvas.Pen.Color = colour;
     canvas.MoveTo(panel.XToPixel(data[0].X), panel.YToPixel(data[0].Y));
     for (std::size_t i = 1; i < data.Length(); ++i) {
@@ -204,7 +218,7 @@ void DrawEverySegment(TCurvix& panel, const TGraphArr& data, TColor colour) {
 }
 
 TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
-    const struct {
+    struct {
         const char* name;
         TGraphArr data;
     } curves[] = {
@@ -217,13 +231,13 @@ TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
         {"window far from zero",
          Sampled(3000, 1e15L, 1e15L + 1, [](long double x) { return x - 1e15L; })},
     };
-    for (const auto& c : curves) {
+    for (auto& c : curves) {
         SCOPED_TRACE(c.name);
         Build(521, 576);
         Panel->Plot(c.data, clBlue);
         ASSERT_TRUE(Recorder.Boxes.empty());
         const QImage drawn = Bitmap();
-        Panel->RedrawFrame();
+        Peer().RedrawFrame();
         DrawEverySegment(*Panel, c.data, clBlue);
         EXPECT_EQ(drawn, Bitmap());
     }

@@ -1,12 +1,12 @@
 #include "CurvixTestSupport.h"
 
 bool CurvixTest::TextAt(int x, int y, const std::string& text) const {
-    TCanvas& canvas = Panel->FImage->Canvas();
+    TCanvas& canvas = Panel->Image()->Canvas();
     const int width = canvas.TextWidth(text);
     const int height = canvas.TextHeight(text);
     QImage expected(width, height, QImage::Format_RGB32);
     TCanvas reference(expected);
-    reference.Brush.Color = Panel->FBackColor;
+    reference.Brush.Color = Peer().BackColor();
     reference.FillRect(TRect{0, 0, width, height});
     reference.Font = canvas.Font;
     reference.Font.Color = clBlack;

@@ -11,6 +11,33 @@
 #include <utility>
 #include <vector>
 
+// The panel's private state and operations, for what its public operations do not show.
+class TCurvixPeer {
+  public:
+    explicit TCurvixPeer(TCurvix& panel) : m_panel(panel) {}
+
+    void FitRanges(TGraphArr& points) { m_panel.FitRanges(points); }
+    void RedrawFrame() { m_panel.RedrawFrame(); }
+    void HideCursor() { m_panel.HideCursor(); }
+    void DrawGridX() { m_panel.DrawGridX(); }
+    void DrawGridY() { m_panel.DrawGridY(); }
+    void DrawLabel(int column, int row, TColor color, const std::string& text) {
+        m_panel.DrawLabel(column, row, color, text);
+    }
+
+    bool Active() const { return m_panel.FActive; }
+    TColor BackColor() const { return m_panel.FBackColor; }
+    long double DataMinY() const { return m_panel.FDataMinY; }
+    long double DataMaxY() const { return m_panel.FDataMaxY; }
+    const std::string& FormatY() const { return m_panel.FFormatY; }
+    long double& AxisPosX() { return m_panel.FAxisPosX; }
+    long double& AxisPosY() { return m_panel.FAxisPosY; }
+    long double& ScaleY() { return m_panel.FScaleY; }
+
+  private:
+    TCurvix& m_panel;
+};
+
 class CurvixTest : public GuiTest {
   protected:
     void SetUp() override { Build(521, 576); }
@@ -30,7 +57,8 @@ class CurvixTest : public GuiTest {
         Host.reset();
     }
 
-    const QImage& Bitmap() const { return Panel->FImage->Bitmap(); }
+    TCurvixPeer Peer() const { return TCurvixPeer(*Panel); }
+    const QImage& Bitmap() const { return Panel->Image()->Bitmap(); }
     QRgb Pixel(int x, int y) const { return Bitmap().pixel(x, y) & 0xFFFFFFu; }
 
     // TColor (red in the lowest byte) as the bitmap stores it (red in the third byte).

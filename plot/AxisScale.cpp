@@ -1,0 +1,125 @@
+#include "AxisScale.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr long double SmallestSpread = 1e-100L;
+constexpr long double SubstituteHalfHeight = 1e-99L;
+constexpr long double Margin = 1.1L;
+
+// Where the axis stands in the window lo … hi: at 0 inside it, else at the end nearer to 0.
+void PlaceAxis(long double lo, long double hi, long double& origin) {
+    if (hi > 0 && lo < 0) {
+        origin = 0;
+    } else {
+        if (lo >= 0 && hi > 0) {
+            origin = lo;
+        }
+        if (lo < 0 && hi <= 0) {
+            origin = hi;
+        }
+    }
+}
+
+} // namespace
+
+TAxisFit TAxisScale::FitExtent(long double dataMin, long double dataMax) {
+    Range = 0;
+    if (dataMax > dataMin && std::fabs(dataMax - dataMin) > SmallestSpread) {
+        Min = dataMin;
+        Max = dataMax;
+        Range = std::fabs(Max - Min);
+        PlaceAxis(Min, Max, Origin);
+        Scale = static_cast<long double>(Pixels - 1) / Range;
+        return TAxisFit::Extent;
+    }
+    Scale = 0;
+    return TAxisFit::Refused;
+}
+
+TAxisFit TAxisScale::FitWithZero(long double& dataMin, long double& dataMax) {
+    TAxisFit fit = TAxisFit::Extent;
+    const long double spread = std::fabs(dataMax - dataMin);
+    if (spread >= SmallestSpread) {
+        Min = dataMin;
+        Max = dataMax;
+        Range = std::fabs(Max - Min);
+        PlaceAxis(Min, Max, Origin);
+    } else if (std::fabs(dataMax) < SmallestSpread && std::fabs(dataMin) < SmallestSpread) {
+        dataMax = SubstituteHalfHeight;
+        dataMin = -SubstituteHalfHeight;
+        Min = dataMin;
+        Max = dataMax;
+        Range = std::fabs(Max - Min);
+        Origin = 0;
+        fit = TAxisFit::NearZero;
+    } else {
+        if (dataMax > 0) {
+            Min = 0;
+            Max = Margin * dataMax;
+            Range = std::fabs(Max);
+        } else {
+            Min = Margin * dataMin;
+            Max = 0;
+            Range = std::fabs(Min);
+        }
+        Origin = 0;
+        fit = TAxisFit::Flat;
+    }
+    if (Range > 0) {
+        Scale = static_cast<long double>(Pixels - 1) / Range;
+        return fit;
+    }
+    Scale = 0;
+    return TAxisFit::Refused;
+}
+
+// Stepped by repeated subtraction and addition, so the grid always passes through the position.
+// When the step is below the resolution of extended numbers there the value stops changing; the
+// loops end at that point instead of running forever.
+std::vector<long double> TAxisScale::GridValues(long double position, std::uint16_t count) const {
+    std::vector<long double> values;
+    if (!(Range > 0)) {
+        return values;
+    }
+    const long double step = Range / count;
+    for (long double v = position - step; Min < v;) {
+        values.push_back(v);
+        const long double next = v - step;
+        if (next == v) {
+            break;
+        }
+        v = next;
+    }
+    for (long double v = position + step; Max > v;) {
+        values.push_back(v);
+        const long double next = v + step;
+        if (next == v) {
+            break;
+        }
+        v = next;
+    }
+    return values;
+}
+
+// The bracket of the pixel of `rounded`, a millionth of a pixel inside its edges so that rounding
+// in the inverse mapping cannot push it out; it is checked through the forward mapping, and left
+// empty where that check fails (far off the image, or values dwarfed by the window's start).
+void TPixelRun::Bracket(long long rounded) {
+    m_lo = std::numeric_limits<long double>::infinity();
+    m_hi = -m_lo;
+    constexpr long long limit = 1LL << 40; // p ± 0.5 exact, the margin well above an ulp
+    if (rounded <= -limit || rounded >= limit) {
+        return;
+    }
+    constexpr long double margin = 1e-6L;
+    const long double below = static_cast<long double>(rounded) - 0.5L;
+    const long double above = static_cast<long double>(rounded) + 0.5L;
+    const long double lo = m_axis.Min + (below + margin) / m_axis.Scale;
+    const long double hi = m_axis.Min + (above - margin) / m_axis.Scale;
+    if (m_axis.Scaled(lo) > below && m_axis.Scaled(hi) < above && lo <= hi) {
+        m_lo = lo;
+        m_hi = hi;
+    }
+}
