@@ -3,6 +3,7 @@
 // same case, which reports speedup = scratch time / fast time as a counter; run the rows of a
 // case together (a filter that drops the Scratch row drops the counter).
 
+#include "FamilySampler.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "Quadrature.h"

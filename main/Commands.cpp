@@ -2,12 +2,11 @@
 #include "MainForm.h"
 
 #include "Dialogs.h"
+#include "FamilySampler.h"
 #include "Math.h"
 #include "Orthogonality.h"
-#include "Polynomials.h"
 #include "Progress.h"
 #include "Quadrature.h"
-#include "Sampling.h"
 #include "SysUtils.h"
 
 #include <limits>

@@ -2,8 +2,8 @@
 // f_N·f_M of one of five function systems on the grid over [−1, 1], and the exact integrals.
 #pragma once
 
+#include "BlockRunner.h"
 #include "GraphArr.h"
-#include "Sampling.h"
 
 #include <cstdint>
 
