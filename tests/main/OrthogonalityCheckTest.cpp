@@ -38,13 +38,13 @@ TEST_F(OrthogonalityTest, ChecksTheDefaultSineSquare) {
     for (std::size_t i = 0; i < Samples().Length(); ++i) {
         const TGraphPoint& p = Samples()[i];
         ASSERT_EQ(p.X, -1 + static_cast<long double>(i) / 256) << i;
-        ASSERT_EQ(p.Y, ProductSample(kSine, 5, 5, p.X)) << i;
+        ASSERT_EQ(p.Y, ProductSample(TSeries::Sine, 5, 5, p.X)) << i;
     }
     EXPECT_EQ(PlotPanel->FTitleLabel->Caption(), "График произведения полиномов Pn * Pm");
     EXPECT_EQ(PlotPanel->FColorBox->Color(), RGB(0, 127, 0));
     EXPECT_EQ(Report(), "Сипсона");
     EXPECT_EQ(Exact(), "1");
-    const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512);
+    const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512).Value;
     EXPECT_EQ(Computed(), FloatToStr(value));
     EXPECT_EQ(Difference(), FloatToStr(value - 1));
     EXPECT_NEAR(static_cast<double>(value), 1.0, 1e-12);
@@ -91,7 +91,7 @@ TEST_F(OrthogonalityTest, ShowsTheExactValueOfEachSystem) {
         SCOPED_TRACE(c.name);
         Run(c.series, kSimpson, c.n, c.n, "512");
         EXPECT_EQ(Exact(), c.exactText);
-        const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512);
+        const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512).Value;
         EXPECT_EQ(Computed(), FloatToStr(value));
         EXPECT_EQ(Difference(), FloatToStr(value - c.exact));
     }
@@ -139,7 +139,7 @@ TEST_F(OrthogonalityTest, SquareWavesOfDifferentIndicesNeedNotBeOrthogonal) {
         SCOPED_TRACE(std::string(c.n) + ", " + c.m);
         Run(kSquare, kSimpson, c.n, c.m, "4096");
         EXPECT_EQ(Exact(), c.exactText);
-        const long double value = QuadSimpson(Samples(), 0, 4096, 2.0L / 4096);
+        const long double value = QuadSimpson(Samples(), 0, 4096, 2.0L / 4096).Value;
         EXPECT_EQ(Computed(), FloatToStr(value));
         EXPECT_EQ(Difference(), FloatToStr(value - c.exact));
         // The jumps cost Simpson's rule its order, yet the value is near the true integral.
@@ -160,6 +160,27 @@ TEST_F(OrthogonalityTest, NoSeriesSelected) {
     Form().butConv->click();
     EXPECT_EQ(Exact(), "0");
     EXPECT_EQ(Difference(), "0");
+}
+
+TEST_F(OrthogonalityTest, AnyOtherIndexMeansNoSeriesAndTheLMMRRule) {
+    const struct {
+        int series;
+        int rule;
+    } cases[] = {{-1, -1}, {5, 4}, {99, 99}, {-7, -7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.series) + ", " + std::to_string(c.rule));
+        Form().stxtReportI->SetCaption("");
+        long double value = -1;
+        ASSERT_TRUE(ComputeProductIntegral(c.series, 64, 2, 3, c.rule, value));
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(Report(), "LMMR-Сипсона");
+        ASSERT_EQ(Samples().Length(), 65u);
+        for (std::size_t i = 0; i < Samples().Length(); ++i) {
+            // Steps of 1/32 are exact: the grid is there, the samples are 0.
+            ASSERT_EQ(Samples()[i].X, -1 + static_cast<long double>(i) / 32) << i;
+            ASSERT_EQ(Samples()[i].Y, 0) << i;
+        }
+    }
 }
 
 TEST_F(OrthogonalityTest, RefusalsKeepWhatTheyShould) {
