@@ -4,6 +4,7 @@
 #include "Quadrature.h"
 #include "SysUtils.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -47,7 +48,9 @@ TEST_F(OrthogonalityTest, ChecksTheDefaultSineSquare) {
     const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512).Value;
     EXPECT_EQ(Computed(), FloatToStr(value));
     EXPECT_EQ(Difference(), FloatToStr(value - 1));
-    EXPECT_NEAR(static_cast<double>(value), 1.0, 1e-12);
+    // Simpson's rule is exact for sin²(5πx) = (1 − cos 10πx)/2 on this grid, so only rounding
+    // is left: 512 additions, each off by at most half an ulp of a partial sum below 1024.
+    EXPECT_LE(std::fabs(value - 1), 2 * 512 * LDBL_EPSILON);
 }
 
 TEST_F(OrthogonalityTest, ShowsTheRuleThatDidTheWork) {
