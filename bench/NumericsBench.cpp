@@ -3,6 +3,7 @@
 // same case, which reports speedup = scratch time / fast time as a counter; run the rows of a
 // case together (a filter that drops the Scratch row drops the counter).
 
+#include "FamilySampler.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "Quadrature.h"
@@ -124,14 +125,14 @@ void BM_LegendreProductScratch(benchmark::State& state) {
         long double x = -1.0L;
         for (std::size_t i = 0; i < data.Length(); ++i) {
             data[i].X = x;
-            data[i].Y = ProductSample(kSeriesLegendre, index, index, x);
+            data[i].Y = ProductSample(TSeries::Legendre, index, index, x);
             x = x + h;
         }
-        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, h));
+        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, h).Value);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
     TGraphArr fast(data.Length());
-    SampleProduct(kSeriesLegendre, index, index, fast, intervals);
+    SampleProduct(TSeries::Legendre, index, index, fast, intervals);
     RequireSame(data, fast, "Legendre product");
     ScratchSeconds()[CaseName("LegendreProduct", intervals, index)] =
         seconds / static_cast<double>(state.iterations());
@@ -144,8 +145,8 @@ void BM_LegendreProductFast(benchmark::State& state) {
     TGraphArr data(static_cast<std::size_t>(intervals) + 1);
     const auto start = Clock::now();
     for (auto _ : state) {
-        SampleProduct(kSeriesLegendre, index, index, data, intervals);
-        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, h));
+        SampleProduct(TSeries::Legendre, index, index, data, intervals);
+        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, h).Value);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
                            static_cast<double>(state.iterations());

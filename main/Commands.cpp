@@ -2,15 +2,16 @@
 #include "MainForm.h"
 
 #include "Dialogs.h"
+#include "FamilySampler.h"
 #include "Math.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "Progress.h"
 #include "Quadrature.h"
-#include "Sampling.h"
 #include "SysUtils.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -63,6 +64,38 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
     PolyData.SetLength(0);
 }
 
+// The series of the window's series list; none for −1 (no item picked) or any other index.
+std::optional<TSeries> SeriesOfIndex(std::int32_t index) {
+    switch (index) {
+    case 0:
+        return TSeries::Sine;
+    case 1:
+        return TSeries::Cosine;
+    case 2:
+        return TSeries::Legendre;
+    case 3:
+        return TSeries::Chebyshev;
+    case 4:
+        return TSeries::SquareWave;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The rule of the window's rule list; LMMR for −1 (no item picked) or any other index.
+TQuadRule RuleOfIndex(std::int32_t index) {
+    switch (index) {
+    case 0:
+        return TQuadRule::Trapezoid;
+    case 1:
+        return TQuadRule::Simpson;
+    case 2:
+        return TQuadRule::SMSS;
+    default:
+        return TQuadRule::LMMR;
+    }
+}
+
 } // namespace
 
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress) {
@@ -103,17 +136,23 @@ void TForm1::Button1Click() {
 
 bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
                             std::int32_t M, std::int32_t Rule, long double& Value,
-                            TCommandProgress& Progress) {
+                            std::string& RuleRun, TCommandProgress& Progress) {
     PlotPanel->Reset();
     if (N < 0 || M < 0) {
         return false;
     }
     TGraphArr samples(GridPoints(Intervals, sizeof(TGraphPoint)));
     const long double h = 2.0L / Intervals;
-    SampleProduct(Series, N, M, samples, Intervals, Progress.Callback());
+    if (const std::optional<TSeries> series = SeriesOfIndex(Series)) {
+        SampleProduct(*series, N, M, samples, Intervals, Progress.Callback());
+    } else {
+        FillAbscissae(samples, Intervals); // no series: every sample stays 0
+    }
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
     PlotPanel->Plot(samples, ProductColor);
-    Value = Integrate(Rule, samples, 0, Intervals, h);
+    const TQuadResult result = Integrate(RuleOfIndex(Rule), samples, 0, Intervals, h);
+    Value = result.Value;
+    RuleRun = result.Rule;
     return true;
 }
 
@@ -136,17 +175,22 @@ void TForm1::butConvClick() {
         return;
     }
     const std::int32_t rule = CbBoxMethod->ItemIndex();
-    const std::int32_t series = cbBoxSeries->ItemIndex();
+    const std::int32_t seriesIndex = cbBoxSeries->ItemIndex();
     long double value = 0;
+    std::string ruleRun;
     TCommandProgress progress(this);
-    ComputeProductIntegral(series, intervals, n, m, rule, value, progress);
+    ComputeProductIntegral(seriesIndex, intervals, n, m, rule, value, ruleRun, progress);
+    // A rule that refused leaves the name of the last one that ran.
+    if (!ruleRun.empty()) {
+        stxtReportI->SetCaption(ruleRun);
+    }
     edConv->SetText(FloatToStr(value));
-    long double exact = 0;
-    const bool known = ExactIntegral(series, n, m, exact);
+    const std::optional<TSeries> series = SeriesOfIndex(seriesIndex);
+    const long double exact = series ? ExactIntegral(*series, n, m) : 0.0L;
     if (n != m && exact == 0) {
         stxtConv->SetCaption("0");
         stxtAbsErrConvL->SetCaption(FloatToStr(value));
-    } else if (known) {
+    } else if (series) {
         stxtConv->SetCaption(FloatToStr(exact));
         stxtAbsErrConvL->SetCaption(FloatToStr(value - exact));
     } else {

@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "FormDescription.h"
-#include "Quadrature.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -71,8 +70,6 @@ TForm1::TForm1() {
     BuildFromDescription();
     BindFields();
     SetTabOrder();
-    // The quadrature rules name the rule that did the work in this window.
-    SetQuadReport([this](const std::string& rule) { stxtReportI->SetCaption(rule); });
     Button1->OnClick = [this] { Button1Click(); };
     butConv->OnClick = [this] { butConvClick(); };
     OnCreate = [this] { FormCreate(); };
@@ -82,7 +79,6 @@ TForm1::TForm1() {
 
 TForm1::~TForm1() {
     DoDestroy();
-    SetQuadReport({});
 }
 
 void TForm1::BuildFromDescription() {

@@ -72,9 +72,10 @@ bool ReadIntEdit(TEdit* Edit, std::int32_t& Value);
 // The two commands' work, callable without the buttons; long work reports to the progress.
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress);
 void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress);
+// The check also gives the name of the rule that did the work (empty when the rule refused).
 bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
                             std::int32_t M, std::int32_t Rule, long double& Value,
-                            TCommandProgress& Progress);
+                            std::string& RuleRun, TCommandProgress& Progress);
 
 // The application's icon: one picture in 32 × 32 and 16 × 16, 16 colours each.
 QIcon MakeApplicationIcon();

@@ -99,15 +99,10 @@ TEST_F(FamilyPlotTest, BuildsAbscissaeByRepeatedAddition) {
     Run(kChebyshev, "1", "100");
     const TGraphArr& fine = PlotPanel->Data();
     ASSERT_EQ(fine.Length(), 101u);
-    const long double h = 2.0L / 100;
-    long double x = -1;
-    bool differsFromMultiples = false;
-    for (std::size_t i = 0; i < fine.Length(); ++i) {
-        ASSERT_EQ(fine[i].X, x) << i;
-        differsFromMultiples = differsFromMultiples || x != -1 + static_cast<long double>(i) * h;
-        x = x + h;
-    }
-    EXPECT_TRUE(differsFromMultiples);
+    // Worked out in exact rational arithmetic with each sum rounded to 64 significant bits; the
+    // multiples −1 + i·h would give 0 and 1 here.
+    EXPECT_EQ(fine[50].X, -0xd000000000000000p-125L); // −13·2^−65
+    EXPECT_EQ(fine[100].X, 0xfffffffffffffff3p-64L);  // 1 − 13·2^−64
 }
 
 TEST_F(FamilyPlotTest, RefusesTooCoarseAResolution) {

@@ -1,9 +1,12 @@
 #include "MainFormTestSupport.h"
 
+#include "Progress.h"
+
 #include "Orthogonality.h"
 #include "Quadrature.h"
 #include "SysUtils.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -38,16 +41,18 @@ TEST_F(OrthogonalityTest, ChecksTheDefaultSineSquare) {
     for (std::size_t i = 0; i < Samples().Length(); ++i) {
         const TGraphPoint& p = Samples()[i];
         ASSERT_EQ(p.X, -1 + static_cast<long double>(i) / 256) << i;
-        ASSERT_EQ(p.Y, ProductSample(kSine, 5, 5, p.X)) << i;
+        ASSERT_EQ(p.Y, ProductSample(TSeries::Sine, 5, 5, p.X)) << i;
     }
     EXPECT_EQ(PlotPanel->Caption(), "График произведения полиномов Pn * Pm");
     EXPECT_EQ(PlotPanel->CurveColor(), RGB(0, 127, 0));
     EXPECT_EQ(Report(), "Сипсона");
     EXPECT_EQ(Exact(), "1");
-    const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512);
+    const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512).Value;
     EXPECT_EQ(Computed(), FloatToStr(value));
     EXPECT_EQ(Difference(), FloatToStr(value - 1));
-    EXPECT_NEAR(static_cast<double>(value), 1.0, 1e-12);
+    // Simpson's rule is exact for sin²(5πx) = (1 − cos 10πx)/2 on this grid, so only rounding
+    // is left: 512 additions, each off by at most half an ulp of a partial sum below 1024.
+    EXPECT_LE(std::fabs(value - 1), 2 * 512 * LDBL_EPSILON);
 }
 
 TEST_F(OrthogonalityTest, ShowsTheRuleThatDidTheWork) {
@@ -91,7 +96,7 @@ TEST_F(OrthogonalityTest, ShowsTheExactValueOfEachSystem) {
         SCOPED_TRACE(c.name);
         Run(c.series, kSimpson, c.n, c.n, "512");
         EXPECT_EQ(Exact(), c.exactText);
-        const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512);
+        const long double value = QuadSimpson(Samples(), 0, 512, 2.0L / 512).Value;
         EXPECT_EQ(Computed(), FloatToStr(value));
         EXPECT_EQ(Difference(), FloatToStr(value - c.exact));
     }
@@ -139,7 +144,7 @@ TEST_F(OrthogonalityTest, SquareWavesOfDifferentIndicesNeedNotBeOrthogonal) {
         SCOPED_TRACE(std::string(c.n) + ", " + c.m);
         Run(kSquare, kSimpson, c.n, c.m, "4096");
         EXPECT_EQ(Exact(), c.exactText);
-        const long double value = QuadSimpson(Samples(), 0, 4096, 2.0L / 4096);
+        const long double value = QuadSimpson(Samples(), 0, 4096, 2.0L / 4096).Value;
         EXPECT_EQ(Computed(), FloatToStr(value));
         EXPECT_EQ(Difference(), FloatToStr(value - c.exact));
         // The jumps cost Simpson's rule its order, yet the value is near the true integral.
@@ -160,6 +165,28 @@ TEST_F(OrthogonalityTest, NoSeriesSelected) {
     Form().butConv->click();
     EXPECT_EQ(Exact(), "0");
     EXPECT_EQ(Difference(), "0");
+}
+
+TEST_F(OrthogonalityTest, AnyOtherIndexMeansNoSeriesAndTheLMMRRule) {
+    const struct {
+        int series;
+        int rule;
+    } cases[] = {{-1, -1}, {5, 4}, {99, 99}, {-7, -7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.series) + ", " + std::to_string(c.rule));
+        long double value = -1;
+        std::string rule;
+        TCommandProgress progress(Form1);
+        ASSERT_TRUE(ComputeProductIntegral(c.series, 64, 2, 3, c.rule, value, rule, progress));
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(rule, "LMMR-Сипсона");
+        ASSERT_EQ(Samples().Length(), 65u);
+        for (std::size_t i = 0; i < Samples().Length(); ++i) {
+            // Steps of 1/32 are exact: the grid is there, the samples are 0.
+            ASSERT_EQ(Samples()[i].X, -1 + static_cast<long double>(i) / 32) << i;
+            ASSERT_EQ(Samples()[i].Y, 0) << i;
+        }
+    }
 }
 
 TEST_F(OrthogonalityTest, RefusalsKeepWhatTheyShould) {

@@ -1,5 +1,5 @@
+#include "FamilySampler.h"
 #include "NumericsTestSupport.h"
-#include "Polynomials.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>

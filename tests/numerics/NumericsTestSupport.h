@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GraphArr.h"
+#include "Orthogonality.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,23 @@ inline ::testing::AssertionResult WithinUlps(long double actual, long double exp
     return ::testing::AssertionFailure()
            << "actual " << Show(actual) << "\n  expected " << Show(expected) << "\n  off by "
            << Show(error) << " ulps, allowed " << Show(ulps);
+}
+
+// For test traces.
+inline std::string SeriesName(TSeries series) {
+    switch (series) {
+    case TSeries::Sine:
+        return "sine";
+    case TSeries::Cosine:
+        return "cosine";
+    case TSeries::Legendre:
+        return "Legendre";
+    case TSeries::Chebyshev:
+        return "Chebyshev";
+    case TSeries::SquareWave:
+        break;
+    }
+    return "square wave";
 }
 
 } // namespace numerics_test

@@ -15,6 +15,7 @@
 #include <vector>
 
 using numerics_test::SameBits;
+using numerics_test::SeriesName;
 
 namespace {
 
@@ -43,37 +44,28 @@ TEST(SignOf, HasADeadZoneUpToAndIncludingTenToTheMinusTwenty) {
 TEST(ExactIntegral, GivesTheNormOfEverySystem) {
     constexpr long double pi = std::numbers::pi_v<long double>;
     const struct {
-        std::int32_t series;
+        TSeries series;
         std::int32_t n;
         long double exact;
     } cases[] = {
         // sin(0·πx) vanishes and cos(0·πx) is 1: their squares integrate to 0 and 2.
-        {kSeriesSine, 0, 0.0L},
-        {kSeriesSine, 1, 1.0L},
-        {kSeriesSine, 2147483647, 1.0L},
-        {kSeriesCosine, 0, 2.0L},
-        {kSeriesCosine, 5, 1.0L},
-        {kSeriesLegendre, 0, 2.0L},
-        {kSeriesLegendre, 5, 2.0L / 11},
+        {TSeries::Sine, 0, 0.0L},
+        {TSeries::Sine, 1, 1.0L},
+        {TSeries::Sine, 2147483647, 1.0L},
+        {TSeries::Cosine, 0, 2.0L},
+        {TSeries::Cosine, 5, 1.0L},
+        {TSeries::Legendre, 0, 2.0L},
+        {TSeries::Legendre, 5, 2.0L / 11},
         // 2N + 1 = 4294967295 does not fit 32 bits.
-        {kSeriesLegendre, 2147483647, 2.0L / 4294967295.0L},
-        {kSeriesChebyshev, 0, pi},
-        {kSeriesChebyshev, 3, pi / 2},
-        {kSeriesSquare, 0, 2.0L},
-        {kSeriesSquare, 9, 2.0L},
+        {TSeries::Legendre, 2147483647, 2.0L / 4294967295.0L},
+        {TSeries::Chebyshev, 0, pi},
+        {TSeries::Chebyshev, 3, pi / 2},
+        {TSeries::SquareWave, 0, 2.0L},
+        {TSeries::SquareWave, 9, 2.0L},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("series " + std::to_string(c.series) + ", n = " + std::to_string(c.n));
-        long double exact = -7.0L;
-        ASSERT_TRUE(ExactIntegral(c.series, c.n, c.n, exact));
-        EXPECT_TRUE(SameBits(exact, c.exact));
-    }
-    for (const std::int32_t series : {-1, 5, 100}) {
-        SCOPED_TRACE(series);
-        long double exact = -7.0L;
-        EXPECT_FALSE(ExactIntegral(series, 3, 3, exact));
-        EXPECT_FALSE(ExactIntegral(series, 3, 4, exact));
-        EXPECT_EQ(exact, -7.0L);
+        SCOPED_TRACE(SeriesName(c.series) + ", n = " + std::to_string(c.n));
+        EXPECT_TRUE(SameBits(ExactIntegral(c.series, c.n, c.n), c.exact));
     }
 }
 
@@ -114,9 +106,7 @@ TEST(ExactIntegral, SquareWavesOfDifferentIndicesMatchThePiecewiseSum) {
             const long double expected =
                 static_cast<long double>(sum) / static_cast<long double>(d);
             EXPECT_TRUE(SameBits(SquareWaveCrossIntegral(n, m), expected));
-            long double exact = -7.0L;
-            ASSERT_TRUE(ExactIntegral(kSeriesSquare, n, m, exact));
-            EXPECT_TRUE(SameBits(exact, expected));
+            EXPECT_TRUE(SameBits(ExactIntegral(TSeries::SquareWave, n, m), expected));
         }
     }
     // The largest indices: n·m close to 2^62 stays exact.
@@ -125,35 +115,32 @@ TEST(ExactIntegral, SquareWavesOfDifferentIndicesMatchThePiecewiseSum) {
 }
 
 TEST(ExactIntegral, OtherSystemsAreOrthogonal) {
-    for (const std::int32_t series :
-         {kSeriesSine, kSeriesCosine, kSeriesLegendre, kSeriesChebyshev}) {
-        SCOPED_TRACE(series);
-        long double exact = -7.0L;
-        ASSERT_TRUE(ExactIntegral(series, 1, 3, exact));
-        EXPECT_TRUE(SameBits(exact, 0.0L));
+    for (const TSeries series :
+         {TSeries::Sine, TSeries::Cosine, TSeries::Legendre, TSeries::Chebyshev}) {
+        SCOPED_TRACE(SeriesName(series));
+        EXPECT_TRUE(SameBits(ExactIntegral(series, 1, 3), 0.0L));
     }
 }
 
 TEST(ProductSample, FollowsTheSeriesFormulas) {
     // Independent values: sin(2·0.25·π)·sin(3·0.25·π) = 1·(√2/2), cos²(0.25·π) = 1/2,
     // P_2(0.5)·P_3(0.5), T_2(0.5)·T_3(0.5)/√(3/4), and the square waves' signs.
-    EXPECT_TRUE(
-        numerics_test::WithinUlps(ProductSample(kSeriesSine, 2, 3, 0.25L), std::sqrt(2.0L) / 2, 4));
-    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(kSeriesCosine, 1, 1, 0.25L), 0.5L, 4));
-    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(kSeriesLegendre, 2, 3, 0.5L),
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(TSeries::Sine, 2, 3, 0.25L),
+                                          std::sqrt(2.0L) / 2, 4));
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(TSeries::Cosine, 1, 1, 0.25L), 0.5L, 4));
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(TSeries::Legendre, 2, 3, 0.5L),
                                           -0.125L * -0.4375L, 4));
-    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(kSeriesChebyshev, 2, 3, 0.5L),
+    EXPECT_TRUE(numerics_test::WithinUlps(ProductSample(TSeries::Chebyshev, 2, 3, 0.5L),
                                           0.5L / std::sqrt(0.75L), 4));
     // cos(0.4π) > 0 > cos(0.8π).
-    EXPECT_EQ(ProductSample(kSeriesSquare, 1, 2, 0.4L), -1.0L);
-    EXPECT_EQ(ProductSample(kSeriesSquare, 2, 2, 0.4L), 1.0L);
-    EXPECT_EQ(ProductSample(kSeriesSine, 0, 0, 0.3L), 0.0L);
-    EXPECT_EQ(ProductSample(6, 2, 2, 0.3L), 0.0L);
+    EXPECT_EQ(ProductSample(TSeries::SquareWave, 1, 2, 0.4L), -1.0L);
+    EXPECT_EQ(ProductSample(TSeries::SquareWave, 2, 2, 0.4L), 1.0L);
+    EXPECT_EQ(ProductSample(TSeries::Sine, 0, 0, 0.3L), 0.0L);
 }
 
 // Every point: X from the grid, Y as ProductSample gives it; the end points as the series says.
 ::testing::AssertionResult HoldsProduct(const TGraphArr& data, const TGraphArr& grid,
-                                        std::int32_t series, std::int32_t n, std::int32_t m) {
+                                        TSeries series, std::int32_t n, std::int32_t m) {
     const std::size_t last = data.Length() - 1;
     for (std::size_t i = 0; i <= last; ++i) {
         if (!SameBits(data[i].X, grid[i].X)) {
@@ -161,9 +148,9 @@ TEST(ProductSample, FollowsTheSeriesFormulas) {
         }
         long double expected = 0;
         const bool end = i == 0 || i == last;
-        if (end && series == kSeriesChebyshev) {
+        if (end && series == TSeries::Chebyshev) {
             expected = 5.7L * data[i == 0 ? 1 : last - 1].Y;
-        } else if (end && series == kSeriesSquare) {
+        } else if (end && series == TSeries::SquareWave) {
             expected = 0;
         } else {
             expected = ProductSample(series, n, m, grid[i].X);
@@ -178,40 +165,26 @@ TEST(ProductSample, FollowsTheSeriesFormulas) {
 
 TEST(SampleProduct, EqualsThePointByPointAlgorithmBitForBit) {
     const struct {
-        std::int32_t series;
+        TSeries series;
         std::int32_t intervals;
         std::int32_t n;
         std::int32_t m;
     } cases[] = {
-        {kSeriesSine, 32, 0, 0},
-        {kSeriesSine, 33, 5, 5},
-        {kSeriesSine, 512, 3, 7},
-        {kSeriesCosine, 100, 0, 0},
-        {kSeriesCosine, 101, 4, 1},
-        {kSeriesLegendre, 32, 0, 0},
-        {kSeriesLegendre, 33, 0, 1},
-        {kSeriesLegendre, 100, 1, 1},
-        {kSeriesLegendre, 100, 2, 0},
-        {kSeriesLegendre, 101, 2, 2},
-        {kSeriesLegendre, 512, 17, 30},
-        {kSeriesLegendre, 513, 30, 17},
-        {kSeriesLegendre, 5000, 50, 50},
-        {kSeriesLegendre, 777, 300, 2},
-        {kSeriesChebyshev, 32, 0, 0},
-        {kSeriesChebyshev, 33, 1, 0},
-        {kSeriesChebyshev, 100, 2, 2},
-        {kSeriesChebyshev, 101, 2, 1},
-        {kSeriesChebyshev, 1, 3, 3},
-        {kSeriesChebyshev, 2, 3, 3},
-        {kSeriesChebyshev, 5000, 40, 9},
-        {kSeriesSquare, 32, 0, 0},
-        {kSeriesSquare, 100, 3, 3},
-        {kSeriesSquare, 3001, 6, 11},
-        {-1, 64, 2, 2},
-        {7, 65, 1, 3},
+        {TSeries::Sine, 32, 0, 0},         {TSeries::Sine, 33, 5, 5},
+        {TSeries::Sine, 512, 3, 7},        {TSeries::Cosine, 100, 0, 0},
+        {TSeries::Cosine, 101, 4, 1},      {TSeries::Legendre, 32, 0, 0},
+        {TSeries::Legendre, 33, 0, 1},     {TSeries::Legendre, 100, 1, 1},
+        {TSeries::Legendre, 100, 2, 0},    {TSeries::Legendre, 101, 2, 2},
+        {TSeries::Legendre, 512, 17, 30},  {TSeries::Legendre, 513, 30, 17},
+        {TSeries::Legendre, 5000, 50, 50}, {TSeries::Legendre, 777, 300, 2},
+        {TSeries::Chebyshev, 32, 0, 0},    {TSeries::Chebyshev, 33, 1, 0},
+        {TSeries::Chebyshev, 100, 2, 2},   {TSeries::Chebyshev, 101, 2, 1},
+        {TSeries::Chebyshev, 1, 3, 3},     {TSeries::Chebyshev, 2, 3, 3},
+        {TSeries::Chebyshev, 5000, 40, 9}, {TSeries::SquareWave, 32, 0, 0},
+        {TSeries::SquareWave, 100, 3, 3},  {TSeries::SquareWave, 3001, 6, 11},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("series " + std::to_string(c.series) + ", R = " + std::to_string(c.intervals) +
+        SCOPED_TRACE(SeriesName(c.series) + ", R = " + std::to_string(c.intervals) +
                      ", N = " + std::to_string(c.n) + ", M = " + std::to_string(c.m));
         const std::size_t points = static_cast<std::size_t>(c.intervals) + 1;
         TGraphArr grid(points);
@@ -224,7 +197,7 @@ TEST(SampleProduct, EqualsThePointByPointAlgorithmBitForBit) {
 
 TEST(SampleProduct, SquareWavesOfIndexZeroAreOneInsideAndZeroAtTheEnds) {
     TGraphArr data(33);
-    SampleProduct(kSeriesSquare, 0, 0, data, 32);
+    SampleProduct(TSeries::SquareWave, 0, 0, data, 32);
     EXPECT_EQ(data[0].Y, 0.0L);
     EXPECT_EQ(data[32].Y, 0.0L);
     for (std::size_t i = 1; i < 32; ++i) {
@@ -234,11 +207,11 @@ TEST(SampleProduct, SquareWavesOfIndexZeroAreOneInsideAndZeroAtTheEnds) {
 
 TEST(SampleProduct, RefusesWhatTheCheckNeverPasses) {
     TGraphArr data(33);
-    EXPECT_THROW(SampleProduct(kSeriesSine, 1, 1, data, 31), std::invalid_argument);
-    EXPECT_THROW(SampleProduct(kSeriesLegendre, -1, 1, data, 32), std::invalid_argument);
-    EXPECT_THROW(SampleProduct(kSeriesLegendre, 1, -1, data, 32), std::invalid_argument);
+    EXPECT_THROW(SampleProduct(TSeries::Sine, 1, 1, data, 31), std::invalid_argument);
+    EXPECT_THROW(SampleProduct(TSeries::Legendre, -1, 1, data, 32), std::invalid_argument);
+    EXPECT_THROW(SampleProduct(TSeries::Legendre, 1, -1, data, 32), std::invalid_argument);
     TGraphArr one(1);
-    EXPECT_THROW(SampleProduct(kSeriesSine, 1, 1, one, 0), std::invalid_argument);
+    EXPECT_THROW(SampleProduct(TSeries::Sine, 1, 1, one, 0), std::invalid_argument);
 }
 
 TEST(SampleProduct, CancelStopsItAndTheNextRunIsWhole) {
@@ -254,14 +227,14 @@ TEST(SampleProduct, CancelStopsItAndTheNextRunIsWhole) {
             throw EAbort();
         }
     };
-    EXPECT_THROW(SampleProduct(kSeriesLegendre, 10000, 9000, big, 2000, cancelOnThird), EAbort);
+    EXPECT_THROW(SampleProduct(TSeries::Legendre, 10000, 9000, big, 2000, cancelOnThird), EAbort);
     EXPECT_EQ(reports, 3);
 
     TGraphArr grid(2001);
     FillAbscissae(grid, 2000);
     TGraphArr data(2001);
-    SampleProduct(kSeriesChebyshev, 40, 41, data, 2000);
-    EXPECT_TRUE(HoldsProduct(data, grid, kSeriesChebyshev, 40, 41));
+    SampleProduct(TSeries::Chebyshev, 40, 41, data, 2000);
+    EXPECT_TRUE(HoldsProduct(data, grid, TSeries::Chebyshev, 40, 41));
 }
 
 } // namespace

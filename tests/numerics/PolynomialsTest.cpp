@@ -177,6 +177,19 @@ TEST(FillAbscissae, StepsThatAreNotExactAccumulateTheirRounding) {
     // Repeated addition misses 1 at the end, but only by the rounding of 100 sums.
     EXPECT_NE(grid[100].X, 1.0L);
     EXPECT_LE(std::fabs(grid[100].X - 1.0L), 100 * Ulp(1.0L));
+    // The sums in exact rational arithmetic, each rounded to 64 significant bits (nearest, ties
+    // to even), h = 2/100 rounded the same way. −1 + i·h would give 0 and 1 at points 50 and 100.
+    const struct {
+        std::size_t i;
+        long double x;
+    } stored[] = {
+        {1, -0xfae147ae147ae148p-64L},   {2, -0xf5c28f5c28f5c290p-64L},
+        {50, -0xd000000000000000p-125L},                                 // −13·2^−65
+        {99, 0xfae147ae147ae13bp-64L},   {100, 0xfffffffffffffff3p-64L}, // 1 − 13·2^−64
+    };
+    for (const auto& p : stored) {
+        EXPECT_TRUE(SameBits(grid[p.i].X, p.x)) << "point " << p.i;
+    }
 }
 
 } // namespace

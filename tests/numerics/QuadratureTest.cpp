@@ -14,26 +14,12 @@ using numerics_test::WithinUlps;
 
 namespace {
 
-using TRule = long double (*)(const TGraphArr&, std::int32_t, std::int32_t, long double);
+using TRule = TQuadResult (*)(const TGraphArr&, std::int32_t, std::int32_t, long double);
 
 const char* const kTrapezoid = "Трапеций";
 const char* const kSimpson = "Сипсона";
 const char* const kSMSS = "SMSS-Сипсона";
 const char* const kLMMR = "LMMR-Сипсона";
-
-// Keeps what the rules report.
-class QuadratureTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SetQuadReport([this](const std::string& name) { m_reports.push_back(name); });
-    }
-    void TearDown() override { SetQuadReport({}); }
-
-    std::vector<std::string> TakeReports() { return std::exchange(m_reports, {}); }
-
-  private:
-    std::vector<std::string> m_reports;
-};
 
 TGraphArr Samples(const std::vector<long double>& ys) {
     TGraphArr data(ys.size());
@@ -109,7 +95,7 @@ std::vector<TWeightRow> WeightRows() {
     return rows;
 }
 
-TEST_F(QuadratureTest, UnitSamplesGiveTheWeightTable) {
+TEST(Quadrature, UnitSamplesGiveTheWeightTable) {
     for (const TWeightRow& row : WeightRows()) {
         const std::size_t n = row.weights.size() - 1;
         // Integrate a window of a longer array: f_0 sits at point 2.
@@ -123,13 +109,14 @@ TEST_F(QuadratureTest, UnitSamplesGiveTheWeightTable) {
             // Besides the window: must not count.
             ys[0] = ys[n + 4] = 1e6L;
             // Each weight is a quotient of small integers, rounded once or twice.
-            EXPECT_TRUE(WithinUlps(row.rule(Samples(ys), first, last, 1.0L), row.weights[j], 2));
-            EXPECT_EQ(TakeReports(), std::vector<std::string>{row.report});
+            const TQuadResult result = row.rule(Samples(ys), first, last, 1.0L);
+            EXPECT_TRUE(WithinUlps(result.Value, row.weights[j], 2));
+            EXPECT_EQ(result.Rule, row.report);
         }
     }
 }
 
-TEST_F(QuadratureTest, ConstantOneAtFivePointsGivesTwoFromEveryRule) {
+TEST(Quadrature, ConstantOneAtFivePointsGivesTwoFromEveryRule) {
     const TGraphArr ones = Samples({1, 1, 1, 1, 1});
     const char* const simpsonRan = kSimpson; // QuadSMSS hands n = 4 over
     const struct {
@@ -141,12 +128,13 @@ TEST_F(QuadratureTest, ConstantOneAtFivePointsGivesTwoFromEveryRule) {
                  {QuadLMMR, kLMMR}};
     for (const auto& r : rules) {
         SCOPED_TRACE(r.report);
-        EXPECT_EQ(r.rule(ones, 0, 4, 0.5L), 2.0L);
-        EXPECT_EQ(TakeReports(), std::vector<std::string>{r.report});
+        const TQuadResult result = r.rule(ones, 0, 4, 0.5L);
+        EXPECT_EQ(result.Value, 2.0L);
+        EXPECT_EQ(result.Rule, r.report);
     }
 }
 
-TEST_F(QuadratureTest, CubicExactRulesIntegrateXCubed) {
+TEST(Quadrature, CubicExactRulesIntegrateXCubed) {
     const struct {
         const char* name;
         TRule rule;
@@ -162,15 +150,14 @@ TEST_F(QuadratureTest, CubicExactRulesIntegrateXCubed) {
                 ys.push_back(static_cast<long double>(i) * i * i);
             }
             const long double exact = static_cast<long double>(n) * n * n * n / 4;
-            EXPECT_TRUE(WithinUlps(r.rule(Samples(ys), 0, n, 1.0L), exact, 8));
+            EXPECT_TRUE(WithinUlps(r.rule(Samples(ys), 0, n, 1.0L).Value, exact, 8));
         }
     }
     // The trapezoid rule is exact for straight lines only and overestimates a convex cubic.
-    EXPECT_GT(QuadTrapezoid(Samples({0, 1, 8, 27, 64}), 0, 4, 1.0L), 64.0L);
-    TakeReports();
+    EXPECT_GT(QuadTrapezoid(Samples({0, 1, 8, 27, 64}), 0, 4, 1.0L).Value, 64.0L);
 }
 
-TEST_F(QuadratureTest, GuardsReturnZeroAndReportNothing) {
+TEST(Quadrature, GuardsReturnZeroAndNameNoRule) {
     const struct {
         const char* name;
         std::size_t points;
@@ -203,13 +190,14 @@ TEST_F(QuadratureTest, GuardsReturnZeroAndReportNothing) {
             }
             SCOPED_TRACE(std::string(c.name) + ", " + r.name);
             const TGraphArr data = Samples(std::vector<long double>(c.points, 1.0L));
-            EXPECT_EQ(r.rule(data, c.first, c.last, 1.0L), 0.0L);
-            EXPECT_TRUE(TakeReports().empty());
+            const TQuadResult result = r.rule(data, c.first, c.last, 1.0L);
+            EXPECT_EQ(result.Value, 0.0L);
+            EXPECT_EQ(result.Rule, "");
         }
     }
 }
 
-TEST_F(QuadratureTest, HandOversReportTheRuleThatRan) {
+TEST(Quadrature, HandOversNameTheRuleThatRan) {
     const TGraphArr data = Samples({1, 3, 2, 5, 4, 7, 6, 9, 8, 11});
     const struct {
         const char* name;
@@ -233,34 +221,37 @@ TEST_F(QuadratureTest, HandOversReportTheRuleThatRan) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const long double value = c.rule(data, 1, 1 + c.n, 0.25L);
-        EXPECT_EQ(TakeReports(), std::vector<std::string>{c.report});
+        const TQuadResult result = c.rule(data, 1, 1 + c.n, 0.25L);
+        EXPECT_EQ(result.Rule, c.report);
         if (c.ran != c.rule) {
-            EXPECT_EQ(value, c.ran(data, 1, 1 + c.n, 0.25L));
-            TakeReports();
+            EXPECT_EQ(result.Value, c.ran(data, 1, 1 + c.n, 0.25L).Value);
         }
     }
     // SMSS with an even count has Simpson's weights, and Simpson's order of operations is
     // (S/3)·H against SMSS's (S·H)/3; with H = 1/4 both are exact here.
-    EXPECT_EQ(QuadSMSS(data, 0, 8, 0.25L), QuadSimpson(data, 0, 8, 0.25L));
+    EXPECT_EQ(QuadSMSS(data, 0, 8, 0.25L).Value, QuadSimpson(data, 0, 8, 0.25L).Value);
 }
 
-TEST_F(QuadratureTest, IntegrateChoosesByTheRuleIndex) {
+TEST(Quadrature, IntegrateRunsTheChosenRule) {
     const TGraphArr data = Samples({1, 2, 4, 8, 16, 32, 64, 128});
     const struct {
-        std::int32_t index;
+        TQuadRule rule;
+        TRule function;
         const char* report;
-    } cases[] = {{0, kTrapezoid}, {1, kTrapezoid}, {2, kSMSS}, {3, kLMMR},
-                 {4, kLMMR},      {-1, kLMMR},     {99, kLMMR}};
+    } cases[] = {{TQuadRule::Trapezoid, QuadTrapezoid, kTrapezoid},
+                 {TQuadRule::Simpson, QuadSimpson, kTrapezoid},
+                 {TQuadRule::SMSS, QuadSMSS, kSMSS},
+                 {TQuadRule::LMMR, QuadLMMR, kLMMR}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE(c.report);
         // Seven intervals: Simpson hands over, SMSS applies its correction.
-        Integrate(c.index, data, 0, 7, 1.0L);
-        EXPECT_EQ(TakeReports(), std::vector<std::string>{c.report});
+        const TQuadResult result = Integrate(c.rule, data, 0, 7, 1.0L);
+        EXPECT_EQ(result.Rule, c.report);
+        EXPECT_EQ(result.Value, c.function(data, 0, 7, 1.0L).Value);
     }
 }
 
-TEST_F(QuadratureTest, OverflowRaisesBeforeAnyReport) {
+TEST(Quadrature, OverflowRaisesItsError) {
     const long double big = std::numeric_limits<long double>::max();
     const struct {
         const char* name;
@@ -283,13 +274,7 @@ TEST_F(QuadratureTest, OverflowRaisesBeforeAnyReport) {
         SCOPED_TRACE(c.name);
         const TGraphArr data = Samples(std::vector<long double>(8, c.sample));
         EXPECT_THROW(c.rule(data, 0, c.n, c.step), EOverflow);
-        EXPECT_TRUE(TakeReports().empty());
     }
-}
-
-TEST(QuadratureReport, NoSinkReportsNowhere) {
-    SetQuadReport({});
-    EXPECT_EQ(QuadTrapezoid(Samples({1, 1}), 0, 1, 2.0L), 2.0L);
 }
 
 } // namespace

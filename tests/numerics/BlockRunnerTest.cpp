@@ -1,4 +1,4 @@
-#include "Sampling.h"
+#include "BlockRunner.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>

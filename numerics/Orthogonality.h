@@ -2,17 +2,19 @@
 // f_N·f_M of one of five function systems on the grid over [−1, 1], and the exact integrals.
 #pragma once
 
+#include "BlockRunner.h"
 #include "GraphArr.h"
-#include "Sampling.h"
 
 #include <cstdint>
 
-// The function systems, by their index in the window's series list; any other index samples 0.
-constexpr std::int32_t kSeriesSine = 0;      // sin(nπx)
-constexpr std::int32_t kSeriesCosine = 1;    // cos(nπx)
-constexpr std::int32_t kSeriesLegendre = 2;  // P_n(x)
-constexpr std::int32_t kSeriesChebyshev = 3; // T_n(x), weight 1/√(1 − x²)
-constexpr std::int32_t kSeriesSquare = 4;    // SignOf(cos(nπx))
+// The function systems of the orthogonality check.
+enum class TSeries {
+    Sine,       // sin(nπx)
+    Cosine,     // cos(nπx)
+    Legendre,   // P_n(x)
+    Chebyshev,  // T_n(x), weight 1/√(1 − x²)
+    SquareWave, // SignOf(cos(nπx))
+};
 
 // 1 for x > 1e-20, −1 for x < −1e-20, 0 otherwise: ±1e-20 themselves give 0.
 std::int32_t SignOf(long double x);
@@ -24,9 +26,8 @@ std::int32_t SignOf(long double x);
 //   Legendre   LegendreP(N, x) · LegendreP(M, x)
 //   Chebyshev  (ChebyshevT(N, x) · ChebyshevT(M, x)) / √(1 − x·x)  (meant for −1 < x < 1)
 //   square     SignOf(cos((N·x)·π)) × SignOf(cos((M·x)·π)), an integer product
-//   other      0
 // Floating-point faults are left in the flags. For n, m ≥ 0.
-long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, long double x);
+long double ProductSample(TSeries series, std::int32_t n, std::int32_t m, long double x);
 
 // Fills every point of data, which holds intervals + 1 points (intervals ≥ 1, n, m ≥ 0;
 // std::invalid_argument otherwise): X by repeated addition from −1 in steps of 2/intervals and Y
@@ -36,15 +37,14 @@ long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, l
 // one sweep per point (one when n = m); the points are shared between the calling thread and a
 // helper thread. A floating-point fault raises the EMathError of the first faulting point in
 // order, as a check after every point would.
-void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data,
+void SampleProduct(TSeries series, std::int32_t n, std::int32_t m, const TGraphArr& data,
                    std::int32_t intervals, const ProgressFn& progress = {});
 
 // The exact integral over [−1, 1] of f_n·f_m with its weight, for n, m ≥ 0. For n = m: sine 1
 // (0 for n = 0, since sin(0·πx) vanishes), cosine 1 (2 for n = 0), Legendre 2/(2n + 1),
 // Chebyshev π for n = 0 and π/2 otherwise, square waves 2. For n ≠ m: 0, except for square
-// waves, which are not orthogonal (see SquareWaveCrossIntegral). False, with exact untouched, for
-// any other series.
-bool ExactIntegral(std::int32_t series, std::int32_t n, std::int32_t m, long double& exact);
+// waves, which are not orthogonal (see SquareWaveCrossIntegral).
+long double ExactIntegral(TSeries series, std::int32_t n, std::int32_t m);
 
 // ∫ sign(cos nπx)·sign(cos mπx) dx over [−1, 1] for n ≠ m: with g = gcd(n, m) (gcd(0, m) = m),
 // n' = n/g and m' = m/g, it is 2/(n'·m') when both are odd, negated when (n' + m')/2 is even,

@@ -3,20 +3,8 @@
 #include "Math.h"
 
 #include <cfenv>
-#include <utility>
 
 namespace {
-
-QuadReportFn& ReportSink() {
-    static QuadReportFn sink;
-    return sink;
-}
-
-void Report(const char* ruleName) {
-    if (const QuadReportFn& sink = ReportSink()) {
-        sink(ruleName);
-    }
-}
 
 bool Refused(const TGraphArr& data, std::int32_t first, std::int32_t last,
              std::size_t fewestPoints) {
@@ -30,8 +18,18 @@ std::int64_t IntervalCount(std::int32_t first, std::int32_t last) {
 
 } // namespace
 
-void SetQuadReport(QuadReportFn fn) {
-    ReportSink() = std::move(fn);
+const char* QuadRuleName(TQuadRule rule) {
+    switch (rule) {
+    case TQuadRule::Trapezoid:
+        return "Трапеций";
+    case TQuadRule::Simpson:
+        return "Сипсона";
+    case TQuadRule::SMSS:
+        return "SMSS-Сипсона";
+    case TQuadRule::LMMR:
+        break;
+    }
+    return "LMMR-Сипсона";
 }
 
 namespace {
@@ -90,10 +88,10 @@ long double AddSimpsonPanels(Ops ops, const TGraphPoint* y, std::int64_t i, std:
 
 } // namespace
 
-long double QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
+TQuadResult QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
                           long double H) {
     if (Refused(Data, First, Last, 2)) {
-        return 0;
+        return {};
     }
     const TGraphPoint* const y = Data.Data();
     const long double result = Compute([&](auto ops) {
@@ -104,31 +102,29 @@ long double QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_
         }
         return ops.Mul(s, H);
     });
-    Report("Трапеций");
-    return result;
+    return {result, QuadRuleName(TQuadRule::Trapezoid)};
 }
 
-long double QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
+TQuadResult QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
                         long double H) {
     const std::int64_t n = IntervalCount(First, Last);
     if (n > 0 && n % 2 != 0) {
         return QuadTrapezoid(Data, First, Last, H);
     }
     if (Refused(Data, First, Last, 2)) {
-        return 0;
+        return {};
     }
     const TGraphPoint* const y = Data.Data();
     const long double result = Compute([&](auto ops) {
         const long double s = AddSimpsonPanels(ops, y, First, Last, 0.0L);
         return ops.Mul(ops.Div(s, 3.0L), H);
     });
-    Report("Сипсона");
-    return result;
+    return {result, QuadRuleName(TQuadRule::Simpson)};
 }
 
-long double QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H) {
+TQuadResult QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H) {
     if (Refused(Data, First, Last, 2)) {
-        return 0;
+        return {};
     }
     const std::int64_t n = IntervalCount(First, Last);
     if (n < 6) {
@@ -155,13 +151,12 @@ long double QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Las
         s = AddSimpsonPanels(ops, y, i, Last, s);
         return ops.Div(ops.Mul(s, H), 3.0L);
     });
-    Report("SMSS-Сипсона");
-    return result;
+    return {result, QuadRuleName(TQuadRule::SMSS)};
 }
 
-long double QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H) {
+TQuadResult QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H) {
     if (Refused(Data, First, Last, 3)) {
-        return 0;
+        return {};
     }
     const std::int64_t n = IntervalCount(First, Last);
     if (n < 3) {
@@ -189,20 +184,20 @@ long double QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Las
             12.0L);
         return ops.Mul(ops.Add(ops.Add(a, s), b), H);
     });
-    Report("LMMR-Сипсона");
-    return result;
+    return {result, QuadRuleName(TQuadRule::LMMR)};
 }
 
-long double Integrate(std::int32_t rule, const TGraphArr& Data, std::int32_t First,
-                      std::int32_t Last, long double H) {
+TQuadResult Integrate(TQuadRule rule, const TGraphArr& Data, std::int32_t First, std::int32_t Last,
+                      long double H) {
     switch (rule) {
-    case 0:
+    case TQuadRule::Trapezoid:
         return QuadTrapezoid(Data, First, Last, H);
-    case 1:
+    case TQuadRule::Simpson:
         return QuadSimpson(Data, First, Last, H);
-    case 2:
+    case TQuadRule::SMSS:
         return QuadSMSS(Data, First, Last, H);
-    default:
-        return QuadLMMR(Data, First, Last, H);
+    case TQuadRule::LMMR:
+        break;
     }
+    return QuadLMMR(Data, First, Last, H);
 }

@@ -1,4 +1,4 @@
-#include "Sampling.h"
+#include "BlockRunner.h"
 
 #include "Math.h"
 
@@ -435,11 +435,6 @@ void Rebalance(TBlockBalance& balance, const TBlockJob& job, const TLeaveOutcome
     balance.CallerShare = std::clamp(balance.CallerShare + shift, 0.05, 0.95);
 }
 
-TBlockBalance& SharedBalance() {
-    static TBlockBalance balance;
-    return balance;
-}
-
 } // namespace
 
 void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progress) {
@@ -456,7 +451,9 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
 
     THelper* helper = nullptr;
     std::unique_lock<std::mutex> reservation;
-    TBlockBalance& balance = plan.Balance != nullptr ? *plan.Balance : SharedBalance();
+    // A one-off job starts from an even split and keeps nothing.
+    TBlockBalance oneOff;
+    TBlockBalance& balance = plan.Balance != nullptr ? *plan.Balance : oneOff;
     bool worthSharing =
         plan.Points >= 2 &&
         static_cast<std::uint64_t>(plan.Points) * plan.UnitsPerPoint >= kMinParallelUnits;

@@ -1,48 +1,51 @@
-// Four composite quadrature rules over sampled data, each reporting its name when it produced
-// the value.
+// Four composite quadrature rules over sampled data, each naming the rule that produced its value.
 #pragma once
 
 #include "GraphArr.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-// Receives the name of the rule that produced a value: "Трапеций", "Сипсона", "SMSS-Сипсона" or
-// "LMMR-Сипсона". A rule that hands the work to a simpler one reports nothing itself.
-using QuadReportFn = std::function<void(const std::string&)>;
+enum class TQuadRule { Trapezoid, Simpson, SMSS, LMMR };
 
-// Installs the report sink; an empty function (the default) reports nowhere.
-void SetQuadReport(QuadReportFn fn);
+// The name a rule goes by in the window: "Трапеций", "Сипсона", "SMSS-Сипсона" or "LMMR-Сипсона".
+const char* QuadRuleName(TQuadRule rule);
+
+// A rule's value and the name of the rule that produced it, which after a hand-over is the
+// simpler rule's; empty when a guard returned 0.
+struct TQuadResult {
+    long double Value = 0;
+    std::string Rule;
+};
 
 // Each rule integrates the Y of points First … Last of Data, taken as equally spaced by H, from
 // the abscissa of point First to that of point Last; X is never read, the array is not changed.
 // n = Last − First is the interval count. Guards, checked in this order: fewer than 2 points (3
 // for QuadLMMR), Last ≤ First, First < 0, Last beyond the last index; a guard that holds returns
-// 0 and reports nothing. The sums run sequentially in the written order, each step rounded to
+// 0 with no rule name. The sums run sequentially in the written order, each step rounded to
 // extended. A floating-point fault in the computation raises its EMathError (an overflow
-// EOverflow) before the report.
+// EOverflow).
 
 // Weights 1/2, 1, …, 1, 1/2; exact for degree 1.
-long double QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
+TQuadResult QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
                           long double H);
 
 // Weights 1/3, 4/3, 2/3, …, 4/3, 1/3 for even n: S sums (4·Y[i+1] + Y[i]) + Y[i+2] over pairs
 // of intervals, and the result is (S/3)·H. An odd positive n hands over to QuadTrapezoid before
 // the guards.
-long double QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
+TQuadResult QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
                         long double H);
 
 // Simpson's rule with, for odd n ≥ 7, the four-point cubic formula on the third interval; the
 // result is (S·H)/3, the reverse order of QuadSimpson, so the last bit can differ. n < 6 hands
 // over to QuadSimpson after the guards.
-long double QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H);
+TQuadResult QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H);
 
 // The four-point formula on every interior interval and the three-point formula on both end
 // intervals: weights 3/8, 7/6, 23/24, 1, …, 1, 23/24, 7/6, 3/8 for n ≥ 5. n < 3 hands over to
 // QuadSimpson after the guards.
-long double QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H);
+TQuadResult QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H);
 
-// The rule of the window's rule list: 0 trapezoid, 1 Simpson, 2 SMSS, 3 and any other LMMR.
-long double Integrate(std::int32_t rule, const TGraphArr& Data, std::int32_t First,
-                      std::int32_t Last, long double H);
+// The chosen rule.
+TQuadResult Integrate(TQuadRule rule, const TGraphArr& Data, std::int32_t First, std::int32_t Last,
+                      long double H);

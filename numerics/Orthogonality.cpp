@@ -26,14 +26,13 @@ long double CosFactor(long double index, long double x) {
 
 // Sine, cosine or square-wave product: the factor for n first, then the one for m, then the
 // product. With n = m the second factor is the first: the same call gives the same bits.
-long double TrigProduct(std::int32_t series, long double n, long double m, bool same,
-                        long double x) {
-    if (series == kSeriesSquare) {
+long double TrigProduct(TSeries series, long double n, long double m, bool same, long double x) {
+    if (series == TSeries::SquareWave) {
         const std::int32_t sN = SignOf(CosFactor(n, x));
         const std::int32_t sM = same ? sN : SignOf(CosFactor(m, x));
         return static_cast<long double>(sN * sM);
     }
-    const bool sine = series == kSeriesSine;
+    const bool sine = series == TSeries::Sine;
     const long double fN = sine ? SinFactor(n, x) : CosFactor(n, x);
     const long double fM = same ? fN : (sine ? SinFactor(m, x) : CosFactor(m, x));
     return fN * fM;
@@ -59,27 +58,26 @@ std::int32_t SignOf(long double x) {
     return 0;
 }
 
-long double ProductSample(std::int32_t series, std::int32_t n, std::int32_t m, long double x) {
+long double ProductSample(TSeries series, std::int32_t n, std::int32_t m, long double x) {
     const long double nIndex = static_cast<long double>(n);
     const long double mIndex = static_cast<long double>(m);
     switch (series) {
-    case kSeriesSine:
-    case kSeriesCosine:
-    case kSeriesSquare:
-        return TrigProduct(series, nIndex, mIndex, n == m, x);
-    case kSeriesLegendre: {
+    case TSeries::Legendre: {
         const long double fN = LegendreP(n, x);
         const long double fM = LegendreP(m, x);
         return fN * fM;
     }
-    case kSeriesChebyshev: {
+    case TSeries::Chebyshev: {
         const long double fN = ChebyshevT(n, x);
         const long double fM = ChebyshevT(m, x);
         return ChebyshevWeighted(fN * fM, x);
     }
-    default:
-        return 0;
+    case TSeries::Sine:
+    case TSeries::Cosine:
+    case TSeries::SquareWave:
+        break;
     }
+    return TrigProduct(series, nIndex, mIndex, n == m, x);
 }
 
 namespace {
@@ -92,7 +90,7 @@ class TTrigProductWork final : public TBlockWork {
     // Progress units per point: a sine costs about as much as a dozen recurrence steps.
     static constexpr std::uint64_t kUnitsPerPoint = 16;
 
-    TTrigProductWork(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data)
+    TTrigProductWork(TSeries series, std::int32_t n, std::int32_t m, const TGraphArr& data)
         : m_series(series), m_n(static_cast<long double>(n)), m_m(static_cast<long double>(m)),
           m_same(n == m), m_points(data.Data()) {}
 
@@ -105,7 +103,7 @@ class TTrigProductWork final : public TBlockWork {
   private:
     long double Sample(long double x) const { return TrigProduct(m_series, m_n, m_m, m_same, x); }
 
-    std::int32_t m_series;
+    TSeries m_series;
     long double m_n;
     long double m_m;
     bool m_same;
@@ -262,7 +260,7 @@ class TPolynomialProductWork final : public TBlockWork {
 
 } // namespace
 
-void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TGraphArr& data,
+void SampleProduct(TSeries series, std::int32_t n, std::int32_t m, const TGraphArr& data,
                    std::int32_t intervals, const ProgressFn& progress) {
     if (intervals < 1 || data.Length() != static_cast<std::size_t>(intervals) + 1 || n < 0 ||
         m < 0) {
@@ -271,69 +269,55 @@ void SampleProduct(std::int32_t series, std::int32_t n, std::int32_t m, const TG
     }
     FillAbscissae(data, intervals);
     TGraphPoint* const points = data.Data();
-    const std::size_t count = data.Length();
+    const std::size_t last = data.Length() - 1;
     switch (series) {
-    case kSeriesSine:
-    case kSeriesCosine:
-    case kSeriesSquare: {
-        TTrigProductWork work(series, n, m, data);
-        RunBlocks(work,
-                  TBlockPlan{count, TTrigProductWork::kBlockSize, TTrigProductWork::kUnitsPerPoint},
-                  progress);
-        break;
-    }
-    case kSeriesLegendre:
-    case kSeriesChebyshev: {
+    case TSeries::Legendre:
+    case TSeries::Chebyshev: {
         TPolynomialProductWork work(
-            series == kSeriesLegendre ? TFamily::Legendre : TFamily::Chebyshev, n, m, data);
+            series == TSeries::Legendre ? TFamily::Legendre : TFamily::Chebyshev, n, m, data);
         RunBlocks(work, work.Plan(), progress);
         break;
     }
-    default:
-        for (std::size_t i = 0; i < count; ++i) {
-            points[i].Y = 0;
-        }
-        return;
+    case TSeries::Sine:
+    case TSeries::Cosine:
+    case TSeries::SquareWave: {
+        TTrigProductWork work(series, n, m, data);
+        RunBlocks(work,
+                  TBlockPlan{data.Length(), TTrigProductWork::kBlockSize,
+                             TTrigProductWork::kUnitsPerPoint},
+                  progress);
+        break;
     }
-    const std::size_t last = count - 1;
-    if (series == kSeriesChebyshev) {
+    }
+    if (series == TSeries::Chebyshev) {
         ClearMathFlags();
         points[0].Y = kChebyshevEndFactor * points[1].Y;
         points[last].Y = kChebyshevEndFactor * points[last - 1].Y;
         CheckMathFlags();
-    } else if (series == kSeriesSquare) {
+    } else if (series == TSeries::SquareWave) {
         points[0].Y = 0;
         points[last].Y = 0;
     }
 }
 
-bool ExactIntegral(std::int32_t series, std::int32_t n, std::int32_t m, long double& exact) {
-    if (series < kSeriesSine || series > kSeriesSquare) {
-        return false;
-    }
+long double ExactIntegral(TSeries series, std::int32_t n, std::int32_t m) {
     if (n != m) {
-        exact = series == kSeriesSquare ? SquareWaveCrossIntegral(n, m) : 0.0L;
-        return true;
+        return series == TSeries::SquareWave ? SquareWaveCrossIntegral(n, m) : 0.0L;
     }
     switch (series) {
-    case kSeriesSine:
-        exact = n >= 1 ? 1.0L : 0.0L;
-        break;
-    case kSeriesCosine:
-        exact = n >= 1 ? 1.0L : 2.0L;
-        break;
-    case kSeriesLegendre:
+    case TSeries::Sine:
+        return n >= 1 ? 1.0L : 0.0L;
+    case TSeries::Cosine:
+        return n >= 1 ? 1.0L : 2.0L;
+    case TSeries::Legendre:
         // 2n + 1 needs 33 bits for n = 2^31 − 1: formed in extended, where it is exact.
-        exact = 2.0L / (2.0L * static_cast<long double>(n) + 1.0L);
-        break;
-    case kSeriesChebyshev:
-        exact = n == 0 ? kPi : kPi / 2.0L;
-        break;
-    default: // square waves
-        exact = 2.0L;
+        return 2.0L / (2.0L * static_cast<long double>(n) + 1.0L);
+    case TSeries::Chebyshev:
+        return n == 0 ? kPi : kPi / 2.0L;
+    case TSeries::SquareWave:
         break;
     }
-    return true;
+    return 2.0L;
 }
 
 long double SquareWaveCrossIntegral(std::int32_t n, std::int32_t m) {

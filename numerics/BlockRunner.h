@@ -49,7 +49,7 @@ struct TBlockPlan {
     std::size_t BlockSize = 1;
     // Work units per point, for progress and for the decision to use the helper.
     std::uint64_t UnitsPerPoint = 1;
-    TBlockBalance* Balance = nullptr; // null: a shared one
+    TBlockBalance* Balance = nullptr; // null: a one-off job, which starts from an even split
     // The split between the threads falls on a multiple of this, so that no cache line of the
     // job's own arrays holds points of both.
     std::size_t SplitMultiple = 1;
