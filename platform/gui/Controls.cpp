@@ -287,6 +287,7 @@ TCanvas& TImage::Canvas() {
         m_bitmap.fill(Qt::white);
         m_canvas = std::make_unique<TCanvas>(m_bitmap);
         m_canvas->OnChange = [this] { ScheduleRepaint(); };
+        m_canvas->Recording = &m_drawing;
     }
     return *m_canvas;
 }

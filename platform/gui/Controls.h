@@ -2,6 +2,7 @@
 // area. Each event handler runs under the application's default error handling (Forms.h).
 #pragma once
 
+#include "DisplayList.h"
 #include "Graphics.h"
 
 #include <QComboBox>
@@ -191,6 +192,8 @@ class TImage : public TControl<QWidget> {
     // The bitmap's width (0 before the canvas was first used).
     int PictureWidth() const { return m_bitmap.width(); }
     const QImage& Bitmap() const { return m_bitmap; }
+    // What the canvas drew since the bitmap was last filled whole, as vectors.
+    const TDisplayList& Drawing() const { return m_drawing; }
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
@@ -209,6 +212,7 @@ class TImage : public TControl<QWidget> {
     bool ForwardButton(QMouseEvent* event, const TMouseEvent& handler);
 
     QImage m_bitmap;
+    TDisplayList m_drawing;
     std::unique_ptr<TCanvas> m_canvas;
     bool m_repaintPending = false;
 };

@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "DisplayList.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -180,6 +182,9 @@ void TCanvas::LineTo(int x, int y) {
     if (l.n == 0) {
         return; // the start is the end point
     }
+    if (Recording != nullptr && Pen.Mode == pmCopy) {
+        Recording->AddLine(from, to, Pen.Color);
+    }
     l.m = std::min(Magnitude(dx), Magnitude(dy));
     l.a0 = xMajor ? from.X : from.Y;
     l.b0 = xMajor ? from.Y : from.X;
@@ -243,6 +248,13 @@ void TCanvas::FillRect(const TRect& rect) {
     if (left >= right || top >= bottom) {
         return;
     }
+    if (Recording != nullptr) {
+        // A fill of the whole bitmap covers everything drawn before it.
+        if (left == 0 && top == 0 && right == m_bitmap.width() && bottom == m_bitmap.height()) {
+            Recording->Clear();
+        }
+        Recording->AddFill(TRect{left, top, right, bottom}, Brush.Color);
+    }
     const std::uint32_t value = ColorToRgb(Brush.Color) | 0xFF000000u;
     for (int row = top; row < bottom; ++row) {
         auto* line = reinterpret_cast<std::uint32_t*>(m_bitmap.scanLine(row));
@@ -268,6 +280,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (qtext.isEmpty() || m_bitmap.isNull() || right <= 0 || bottom <= 0 ||
         x >= m_bitmap.width() || y >= m_bitmap.height()) {
         return;
+    }
+    if (Recording != nullptr) {
+        Recording->AddText(TRect{x, y, SaturateInt(right), SaturateInt(bottom)}, text, Font,
+                           Brush.Color);
     }
     {
         QPainter painter(&m_bitmap);

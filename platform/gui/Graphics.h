@@ -55,6 +55,8 @@ struct TFont {
     TColor Color = clWindowText;
 };
 
+class TDisplayList;
+
 struct TPoint {
     int X = 0;
     int Y = 0;
@@ -94,6 +96,9 @@ class TCanvas {
 
     // Called after every change of the bitmap, so that its widget can repaint.
     std::function<void()> OnChange;
+    // When set, receives every fill, text and line drawn with the copy pen (the inverting pen
+    // draws the cursor, which is no part of the picture); a fill of the whole bitmap clears it.
+    TDisplayList* Recording = nullptr;
 
   private:
     QImage& m_bitmap;
