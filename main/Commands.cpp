@@ -20,6 +20,9 @@ constexpr TColor LastMemberColor = RGB(127, 0, 0);
 constexpr TColor ProductColor = RGB(0, 127, 0);
 const char* const ResolutionMessage = "Необходимо: Мкс. индекс по  X >= 32";
 
+// What the plot panel shows: set as each curve is drawn, cleared with the panel.
+TShownPlot Shown;
+
 // The number of grid points for the intervals, refused before anything is allocated when it
 // leaves the 32-bit range or the memory the machine has now.
 std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
@@ -34,6 +37,7 @@ std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
 void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
                 std::int32_t MaxIndex, TCommandProgress& progress) {
     PlotPanel->Reset();
+    Shown = {};
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
     PolyData.SetLength(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
@@ -53,6 +57,10 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
                 } else {
                     PlotPanel->DrawCurve(PolyData, MemberColor);
                 }
+                Shown.Kind = TShownPlot::TKind::Family;
+                Shown.Intervals = Intervals;
+                Shown.Family = family;
+                Shown.Members = k;
                 progress.Step(static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(MaxIndex));
             }
         } catch (const EAbort&) {
@@ -63,6 +71,8 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
     }
     PolyData.SetLength(0);
 }
+
+} // namespace
 
 // The series of the window's series list; none for −1 (no item picked) or any other index.
 std::optional<TSeries> SeriesOfIndex(std::int32_t index) {
@@ -96,7 +106,9 @@ TQuadRule RuleOfIndex(std::int32_t index) {
     }
 }
 
-} // namespace
+const TShownPlot& ShownPlot() {
+    return Shown;
+}
 
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress) {
     PlotFamily(TFamily::Legendre, "Полином Лежандра с индексом : ", Intervals, MaxIndex, Progress);
@@ -109,6 +121,7 @@ void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex,
 
 void TForm1::Button1Click() {
     PlotPanel->Reset();
+    Shown = {};
     std::int32_t maxIndex = 0;
     std::int32_t intervals = 0;
     if (!ReadIntEdit(edMaxIndP, maxIndex)) {
@@ -138,6 +151,7 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
                             std::int32_t M, std::int32_t Rule, long double& Value,
                             std::string& RuleRun, TCommandProgress& Progress) {
     PlotPanel->Reset();
+    Shown = {};
     if (N < 0 || M < 0) {
         return false;
     }
@@ -150,6 +164,12 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
     }
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
     PlotPanel->Plot(samples, ProductColor);
+    Shown.Kind = TShownPlot::TKind::Product;
+    Shown.Intervals = Intervals;
+    Shown.Series = SeriesOfIndex(Series);
+    Shown.N = N;
+    Shown.M = M;
+    Shown.Rule = RuleOfIndex(Rule);
     const TQuadResult result = Integrate(RuleOfIndex(Rule), samples, 0, Intervals, h);
     Value = result.Value;
     RuleRun = result.Rule;

@@ -5,9 +5,13 @@
 #include "Curvix.h"
 #include "Forms.h"
 #include "GraphArr.h"
+#include "Orthogonality.h"
+#include "Polynomials.h"
+#include "Quadrature.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 class TCommandProgress;
@@ -76,6 +80,27 @@ void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommand
 bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
                             std::int32_t M, std::int32_t Rule, long double& Value,
                             std::string& RuleRun, TCommandProgress& Progress);
+
+// The window's lists as the numerics' types: the series of an item of the series list (none for
+// −1, no item picked, or any other index) and the rule of an item of the rule list (LMMR for −1
+// or any other index).
+std::optional<TSeries> SeriesOfIndex(std::int32_t index);
+TQuadRule RuleOfIndex(std::int32_t index);
+
+// What the plot panel shows, as the command that drew it: a family's members 1 … Members, or
+// the product f_N·f_M of a series, integrated by a rule. Nothing after a reset.
+struct TShownPlot {
+    enum class TKind { None, Family, Product };
+    TKind Kind = TKind::None;
+    std::int32_t Intervals = 0;
+    TFamily Family = TFamily::Chebyshev;
+    std::int32_t Members = 0;
+    std::optional<TSeries> Series;
+    std::int32_t N = 0;
+    std::int32_t M = 0;
+    TQuadRule Rule = TQuadRule::LMMR;
+};
+const TShownPlot& ShownPlot();
 
 // The application's icon: one picture in 32 × 32 and 16 × 16, 16 colours each.
 QIcon MakeApplicationIcon();

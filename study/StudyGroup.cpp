@@ -1,0 +1,236 @@
+#include "StudyGroup.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "MainForm.h"
+#include "PlotFiles.h"
+#include "Polynomials.h"
+#include "Progress.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QSettings>
+#include <QShortcut>
+
+namespace {
+
+const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
+const QString kSvgFilter = QStringLiteral("Рисунок SVG (*.svg)");
+const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
+
+QString Suffix(const QString& filter) {
+    return filter == kSvgFilter   ? QStringLiteral("svg")
+           : filter == kCsvFilter ? QStringLiteral("csv")
+                                  : QStringLiteral("png");
+}
+
+// The filter of a file name's own suffix; otherwise the one picked.
+QString FilterOf(const QString& path, const QString& picked) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const QString& filter : {kPngFilter, kSvgFilter, kCsvFilter}) {
+        if (suffix == Suffix(filter)) {
+            return filter;
+        }
+    }
+    return picked;
+}
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("Orthopoly"), QStringLiteral("Orthopoly"));
+}
+
+// Names for file names: plain Latin letters travel well between systems.
+const char* SeriesName(const std::optional<TSeries>& series) {
+    if (!series) {
+        return "none";
+    }
+    switch (*series) {
+    case TSeries::Sine:
+        return "sin";
+    case TSeries::Cosine:
+        return "cos";
+    case TSeries::Legendre:
+        return "legendre";
+    case TSeries::Chebyshev:
+        return "chebyshev";
+    case TSeries::SquareWave:
+        return "square";
+    }
+    return "none";
+}
+
+const char* RuleName(TQuadRule rule) {
+    switch (rule) {
+    case TQuadRule::Trapezoid:
+        return "trapezoid";
+    case TQuadRule::Simpson:
+        return "simpson";
+    case TQuadRule::SMSS:
+        return "smss";
+    case TQuadRule::LMMR:
+        return "lmmr";
+    }
+    return "lmmr";
+}
+
+// The samples the panel shows as a table. A family is sampled again, member after member along
+// each row with the evaluators' own steps, so that every value is the one drawn.
+TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
+    TCsvTable table;
+    table.Columns.push_back("x");
+    table.Rows = data.Length();
+    if (shown.Kind == TShownPlot::TKind::Product) {
+        table.Columns.push_back("f" + std::to_string(shown.N) + "*f" + std::to_string(shown.M));
+        table.Row = [data](std::size_t row, std::vector<long double>& values) {
+            values[0] = data[row].X;
+            values[1] = data[row].Y;
+        };
+        return table;
+    }
+    const bool legendre = shown.Family == TFamily::Legendre;
+    for (std::int32_t k = 1; k <= shown.Members; ++k) {
+        table.Columns.push_back((legendre ? "P" : "T") + std::to_string(k));
+    }
+    table.Row = [data, legendre](std::size_t row, std::vector<long double>& values) {
+        const long double x = data[row].X;
+        values[0] = x;
+        long double previous = 1.0L;
+        long double current = x;
+        const long double twoX = 2.0L * x;
+        for (std::size_t k = 1; k < values.size(); ++k) {
+            if (k >= 2) {
+                long double next = 0;
+                if (legendre) {
+                    const TLegendreQuotients q = LegendreQuotients(static_cast<std::int64_t>(k));
+                    next = LegendreNext(x, q.Q1, q.Q2, current, previous);
+                } else {
+                    next = ChebyshevNext(twoX, current, previous);
+                }
+                previous = current;
+                current = next;
+            }
+            values[k] = current;
+        }
+    };
+    return table;
+}
+
+} // namespace
+
+TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
+    setObjectName(QStringLiteral("studyGroup"));
+    m_panel = new TPanel(&form);
+    m_panel->SetName("PanelStudy");
+    m_panel->SetBounds(8, 473, 193, 112);
+    m_panel->setAccessibleName(QStringLiteral("Исследования"));
+    m_panel->show();
+
+    m_save = new TButton(m_panel);
+    m_save->SetName("butSavePlot");
+    m_save->SetBounds(9, 8, 175, 25);
+    m_save->SetCaption("Сохранить график…");
+    m_save->setAccessibleName(QStringLiteral("Сохранить график…"));
+    m_save->setToolTip(QStringLiteral("Сохранить график в файл PNG, SVG или CSV (Ctrl+S)"));
+    m_save->OnClick = [this] { SavePlot(); };
+    m_save->show();
+    QWidget::setTabOrder(form.edMaxIndX, m_save);
+
+    auto* shortcut = new QShortcut(QKeySequence::Save, &form);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        TApplication::Guard([this] {
+            if (m_save->isEnabled()) {
+                SavePlot();
+            }
+        });
+    });
+
+    // The panel changes only through the window's commands: look again after each.
+    for (TButton* command : {form.Button1, form.butConv}) {
+        connect(command, &QPushButton::clicked, this, [this] { UpdateState(); });
+    }
+
+    // The results can be selected and copied, as the computed value can.
+    for (TStaticText* result : {form.stxtConv, form.stxtAbsErrConvL, form.stxtReportI}) {
+        result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+
+    AskFileName = [this](const QString& proposed, const QString& filters, QString& filter) {
+        return QFileDialog::getSaveFileName(&m_form, QStringLiteral("Сохранить график"), proposed,
+                                            filters, &filter);
+    };
+    UpdateState();
+}
+
+void TStudyGroup::UpdateState() {
+    m_save->SetEnabled(ShownPlot().Kind != TShownPlot::TKind::None && !PlotPanel->Data().Empty());
+}
+
+QString TStudyGroup::DefaultName() const {
+    const TShownPlot& shown = ShownPlot();
+    std::string name;
+    if (shown.Kind == TShownPlot::TKind::Family) {
+        name = std::string(shown.Family == TFamily::Legendre ? "legendre" : "chebyshev") + "_1-" +
+               std::to_string(shown.Members) + "_R" + std::to_string(shown.Intervals);
+    } else {
+        name = std::string(SeriesName(shown.Series)) + "_N" + std::to_string(shown.N) + "_M" +
+               std::to_string(shown.M) + "_R" + std::to_string(shown.Intervals) + "_" +
+               RuleName(shown.Rule);
+    }
+    return QString::fromStdString(name);
+}
+
+void TStudyGroup::SavePlot() {
+    UpdateState();
+    if (!m_save->isEnabled()) {
+        return;
+    }
+    QSettings settings = Settings();
+    QString filter = settings.value("save/filter", kPngFilter).toString();
+    if (filter != kSvgFilter && filter != kCsvFilter) {
+        filter = kPngFilter;
+    }
+    const QString folder = settings.value("save/folder", QDir::homePath()).toString();
+    const QString filters = kPngFilter + ";;" + kSvgFilter + ";;" + kCsvFilter;
+    QString path =
+        AskFileName(QDir(folder).filePath(DefaultName() + "." + Suffix(filter)), filters, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    filter = FilterOf(path, filter);
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += "." + Suffix(filter);
+    }
+    settings.setValue("save/folder", QFileInfo(path).absolutePath());
+    settings.setValue("save/filter", filter);
+    SaveAs(path, filter);
+}
+
+void TStudyGroup::SaveAs(const QString& path, const QString& filter) {
+    TCommandProgress progress(&m_form);
+    try {
+        if (filter == kSvgFilter) {
+            const TDisplayList& list = PlotPanel->Image()->Drawing();
+            if (list.Full()) {
+                MessageDlg("Рисунок слишком велик для SVG: в нём больше " +
+                               IntToStr(static_cast<std::int64_t>(TDisplayList::MaxPoints)) +
+                               " точек. Сохраните его как рисунок PNG.",
+                           mtInformation, mbOK);
+                return;
+            }
+            SaveSvg(list, PlotPanel->Image()->Bitmap().size(), path, progress.Callback());
+        } else if (filter == kCsvFilter) {
+            SaveCsv(PlotTable(ShownPlot(), PlotPanel->Data()), path, progress.Callback());
+        } else {
+            SavePng(m_form.PanelT->grab().toImage(), path);
+        }
+    } catch (const TSaveError& error) {
+        MessageDlg("Не удалось сохранить файл «" + QDir::toNativeSeparators(path).toStdString() +
+                       "»:\r\n" + error.what(),
+                   mtError, mbOK);
+    } catch (const EAbort&) {
+        // Cancelled: the file was not written.
+    }
+}

@@ -1,0 +1,40 @@
+// The third group of the main window, under the orthogonality check: the tools that take the
+// window's results further. It is an object of its own, made with the window and owned by it;
+// the window itself knows nothing of it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class TButton;
+class TForm1;
+class TPanel;
+
+class TStudyGroup : public QObject {
+  public:
+    explicit TStudyGroup(TForm1& form);
+
+    // Asks where to save: the folder and file name proposed, the filters, and the filter picked
+    // (in and out). An empty result cancels. The standard save dialog; tests answer themselves.
+    using TAskFileName =
+        std::function<QString(const QString& proposed, const QString& filters, QString& filter)>;
+    TAskFileName AskFileName;
+
+    TPanel* Panel() const { return m_panel; }
+    TButton* SaveButton() const { return m_save; }
+
+    // "Сохранить график…": asks for a file and writes the plot to it as PNG, SVG or CSV.
+    void SavePlot();
+    // The save button is enabled while the plot panel shows a plot.
+    void UpdateState();
+
+  private:
+    void SaveAs(const QString& path, const QString& filter);
+    QString DefaultName() const;
+
+    TForm1& m_form;
+    TPanel* m_panel = nullptr;
+    TButton* m_save = nullptr;
+};

@@ -1,0 +1,258 @@
+#include "MainFormTestSupport.h"
+
+#include "Polynomials.h"
+#include "Progress.h"
+#include "StudyGroup.h"
+#include "SysUtils.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <charconv>
+#include <clocale>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
+         start = at + separator.size()) {
+        parts.push_back(text.substr(start, at - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// Reads a number back whatever the process locale: from_chars knows only the full stop.
+long double ReadBack(const std::string& text) {
+    long double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+    return value;
+}
+
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+class SavePlotTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Folder.filePath("config"));
+        QSettings("Orthopoly", "Orthopoly").clear();
+        MainFormTest::SetUp();
+        Group = new TStudyGroup(Form());
+        Group->AskFileName = [this](const QString& proposed, const QString&, QString& filter) {
+            Proposed = proposed;
+            ProposedFilter = filter;
+            filter = Filter;
+            return Answer;
+        };
+    }
+
+    // Saves through the button, answering the dialog with the file and the filter.
+    void Save(const QString& name, const QString& filter) {
+        Answer = name.isEmpty() ? QString() : Folder.filePath(name);
+        Filter = filter;
+        Group->SaveButton()->click();
+    }
+    std::string Read(const QString& name) const {
+        QFile file(Folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll().toStdString();
+    }
+    void Family(int family, const char* maxIndex, const char* intervals) {
+        Form().CbBoxSelPoly->SetItemIndex(family);
+        Form().edMaxIndP->SetText(maxIndex);
+        Form().edMaxIndX->SetText(intervals);
+        Form().Button1->click();
+    }
+    void Check(int series, const char* n, const char* m, const char* intervals) {
+        Form().cbBoxSeries->SetItemIndex(series);
+        Form().edIndN->SetText(n);
+        Form().edIndM->SetText(m);
+        Form().edMaxIndX->SetText(intervals);
+        Form().butConv->click();
+    }
+
+    QTemporaryDir Folder;
+    TStudyGroup* Group = nullptr;
+    QString Answer, Filter, Proposed, ProposedFilter;
+    const QString Png = "Рисунок PNG (*.png)";
+    const QString Svg = "Рисунок SVG (*.svg)";
+    const QString Csv = "Данные CSV (*.csv)";
+};
+
+TEST_F(SavePlotTest, AThirdGroupUnderTheCheckHoldsTheSaveButton) {
+    EXPECT_EQ(Group->Panel()->parentWidget(), &Form());
+    EXPECT_EQ(Group->Panel()->geometry(), QRect(8, 473, 193, 112));
+    TButton* save = Group->SaveButton();
+    EXPECT_EQ(save->geometry(), QRect(9, 8, 175, 25));
+    EXPECT_EQ(save->Caption(), "Сохранить график…");
+    EXPECT_EQ(save->accessibleName().toStdString(), save->Caption());
+    // Tab goes from the window's last control to the group's.
+    QWidget* next = Form().edMaxIndX->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, save);
+}
+
+TEST_F(SavePlotTest, SavingNeedsAPlotOnThePanel) {
+    EXPECT_FALSE(Group->SaveButton()->isEnabled());
+    Check(2, "2", "3", "64");
+    EXPECT_TRUE(Group->SaveButton()->isEnabled());
+    Family(1, "0", "64"); // a cleared image
+    EXPECT_FALSE(Group->SaveButton()->isEnabled());
+    Family(1, "2", "64");
+    EXPECT_TRUE(Group->SaveButton()->isEnabled());
+}
+
+TEST_F(SavePlotTest, PngIsThePanelAsShown) {
+    Family(1, "4", "512");
+    Save("plot.png", Png);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_TRUE(Proposed.endsWith("legendre_1-4_R512.png")) << Proposed.toStdString();
+    QImage saved(Folder.filePath("plot.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), Form().PanelT->size());
+    const QImage& bitmap = PlotPanel->Image()->Bitmap();
+    const QPoint at = PlotPanel->Image()->pos();
+    EXPECT_EQ(saved.copy(QRect(at, bitmap.size())).convertToFormat(QImage::Format_RGB32),
+              bitmap.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(SavePlotTest, SvgHoldsTheCurvesInTheirColoursAndTheLabels) {
+    Family(1, "3", "64");
+    Save("plot.svg", Svg);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    QXmlStreamReader svg(QByteArray::fromStdString(Read("plot.svg")));
+    std::vector<QString> strokes{""};
+    std::map<QString, int> polylines; // by stroke colour
+    std::set<std::string> texts;
+    while (!svg.atEnd()) {
+        svg.readNext();
+        if (svg.isStartElement()) {
+            const QString stroke = svg.attributes().value("stroke").toString();
+            strokes.push_back(stroke.isEmpty() ? strokes.back() : stroke);
+            if (svg.name() == QLatin1String("polyline")) {
+                ++polylines[strokes.back()];
+            } else if (svg.name() == QLatin1String("text")) {
+                texts.insert(svg.readElementText().trimmed().toStdString());
+                strokes.pop_back();
+            }
+        } else if (svg.isEndElement()) {
+            strokes.pop_back();
+        }
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_GE(polylines["#0000ff"], 2); // members 1 and 2 (and grid-free blue)
+    EXPECT_GE(polylines["#7f0000"], 1); // member 3
+    for (const auto& text : PlotPanel->Image()->Drawing().Texts()) {
+        EXPECT_EQ(texts.count(text.Text), 1u) << text.Text;
+    }
+    EXPECT_FALSE(PlotPanel->Image()->Drawing().Texts().empty());
+}
+
+TEST_F(SavePlotTest, CsvReadsBackBitForBitWhateverTheLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "set-up makes this locale";
+    SetDecimalSeparator(",");
+
+    Family(1, "3", "100"); // a step of 0.02: abscissae with rounding in them
+    Save("family.csv", Csv);
+    std::vector<std::string> lines = Split(Read("family.csv"), "\r\n");
+    ASSERT_EQ(lines.back(), "");
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_EQ(lines[0], "x,P1,P2,P3");
+    const TGraphArr& last = PlotPanel->Data();
+    for (std::size_t i = 0; i < 101; ++i) {
+        const std::vector<std::string> cells = Split(lines[i + 1], ",");
+        ASSERT_EQ(cells.size(), 4u) << lines[i + 1];
+        const long double x = ReadBack(cells[0]);
+        ASSERT_TRUE(SameBits(x, last[i].X)) << i;
+        for (int k = 1; k <= 3; ++k) {
+            ASSERT_TRUE(SameBits(ReadBack(cells[static_cast<std::size_t>(k)]), LegendreP(k, x)))
+                << i << ", P" << k;
+        }
+    }
+
+    Check(3, "2", "5", "64");
+    Save("check.csv", Csv);
+    lines = Split(Read("check.csv"), "\r\n");
+    ASSERT_EQ(lines.size(), 67u);
+    EXPECT_EQ(lines[0], "x,f2*f5");
+    for (std::size_t i = 0; i < 65; ++i) {
+        const std::vector<std::string> cells = Split(lines[i + 1], ",");
+        ASSERT_EQ(cells.size(), 2u);
+        ASSERT_TRUE(SameBits(ReadBack(cells[0]), PlotPanel->Data()[i].X)) << i;
+        ASSERT_TRUE(SameBits(ReadBack(cells[1]), PlotPanel->Data()[i].Y)) << i;
+    }
+    SetDecimalSeparator(".");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST_F(SavePlotTest, RemembersTheFolderAndTheFormat) {
+    Check(0, "1", "1", "64");
+    Save("first.svg", Svg);
+    EXPECT_EQ(ProposedFilter, Png); // the first time
+    Save("", Csv);                  // cancelled in the dialog: nothing written, nothing kept
+    EXPECT_EQ(ProposedFilter, Svg);
+    EXPECT_EQ(QFileInfo(Proposed).absolutePath(), QFileInfo(Folder.path()).absoluteFilePath());
+    EXPECT_TRUE(Proposed.endsWith("sin_N1_M1_R64_simpson.svg")) << Proposed.toStdString();
+    Save("typed-without-suffix", Csv);
+    EXPECT_TRUE(QFile::exists(Folder.filePath("typed-without-suffix.csv")));
+}
+
+TEST_F(SavePlotTest, AFailedOrCancelledSaveLeavesNothingBehind) {
+    Check(2, "5", "5", "200000");
+    // A folder that does not exist: a box names the file, nothing is written.
+    Save("missing/plot.csv", Csv);
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
+    EXPECT_NE(Recorder.Boxes[0].Text.find(Folder.filePath("missing/plot.csv").toStdString()),
+              std::string::npos)
+        << Recorder.Boxes[0].Text;
+    EXPECT_FALSE(QFile::exists(Folder.filePath("missing")));
+
+    // Cancelled in the progress dialog: an existing file keeps its content.
+    {
+        QFile old(Folder.filePath("kept.csv"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    int shown = 0;
+    TProgressOptions::Of(Form1).DelayMs = 0;
+    TProgressOptions::Of(Form1).OnShown = [&shown](QProgressDialog& dialog) {
+        ++shown;
+        dialog.cancel();
+    };
+    Recorder.Clear();
+    Save("kept.csv", Csv);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(Read("kept.csv"), "old");
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList{"kept.csv"});
+}
+
+TEST_F(SavePlotTest, TheResultsCanBeSelectedAndCopied) {
+    for (TStaticText* result : {Form().stxtConv, Form().stxtAbsErrConvL, Form().stxtReportI}) {
+        SCOPED_TRACE(result->Name());
+        EXPECT_TRUE(result->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+}
+
+} // namespace
