@@ -194,14 +194,28 @@ void TStudyGroup::SavePlot() {
     }
     const QString folder = settings.value("save/folder", QDir::homePath()).toString();
     const QString filters = kPngFilter + ";;" + kSvgFilter + ";;" + kCsvFilter;
-    QString path =
-        AskFileName(QDir(folder).filePath(DefaultName() + "." + Suffix(filter)), filters, filter);
-    if (path.isEmpty()) {
-        return;
-    }
-    filter = FilterOf(path, filter);
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += "." + Suffix(filter);
+    QString proposed = QDir(folder).filePath(DefaultName() + "." + Suffix(filter));
+    QString path;
+    for (;;) {
+        path = AskFileName(proposed, filters, filter);
+        if (path.isEmpty()) {
+            return;
+        }
+        filter = FilterOf(path, filter);
+        if (QFileInfo(path).suffix().isEmpty()) {
+            path += "." + Suffix(filter);
+        }
+        if (filter != kSvgFilter || !PlotPanel->Image()->Drawing().Full()) {
+            break;
+        }
+        // Too many lines for a vector file: offer the picture instead.
+        MessageDlg("Рисунок слишком велик для SVG: в нём больше " +
+                       IntToStr(static_cast<std::int64_t>(TDisplayList::MaxPoints)) +
+                       " точек.\r\nСохраните его как рисунок PNG.",
+                   mtInformation, mbOK);
+        filter = kPngFilter;
+        const QFileInfo svg(path);
+        proposed = svg.dir().filePath(svg.completeBaseName() + ".png");
     }
     settings.setValue("save/folder", QFileInfo(path).absolutePath());
     settings.setValue("save/filter", filter);
@@ -212,15 +226,8 @@ void TStudyGroup::SaveAs(const QString& path, const QString& filter) {
     TCommandProgress progress(&m_form);
     try {
         if (filter == kSvgFilter) {
-            const TDisplayList& list = PlotPanel->Image()->Drawing();
-            if (list.Full()) {
-                MessageDlg("Рисунок слишком велик для SVG: в нём больше " +
-                               IntToStr(static_cast<std::int64_t>(TDisplayList::MaxPoints)) +
-                               " точек. Сохраните его как рисунок PNG.",
-                           mtInformation, mbOK);
-                return;
-            }
-            SaveSvg(list, PlotPanel->Image()->Bitmap().size(), path, progress.Callback());
+            SaveSvg(PlotPanel->Image()->Drawing(), PlotPanel->Image()->Bitmap().size(), path,
+                    progress.Callback());
         } else if (filter == kCsvFilter) {
             SaveCsv(PlotTable(ShownPlot(), PlotPanel->Data()), path, progress.Callback());
         } else {

@@ -166,6 +166,32 @@ TEST_F(SavePlotTest, SvgHoldsTheCurvesInTheirColoursAndTheLabels) {
     EXPECT_FALSE(PlotPanel->Image()->Drawing().Texts().empty());
 }
 
+TEST_F(SavePlotTest, APictureTooLargeForSvgIsOfferedAsPng) {
+    Family(1, "2", "64");
+    // Fill the picture's record: a zigzag of one-pixel steps, none of which merge.
+    TCanvas& canvas = PlotPanel->Image()->Canvas();
+    canvas.MoveTo(0, 0);
+    for (std::size_t i = 1; !PlotPanel->Image()->Drawing().Full(); ++i) {
+        canvas.LineTo(static_cast<int>(i % 400), static_cast<int>(i % 2));
+    }
+    std::vector<QString> asked;
+    Group->AskFileName = [&](const QString& proposed, const QString&, QString& filter) {
+        asked.push_back(filter);
+        const bool first = asked.size() == 1;
+        Proposed = proposed;
+        filter = first ? Svg : filter;
+        return Folder.filePath(first ? "big.svg" : "big.png");
+    };
+    Group->SaveButton()->click();
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Information);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], Png);
+    EXPECT_EQ(Proposed, Folder.filePath("big.png"));
+    EXPECT_FALSE(QFile::exists(Folder.filePath("big.svg")));
+    EXPECT_FALSE(QImage(Folder.filePath("big.png")).isNull());
+}
+
 TEST_F(SavePlotTest, CsvReadsBackBitForBitWhateverTheLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "set-up makes this locale";
