@@ -53,6 +53,8 @@ void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
     svg.setOutputDevice(&file);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
+    // At the screen's 96 dots an inch, viewers show the drawing at its size in pixels.
+    svg.setResolution(96);
     svg.setTitle(QStringLiteral("Orthopoly"));
     QPainter painter(&svg);
     const std::size_t total = list.Items().size();
