@@ -1,19 +1,37 @@
 // Program entry: the application, the main window, the message loop; then the shut-down order
 // the window relies on (the sample array emptied first, then the window destroyed, whose plot
 // panel is disposed of while its host panel still exists).
+#include "CommandLine.h"
 #include "Forms.h"
 #include "MainForm.h"
 #include "StudyGroup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
-int main(int, char** argv) {
-    // The program takes no command-line arguments: Qt sees only the program's name.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    TGuardedApplication qtApplication(qtArgc, qtArgv);
+namespace {
+
+bool Russian() {
+    return QLocale::system().language() == QLocale::Russian;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Help and version are answered without touching the window system, so that they work on a
+    // terminal with no display.
+    if (AsksForTextOnly(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        return AnswerCommandLine(QCoreApplication::arguments().mid(1), Russian()).value_or(0);
+    }
+    // Qt takes its own options out of the arguments; anything left must be ours.
+    TGuardedApplication qtApplication(argc, argv);
+    if (const std::optional<int> status =
+            AnswerCommandLine(QCoreApplication::arguments().mid(1), Russian())) {
+        return *status;
+    }
     InitializePlatform();
     // The window speaks Russian, and so should Qt's own texts (dialogs, context menus).
     QTranslator qtTexts;

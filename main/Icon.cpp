@@ -10,10 +10,16 @@
 
 namespace {
 
-QImage DrawIcon(int size) {
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(QColor(255, 255, 255));
-    QPainter painter(&image);
+const QList<QRgb> kPalette{
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+
+} // namespace
+
+void PaintApplicationIcon(QPainter& painter, int size) {
+    painter.fillRect(0, 0, size, size, QColor(255, 255, 255));
     painter.setPen(QColor(128, 128, 128));
     painter.drawRect(0, 0, size - 1, size - 1);
     painter.setPen(QColor(0, 0, 0));
@@ -35,22 +41,20 @@ QImage DrawIcon(int size) {
     };
     plot(QColor(0, 0, 255), [](double x) { return 4 * x * x * x - 3 * x; });
     plot(QColor(128, 0, 0), [](double x) { return 1.5 * x * x - 0.5; });
-    painter.end();
-    // 16 colours, as the classic icon formats hold.
-    return image.convertToFormat(
-        QImage::Format_Indexed8,
-        QList<QRgb>{qRgb(0, 0, 0), qRgb(128, 0, 0), qRgb(0, 128, 0), qRgb(128, 128, 0),
-                    qRgb(0, 0, 128), qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-                    qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0),
-                    qRgb(0, 0, 255), qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)},
-        Qt::ThresholdDither);
 }
 
-} // namespace
+QImage DrawApplicationIcon(int size) {
+    QImage image(size, size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintApplicationIcon(painter, size);
+    painter.end();
+    // 16 colours, as the classic icon formats hold.
+    return image.convertToFormat(QImage::Format_Indexed8, kPalette, Qt::ThresholdDither);
+}
 
 QIcon MakeApplicationIcon() {
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(DrawIcon(32)));
-    icon.addPixmap(QPixmap::fromImage(DrawIcon(16)));
+    icon.addPixmap(QPixmap::fromImage(DrawApplicationIcon(32)));
+    icon.addPixmap(QPixmap::fromImage(DrawApplicationIcon(16)));
     return icon;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class QPainter;
 class TCommandProgress;
 
 class TForm1 : public TForm {
@@ -104,3 +105,6 @@ const TShownPlot& ShownPlot();
 
 // The application's icon: one picture in 32 × 32 and 16 × 16, 16 colours each.
 QIcon MakeApplicationIcon();
+// The icon's picture at any size: painted (for a vector copy) or as a 16-colour image.
+void PaintApplicationIcon(QPainter& painter, int size);
+QImage DrawApplicationIcon(int size);
