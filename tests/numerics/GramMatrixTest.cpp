@@ -1,0 +1,124 @@
+#include "GramMatrix.h"
+#include "NumericsTestSupport.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+using numerics_test::SameBits;
+using numerics_test::SeriesName;
+
+namespace {
+
+// The check's value for one pair, from a fresh grid: every entry must be this, bit for bit.
+TQuadResult CheckValue(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
+                       std::int32_t n, std::int32_t m) {
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    if (series) {
+        SampleProduct(*series, n, m, data, intervals);
+    }
+    return Integrate(rule, data, 0, intervals, 2.0L / intervals);
+}
+
+TEST(GramMatrix, EveryEntryIsTheChecksValueBitForBit) {
+    const struct {
+        std::optional<TSeries> series;
+        TQuadRule rule;
+        std::int32_t intervals;
+        std::int32_t maxIndex;
+    } cases[] = {
+        {TSeries::Sine, TQuadRule::Trapezoid, 32, 8},
+        {TSeries::Cosine, TQuadRule::Simpson, 100, 8}, // a step of 0.02: rounded abscissae
+        {TSeries::Cosine, TQuadRule::LMMR, 1000, 3},   // enough samples for both threads
+        {TSeries::Legendre, TQuadRule::SMSS, 33, 8},   // odd: the cubic panel
+        {TSeries::Legendre, TQuadRule::LMMR, 64, 8},
+        {TSeries::Chebyshev, TQuadRule::Trapezoid, 64, 8},
+        {TSeries::Chebyshev, TQuadRule::Simpson, 35, 7}, // odd: hands over to the trapezoids
+        {TSeries::Chebyshev, TQuadRule::LMMR, 1, 2},     // no interior point
+        {TSeries::SquareWave, TQuadRule::SMSS, 100, 8},
+        {TSeries::SquareWave, TQuadRule::Trapezoid, 4000, 2},
+        {std::nullopt, TQuadRule::Simpson, 32, 2},
+        {TSeries::Legendre, TQuadRule::Simpson, 32, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.series ? SeriesName(*c.series) : std::string("no series")) + ", rule " +
+                     QuadRuleName(c.rule) + ", R = " + std::to_string(c.intervals) +
+                     ", K = " + std::to_string(c.maxIndex));
+        const TGramMatrix g = ComputeGramMatrix(c.series, c.rule, c.intervals, c.maxIndex);
+        ASSERT_EQ(g.Values.size(), g.Order() * g.Order());
+        ASSERT_EQ(g.Order(), static_cast<std::size_t>(c.maxIndex) + 1);
+        // Both orders of every pair: the mirrored half must equal what the check gives for it.
+        for (std::int32_t n = 0; n <= c.maxIndex; ++n) {
+            for (std::int32_t m = 0; m <= c.maxIndex; ++m) {
+                const TQuadResult check = CheckValue(c.series, c.rule, c.intervals, n, m);
+                ASSERT_TRUE(SameBits(g.Value(n, m), check.Value)) << "N = " << n << ", M = " << m;
+                ASSERT_EQ(g.RuleRun, check.Rule);
+                const long double exact = c.series ? ExactIntegral(*c.series, n, m) : 0.0L;
+                ASSERT_TRUE(SameBits(g.ExactValue(n, m), exact)) << "N = " << n << ", M = " << m;
+            }
+        }
+    }
+}
+
+TEST(GramMatrix, SquareWavesAreNotOrthogonalWhereTheReducedIndicesAreOdd) {
+    const TGramMatrix g = ComputeGramMatrix(TSeries::SquareWave, TQuadRule::Trapezoid, 65536, 9);
+    const struct {
+        std::int32_t n, m;
+        long double exact; // 2/(n'·m'), negative when (n' + m')/2 is even
+    } cases[] = {
+        {1, 3, -2.0L / 3}, {3, 1, -2.0L / 3}, {1, 5, 2.0L / 5},   {3, 5, -2.0L / 15},
+        {2, 6, -2.0L / 3}, {3, 9, -2.0L / 3}, {0, 4, 0},          {1, 2, 0},
+        {2, 4, 0},         {4, 4, 2},         {7, 9, -2.0L / 63}, {0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("N = " + std::to_string(c.n) + ", M = " + std::to_string(c.m));
+        EXPECT_EQ(g.ExactValue(c.n, c.m), c.exact);
+        // Each of the at most 18 sign changes costs the trapezoids at most h = 2^-15.
+        EXPECT_NEAR(static_cast<double>(g.Value(c.n, c.m)), static_cast<double>(c.exact), 1e-3);
+    }
+}
+
+TEST(GramMatrix, RefusesBeforeAllocating) {
+    // 513 rows of 2^31 extended samples: terabytes.
+    EXPECT_THROW(ComputeGramMatrix(TSeries::Sine, TQuadRule::LMMR, 2000000000, 512), EOutOfMemory);
+    EXPECT_THROW(ComputeGramMatrix(TSeries::Sine, TQuadRule::LMMR,
+                                   std::numeric_limits<std::int32_t>::max(), 0),
+                 EOutOfMemory);
+    EXPECT_EQ(GramMatrixBytes(std::numeric_limits<std::int32_t>::max(),
+                              std::numeric_limits<std::int32_t>::max()),
+              std::numeric_limits<std::uint64_t>::max()); // saturated, not wrapped
+    EXPECT_THROW(ComputeGramMatrix(TSeries::Sine, TQuadRule::LMMR, 0, 3), std::invalid_argument);
+    EXPECT_THROW(ComputeGramMatrix(TSeries::Sine, TQuadRule::LMMR, 32, -1), std::invalid_argument);
+}
+
+TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
+    std::uint64_t lastDone = 0;
+    int reports = 0;
+    const ProgressFn cancelOnThird = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_LE(done, total);
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        if (++reports == 3) {
+            throw EAbort();
+        }
+    };
+    // About fifty million products: several reports.
+    EXPECT_THROW(ComputeGramMatrix(TSeries::Legendre, TQuadRule::LMMR, 20000, 70, cancelOnThird),
+                 EAbort);
+    EXPECT_EQ(reports, 3);
+
+    const TGramMatrix g = ComputeGramMatrix(TSeries::Chebyshev, TQuadRule::SMSS, 999, 4);
+    for (std::int32_t n = 0; n <= 4; ++n) {
+        for (std::int32_t m = 0; m <= 4; ++m) {
+            EXPECT_TRUE(SameBits(g.Value(n, m),
+                                 CheckValue(TSeries::Chebyshev, TQuadRule::SMSS, 999, n, m).Value));
+        }
+    }
+}
+
+} // namespace
