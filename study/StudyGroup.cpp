@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "MainForm.h"
+#include "OrthogonalityMatrix.h"
 #include "PlotFiles.h"
 #include "Polynomials.h"
 #include "Progress.h"
@@ -162,6 +163,30 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
                                             filters, &filter);
     };
     UpdateState();
+
+    m_matrix = new TButton(m_panel);
+    m_matrix->SetName("butOrthogonalityMatrix");
+    m_matrix->SetBounds(9, 78, 175, 25);
+    m_matrix->SetCaption("Матрица ортогональности…");
+    m_matrix->setAccessibleName(QStringLiteral("Матрица ортогональности…"));
+    m_matrix->OnClick = [this] { OpenMatrix(); };
+    m_matrix->show();
+    QWidget::setTabOrder(m_save, m_matrix);
+}
+
+TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {
+    return m_matrixWindow;
+}
+
+void TStudyGroup::OpenMatrix() {
+    if (!m_matrixWindow) {
+        m_matrixWindow = new TOrthogonalityMatrix(m_form);
+    } else {
+        m_matrixWindow->TakeMainWindowInputs();
+    }
+    m_matrixWindow->show();
+    m_matrixWindow->raise();
+    m_matrixWindow->activateWindow();
 }
 
 void TStudyGroup::UpdateState() {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class TButton;
 class TForm1;
+class TOrthogonalityMatrix;
 class TPanel;
 
 class TStudyGroup : public QObject {
@@ -30,6 +32,12 @@ class TStudyGroup : public QObject {
     // The save button is enabled while the plot panel shows a plot.
     void UpdateState();
 
+    // "Матрица ортогональности…": opens the one matrix window, or raises it, with the main
+    // window's inputs; null until first opened.
+    TButton* MatrixButton() const { return m_matrix; }
+    void OpenMatrix();
+    TOrthogonalityMatrix* MatrixWindow() const;
+
   private:
     void SaveAs(const QString& path, const QString& filter);
     QString DefaultName() const;
@@ -37,4 +45,6 @@ class TStudyGroup : public QObject {
     TForm1& m_form;
     TPanel* m_panel = nullptr;
     TButton* m_save = nullptr;
+    TButton* m_matrix = nullptr;
+    QPointer<TOrthogonalityMatrix> m_matrixWindow;
 };

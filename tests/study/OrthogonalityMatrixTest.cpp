@@ -1,0 +1,403 @@
+#include "MainFormTestSupport.h"
+
+#include "GramHeatMap.h"
+#include "OrthogonalityMatrix.h"
+#include "Progress.h"
+#include "StudyGroup.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string Show(long double value) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.21Lg (%La)", value, value);
+    return text;
+}
+
+::testing::AssertionResult SameBits(long double actual, long double expected) {
+    if (std::memcmp(&actual, &expected, 10) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << Show(actual) << " is not " << Show(expected);
+}
+
+// The check's value of a pair computed directly on a grid of its own.
+long double DirectValue(int seriesIndex, int ruleIndex, std::int32_t intervals, std::int32_t n,
+                        std::int32_t m) {
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    SampleProduct(*SeriesOfIndex(seriesIndex), n, m, data, intervals);
+    return Integrate(RuleOfIndex(ruleIndex), data, 0, intervals, 2.0L / intervals).Value;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
+         start = at + separator.size()) {
+        parts.push_back(text.substr(start, at - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+long double ReadBack(const std::string& text) {
+    long double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+    return value;
+}
+
+class OrthogonalityMatrixTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Folder.filePath("config"));
+        QSettings("Orthopoly", "Orthopoly").clear();
+        MainFormTest::SetUp();
+        Group = new TStudyGroup(Form());
+    }
+
+    // Opens the window through the group's button.
+    TOrthogonalityMatrix& Open() {
+        Group->MatrixButton()->click();
+        TOrthogonalityMatrix* window = Group->MatrixWindow();
+        EXPECT_NE(window, nullptr);
+        window->AskFileName = [this](const QString& proposed, const QString&, QString&) {
+            Proposed = proposed;
+            return Answer;
+        };
+        QApplication::processEvents();
+        return *window;
+    }
+    // Sets the window's inputs as a user does and presses "Выполнить".
+    void Run(TOrthogonalityMatrix& window, int series, int rule, int intervals, int maxIndex) {
+        window.SeriesBox()->setCurrentIndex(series);
+        window.RuleBox()->setCurrentIndex(rule);
+        window.IntervalsBox()->setValue(intervals);
+        window.MaxIndexBox()->setValue(maxIndex);
+        window.RunButton()->click();
+    }
+    static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static QPoint Centre(const TOrthogonalityMatrix& window, int n, int m) {
+        return window.HeatMap()->CellRect(n, m).center();
+    }
+
+    QTemporaryDir Folder;
+    TStudyGroup* Group = nullptr;
+    QString Answer, Proposed;
+};
+
+TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs) {
+    TButton* button = Group->MatrixButton();
+    EXPECT_EQ(button->parentWidget(), Group->Panel());
+    EXPECT_EQ(button->geometry(), QRect(9, 78, 175, 25));
+    EXPECT_EQ(button->Caption(), "Матрица ортогональности…");
+    EXPECT_EQ(button->accessibleName().toStdString(), button->Caption());
+    QWidget* next = Group->SaveButton()->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, button);
+
+    Form().cbBoxSeries->SetItemIndex(3);
+    Form().CbBoxMethod->SetItemIndex(0);
+    Form().edMaxIndX->SetText("200");
+    TOrthogonalityMatrix& window = Open();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_FALSE(window.isModal());
+    EXPECT_EQ(window.windowTitle(), QString("Матрица ортогональности"));
+    EXPECT_EQ(window.SeriesBox()->currentIndex(), 3);
+    EXPECT_EQ(window.RuleBox()->currentIndex(), 0);
+    EXPECT_EQ(window.IntervalsBox()->value(), 200);
+    EXPECT_EQ(window.MaxIndexBox()->value(), 16);
+    EXPECT_EQ(window.MaxIndexBox()->maximum(), 512);
+    for (TButton* b : {window.RunButton(), window.SaveMatrixButton(), window.SavePictureButton()}) {
+        EXPECT_EQ(b->accessibleName().toStdString(), b->Caption());
+    }
+    EXPECT_EQ(window.RunButton()->Caption(), "Выполнить");
+    EXPECT_EQ(window.SaveMatrixButton()->Caption(), "Сохранить матрицу…");
+    EXPECT_EQ(window.SavePictureButton()->Caption(), "Сохранить рисунок…");
+    EXPECT_FALSE(window.SaveMatrixButton()->isEnabled()); // nothing to save yet
+
+    // Again: the same window, with the inputs taken again; an unreadable resolution is left.
+    window.MaxIndexBox()->setValue(5);
+    Form().cbBoxSeries->SetItemIndex(1);
+    Form().CbBoxMethod->SetItemIndex(-1); // the check takes LMMR then
+    Form().edMaxIndX->SetText("abc");
+    EXPECT_EQ(&Open(), &window);
+    EXPECT_EQ(window.SeriesBox()->currentIndex(), 1);
+    EXPECT_EQ(RuleOfIndex(window.RuleBox()->currentIndex()), TQuadRule::LMMR);
+    EXPECT_EQ(window.IntervalsBox()->value(), 200);
+    EXPECT_EQ(window.MaxIndexBox()->value(), 5);
+}
+
+TEST_F(OrthogonalityMatrixTest, EveryEntryIsWhatTheCheckShows) {
+    TOrthogonalityMatrix& window = Open();
+    const struct {
+        int series, rule, intervals, maxIndex;
+    } cases[] = {
+        {0, 0, 64, 8},  // sine, trapezoids
+        {1, 1, 100, 8}, // cosine, Simpson on a step of 0.02
+        {2, 2, 33, 8},  // Legendre, SMSS on an odd count
+        {3, 3, 64, 8},  // Chebyshev, LMMR
+        {3, 1, 35, 5},  // Chebyshev, Simpson handing over to the trapezoids
+        {4, 0, 101, 8}, // square waves
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("series " + std::to_string(c.series) + ", rule " + std::to_string(c.rule) +
+                     ", R = " + std::to_string(c.intervals) +
+                     ", K = " + std::to_string(c.maxIndex));
+        Run(window, c.series, c.rule, c.intervals, c.maxIndex);
+        ASSERT_TRUE(Recorder.Boxes.empty());
+        const auto matrix = window.HeatMap()->Matrix();
+        ASSERT_NE(matrix, nullptr);
+        ASSERT_EQ(matrix->MaxIndex, c.maxIndex);
+        for (std::int32_t n = 0; n <= c.maxIndex; ++n) {
+            for (std::int32_t m = 0; m <= c.maxIndex; ++m) {
+                ASSERT_TRUE(
+                    SameBits(matrix->Value(n, m), DirectValue(c.series, c.rule, c.intervals, n, m)))
+                    << "N = " << n << ", M = " << m;
+                ASSERT_TRUE(SameBits(matrix->Value(n, m), matrix->Value(m, n)));
+            }
+        }
+        // The main window's own texts for a few pairs, through its button.
+        for (const auto& [n, m] : {std::pair{0, 0}, {2, 5}, {c.maxIndex, c.maxIndex - 1}}) {
+            Form().cbBoxSeries->SetItemIndex(c.series);
+            Form().CbBoxMethod->SetItemIndex(c.rule);
+            Form().edIndN->SetText(std::to_string(n));
+            Form().edIndM->SetText(std::to_string(m));
+            Form().edMaxIndX->SetText(std::to_string(c.intervals));
+            Form().butConv->click();
+            const long double g = matrix->Value(n, m);
+            const long double e = matrix->ExactValue(n, m);
+            EXPECT_EQ(Form().edConv->Text(), FloatToStr(g)) << n << ", " << m;
+            EXPECT_EQ(Form().stxtConv->Caption(), FloatToStr(e)) << n << ", " << m;
+            EXPECT_EQ(Form().stxtAbsErrConvL->Caption(), FloatToStr(g - e)) << n << ", " << m;
+            EXPECT_EQ(Form().stxtReportI->Caption(), matrix->RuleRun);
+        }
+    }
+}
+
+TEST_F(OrthogonalityMatrixTest, HoverShowsTheSquareWavesCrossValues) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 4, 0, 64, 9);
+    const auto matrix = window.HeatMap()->Matrix();
+    ASSERT_NE(matrix, nullptr);
+    const struct {
+        int n, m;
+        const char* exact; // 2/(n'·m') for odd reduced indices, negative when (n' + m')/2 is even
+    } cases[] = {
+        {1, 3, "-0.666666666666667"},
+        {3, 1, "-0.666666666666667"},
+        {1, 5, "0.4"},
+        {3, 9, "-0.666666666666667"},
+        {7, 9, "-0.0317460317460317"},
+        {2, 6, "-0.666666666666667"},
+        {1, 2, "0"},
+        {2, 4, "0"},
+        {5, 5, "2"},
+    };
+    TGramHeatMap* map = window.HeatMap();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + ", " + std::to_string(c.m));
+        Mouse(map, QEvent::MouseMove, Centre(window, c.n, c.m));
+        const long double g = matrix->Value(c.n, c.m);
+        const std::string expected = "N = " + std::to_string(c.n) + ", M = " + std::to_string(c.m) +
+                                     "\nвычислено: " + FloatToStr(g) + "\nточно: " + c.exact +
+                                     "\nразность: " + FloatToStr(g - matrix->ExactValue(c.n, c.m));
+        EXPECT_EQ(map->toolTip().toStdString(), expected);
+        EXPECT_TRUE(window.Status()->text().startsWith(
+            QString::fromStdString("N = " + std::to_string(c.n) + ", M = ")));
+    }
+    Mouse(map, QEvent::MouseMove, QPoint(1, 1)); // off the cells
+    EXPECT_TRUE(map->toolTip().isEmpty());
+}
+
+TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 0, 0, 64, 6); // sin(0·πx) vanishes: row and column 0 are exact zeros
+    const TGramHeatMap* map = window.HeatMap();
+    const auto matrix = map->Matrix();
+    ASSERT_TRUE(map->Range().has_value());
+    const QImage& image = map->Image();
+    std::optional<std::pair<int, int>> largest, smallest;
+    for (int n = 0; n <= 6; ++n) {
+        for (int m = 0; m <= 6; ++m) {
+            SCOPED_TRACE(std::to_string(n) + ", " + std::to_string(m));
+            const long double d = matrix->Value(n, m) - matrix->ExactValue(n, m);
+            const QRgb pixel = image.pixel(Centre(window, n, m)) | 0xff000000;
+            if (n == 0 || m == 0) {
+                EXPECT_EQ(d, 0.0L);
+            }
+            if (d == 0) {
+                EXPECT_EQ(pixel, TGramHeatMap::ExactColour());
+                continue;
+            }
+            EXPECT_NE(pixel, TGramHeatMap::ExactColour());
+            auto level = [&](const std::pair<int, int>& at) {
+                return std::fabs(matrix->Value(at.first, at.second) -
+                                 matrix->ExactValue(at.first, at.second));
+            };
+            if (!largest || std::fabs(d) > level(*largest)) {
+                largest = {n, m};
+            }
+            if (!smallest || std::fabs(d) < level(*smallest)) {
+                smallest = {n, m};
+            }
+        }
+    }
+    ASSERT_TRUE(largest && smallest);
+    EXPECT_EQ(image.pixel(Centre(window, largest->first, largest->second)) | 0xff000000,
+              TGramHeatMap::ScaleColour(1) | 0xff000000);
+    EXPECT_EQ(image.pixel(Centre(window, smallest->first, smallest->second)) | 0xff000000,
+              TGramHeatMap::ScaleColour(0) | 0xff000000);
+    // No colour of the scale is the exact cells' colour; the bar shows that colour beside the map.
+    for (int i = 0; i <= 100; ++i) {
+        EXPECT_NE(TGramHeatMap::ScaleColour(i / 100.0) | 0xff000000, TGramHeatMap::ExactColour());
+    }
+    const QRect cells = map->CellRect(0, 0).united(map->CellRect(6, 6));
+    bool swatch = false;
+    for (int y = 0; y < image.height() && !swatch; ++y) {
+        for (int x = cells.right() + 1; x < image.width() && !swatch; ++x) {
+            swatch = (image.pixel(x, y) | 0xff000000) == TGramHeatMap::ExactColour();
+        }
+    }
+    EXPECT_TRUE(swatch);
+}
+
+TEST_F(OrthogonalityMatrixTest, DoubleClickRunsTheChecksOnThatPair) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 1, 0, 64, 4);
+    const auto matrix = window.HeatMap()->Matrix();
+    // The main window shows something else meanwhile.
+    Form().cbBoxSeries->SetItemIndex(2);
+    Form().CbBoxMethod->SetItemIndex(3);
+    Form().edIndN->SetText("7");
+    Form().edMaxIndX->SetText("512");
+    window.IntervalsBox()->setValue(128); // edited, not run: the cell belongs to the shown matrix
+    Mouse(window.HeatMap(), QEvent::MouseButtonDblClick, Centre(window, 3, 1));
+    EXPECT_EQ(Form().cbBoxSeries->ItemIndex(), 1);
+    EXPECT_EQ(Form().CbBoxMethod->ItemIndex(), 0);
+    EXPECT_EQ(Form().edIndN->Text(), "3");
+    EXPECT_EQ(Form().edIndM->Text(), "1");
+    EXPECT_EQ(Form().edMaxIndX->Text(), "64");
+    EXPECT_EQ(Form().edConv->Text(), FloatToStr(matrix->Value(3, 1)));
+    const TShownPlot& shown = ShownPlot();
+    EXPECT_EQ(shown.Kind, TShownPlot::TKind::Product);
+    EXPECT_EQ(shown.N, 3);
+    EXPECT_EQ(shown.M, 1);
+    EXPECT_EQ(shown.Intervals, 64);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+TEST_F(OrthogonalityMatrixTest, CancelDropsTheUnfinishedMatrixAndKeepsTheWindowUsable) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 2, 3, 64, 3);
+    const auto finished = window.HeatMap()->Matrix();
+    const QString caption = window.Caption()->text();
+    int shown = 0;
+    TProgressOptions::Of(&window).DelayMs = 0;
+    TProgressOptions::Of(&window).OnShown = [&shown](QProgressDialog& dialog) {
+        ++shown;
+        dialog.cancel();
+    };
+    Run(window, 2, 3, 20000,
+        200); // about four hundred million products: only a cancel ends it soon
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(window.HeatMap()->Matrix(), finished);
+    EXPECT_EQ(window.Caption()->text(), caption);
+    EXPECT_TRUE(window.SaveMatrixButton()->isEnabled());
+
+    TProgressOptions::Of(&window).OnShown = nullptr;
+    TProgressOptions::Of(&window).DelayMs = 500;
+    Run(window, 4, 1, 64, 2);
+    const auto next = window.HeatMap()->Matrix();
+    ASSERT_NE(next, finished);
+    EXPECT_EQ(next->MaxIndex, 2);
+    EXPECT_TRUE(SameBits(next->Value(1, 2), DirectValue(4, 1, 64, 1, 2)));
+}
+
+TEST_F(OrthogonalityMatrixTest, TooLargeAMatrixIsRefusedWithTheMemoryBox) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 0, 0, 2000000000, 512); // terabytes of samples
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::DefaultError);
+    EXPECT_EQ(Recorder.Boxes[0].Text, EOutOfMemory().Message() + ".");
+    EXPECT_EQ(window.HeatMap()->Matrix(), nullptr);
+    Recorder.Clear();
+    Run(window, 0, 0, 64, 2);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_NE(window.HeatMap()->Matrix(), nullptr);
+}
+
+TEST_F(OrthogonalityMatrixTest, SavedMatrixReadsBackBitForBitAndThePictureIsTheMap) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "set-up makes this locale";
+    SetDecimalSeparator(",");
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 3, 2, 100, 5);
+    const auto matrix = window.HeatMap()->Matrix();
+
+    Answer = Folder.filePath("matrix");
+    window.SaveMatrixButton()->click();
+    EXPECT_TRUE(Proposed.endsWith("matrix_chebyshev_R100_K5_smss.csv")) << Proposed.toStdString();
+    QFile file(Folder.filePath("matrix.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<std::string> lines = Split(file.readAll().toStdString(), "\r\n");
+    ASSERT_EQ(lines.back(), "");
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 37u);
+    EXPECT_EQ(lines[0], "N,M,value,exact,difference");
+    for (std::size_t row = 0; row < 36; ++row) {
+        const std::vector<std::string> cells = Split(lines[row + 1], ",");
+        ASSERT_EQ(cells.size(), 5u) << lines[row + 1];
+        const auto n = static_cast<std::int32_t>(row / 6);
+        const auto m = static_cast<std::int32_t>(row % 6);
+        EXPECT_EQ(cells[0], std::to_string(n));
+        EXPECT_EQ(cells[1], std::to_string(m));
+        const long double g = matrix->Value(n, m);
+        const long double e = matrix->ExactValue(n, m);
+        ASSERT_TRUE(SameBits(ReadBack(cells[2]), g)) << row;
+        ASSERT_TRUE(SameBits(ReadBack(cells[3]), e)) << row;
+        ASSERT_TRUE(SameBits(ReadBack(cells[4]), g - e)) << row;
+    }
+
+    Answer = Folder.filePath("map.png");
+    window.SavePictureButton()->click();
+    EXPECT_TRUE(Proposed.endsWith(".png"));
+    EXPECT_EQ(QImage(Answer).convertToFormat(QImage::Format_RGB32),
+              window.HeatMap()->Image().convertToFormat(QImage::Format_RGB32));
+
+    Answer = Folder.filePath("missing/map.png");
+    window.SavePictureButton()->click();
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
+    EXPECT_NE(Recorder.Boxes[0].Text.find(Answer.toStdString()), std::string::npos);
+    EXPECT_FALSE(QFile::exists(Folder.filePath("missing")));
+    SetDecimalSeparator(".");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace
