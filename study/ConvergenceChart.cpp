@@ -15,10 +15,21 @@ const std::array<QColor, kConvergenceRules> kRuleColours = {
     QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
     QColor(0xd6, 0x27, 0x28)};
 
+const std::array<qreal, kConvergenceRules> kMarkerSizes = {8, 11, 6, 8};
+
 // Qt Charts plots doubles. A difference is narrowed only to be drawn, never to be shown as a
 // number; one beyond the double range cannot be drawn and is left out like a zero.
 bool Plottable(double value) {
     return std::isfinite(value) && value > 0;
+}
+
+// Qt Charts' log domain takes a new range only when an end moves by more than 1e-12 in absolute
+// terms, so between ranges of small differences the plot would keep the old one while the axis
+// shows the new: pass through a range far from both.
+void SetLogRange(QLogValueAxis* axis, double low, double high) {
+    const double away = std::max(axis->max(), high) * 10 + 10;
+    axis->setRange(away / 10, away);
+    axis->setRange(low, high);
 }
 
 } // namespace
@@ -48,7 +59,9 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
         pen.setWidthF(1.5);
         QLineSeries* line = AddLine(QString::fromUtf8(QuadRuleName(RuleOfIndex(rule))), pen);
         line->setPointsVisible(true);
-        line->setMarkerSize(7);
+        // Simpson's rule and SMSS agree at even R: the larger marker stays visible around the
+        // smaller.
+        line->setMarkerSize(kMarkerSizes[static_cast<std::size_t>(rule)]);
         m_rules[static_cast<std::size_t>(rule)] = line;
     }
     QPen reference(Qt::darkGray);
@@ -101,11 +114,11 @@ void TConvergenceChart::Refresh() {
         ReferenceLine(order)->replace(ends);
     }
 
-    // Whole powers of the base at both ends, so that the ends carry labels; the reference lines
-    // are clipped to the data's range.
+    // At most about a dozen labels along R; half a doubling of room at both ends.
     const double doublings = std::log2(r1 / r0);
     m_axisR->setBase(std::exp2(std::max(1.0, std::ceil(doublings / 12))));
-    m_axisR->setRange(r0 / std::sqrt(2.0), r1 * std::sqrt(2.0));
+    SetLogRange(m_axisR, r0 / std::sqrt(2.0), r1 * std::sqrt(2.0));
+    // Whole decades, so that both ends carry labels; the reference lines are clipped to them.
     if (high > 0) {
         double bottom = std::pow(10.0, std::floor(std::log10(low)));
         double top = std::pow(10.0, std::ceil(std::log10(high)));
@@ -113,8 +126,8 @@ void TConvergenceChart::Refresh() {
             bottom /= 10;
             top *= 10;
         }
-        m_axisError->setRange(bottom, top);
+        SetLogRange(m_axisError, bottom, top);
     } else {
-        m_axisError->setRange(1e-20, 1);
+        SetLogRange(m_axisError, 1e-20, 1);
     }
 }

@@ -8,8 +8,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -100,28 +101,24 @@ std::string TConvergenceModel::Header(int column) {
 }
 
 QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {
-    if (indexes.isEmpty()) {
-        return {};
-    }
-    int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
+    // The rows and columns with a selected cell, in order: hidden columns, which have none,
+    // are left out; an unselected cell among them stays empty.
+    std::set<int> rows, columns;
+    std::set<std::pair<int, int>> selected;
     for (const QModelIndex& index : indexes) {
-        top = std::min(top, index.row());
-        bottom = std::max(bottom, index.row());
-        left = std::min(left, index.column());
-        right = std::max(right, index.column());
-    }
-    std::vector<std::vector<std::string>> cells(
-        static_cast<std::size_t>(bottom - top + 1),
-        std::vector<std::string>(static_cast<std::size_t>(right - left + 1)));
-    for (const QModelIndex& index : indexes) {
-        cells[static_cast<std::size_t>(index.row() - top)]
-             [static_cast<std::size_t>(index.column() - left)] =
-                 Text(static_cast<std::size_t>(index.row()), index.column());
+        rows.insert(index.row());
+        columns.insert(index.column());
+        selected.insert({index.row(), index.column()});
     }
     std::string text;
-    for (const std::vector<std::string>& line : cells) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            text += (c == 0 ? "" : "\t") + line[c];
+    for (const int row : rows) {
+        bool first = true;
+        for (const int column : columns) {
+            text += first ? "" : "\t";
+            first = false;
+            if (selected.count({row, column}) != 0) {
+                text += Text(static_cast<std::size_t>(row), column);
+            }
         }
         text += "\n";
     }

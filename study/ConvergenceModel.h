@@ -54,7 +54,8 @@ class TConvergenceModel : public QAbstractTableModel {
     std::string Text(std::size_t row, int column) const;
     static std::string Header(int column);
 
-    // The cells of the rectangle that the indexes span, tab-separated, one line per row.
+    // The cells of the indexes as rows of tab-separated texts: one line per row and one field per
+    // column that holds any of them.
     QString CopyText(const QModelIndexList& indexes) const;
 
     // RFC 4180 with a header row; numbers as the shortest text that reads back as the same

@@ -15,7 +15,9 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setWordWrap(false); // a number would break at its decimal separator
+    // Fitted to the rows as they arrive (FitColumns); the user may widen them.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
     auto* copy = new QAction(QStringLiteral("Копировать"), this);
     copy->setShortcut(QKeySequence::Copy);
@@ -25,8 +27,20 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+void TConvergenceTable::FitColumns() {
+    // A rule's column of hand-overs shows only while it has one.
+    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        bool handedOver = false;
+        for (std::size_t row = 0; row < m_model.Rows().size() && !handedOver; ++row) {
+            handedOver = !m_model.HandedOverTo(row, rule).empty();
+        }
+        setColumnHidden(m_model.Column(rule, TConvergenceModel::TQuantity::Ran), !handedOver);
+    }
+    resizeColumnsToContents();
+}
+
 void TConvergenceTable::Copy() {
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    const QModelIndexList selected = selectedIndexes(); // the visible ones
     if (!selected.isEmpty()) {
         QGuiApplication::clipboard()->setText(m_model.CopyText(selected));
     }

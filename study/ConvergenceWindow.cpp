@@ -192,6 +192,7 @@ void TConvergenceWindow::Run() {
     }
     const long double exact = CheckExactValue(job.Series, job.N, job.M);
     m_model.Restart(exact);
+    m_table->FitColumns();
     m_chart->Refresh();
     m_summary->setText(QStringLiteral("%1, N = %2, M = %3: точное значение E = %4")
                            .arg(m_series->currentText())
@@ -221,6 +222,7 @@ void TConvergenceWindow::Cancel() {
 
 void TConvergenceWindow::AddRow(const TConvergenceRow& row) {
     m_model.Append(row);
+    m_table->FitColumns();
     m_chart->Refresh();
 }
 

@@ -277,36 +277,63 @@ TEST_F(ConvergenceTest, ZeroDifferencesShowZeroAndNoOrder) {
 }
 
 TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
-    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 32, 4096);
+    MainInputs(kLegendre, "5", "5");
+    TConvergenceWindow& window = Open();
     const TConvergenceModel& model = window.Model();
-    ASSERT_EQ(model.rowCount(), 8);
     TConvergenceChart* chart = window.Chart();
     const QList<QAbstractAxis*> axes = chart->chart()->axes();
     ASSERT_EQ(axes.size(), 2);
     for (QAbstractAxis* axis : axes) {
         EXPECT_EQ(axis->type(), QAbstractAxis::AxisTypeLogValue);
     }
-    std::set<QRgb> colours;
-    double first = 0;
-    for (int rule = 0; rule < kConvergenceRules; ++rule) {
-        QLineSeries* line = chart->RuleLine(rule);
-        EXPECT_TRUE(line->pointsVisible());
-        EXPECT_EQ(line->name().toStdString(), QuadRuleName(RuleOfIndex(rule)));
-        EXPECT_EQ(line->count(), 8);
-        colours.insert(line->pen().color().rgb());
-        first = std::max(first, line->at(0).y());
-    }
-    EXPECT_EQ(colours.size(), 4u);
-    EXPECT_TRUE(chart->chart()->legend()->isVisible());
-    for (const int order : {2, 4}) {
-        SCOPED_TRACE(order);
-        QLineSeries* reference = chart->ReferenceLine(order);
-        EXPECT_EQ(reference->pen().style(), Qt::DashLine);
-        ASSERT_EQ(reference->count(), 2);
-        EXPECT_EQ(reference->at(0), QPointF(32, first));
-        EXPECT_EQ(reference->at(1).x(), 4096);
-        // Seven halvings of h.
-        EXPECT_DOUBLE_EQ(reference->at(0).y() / reference->at(1).y(), std::exp2(7.0 * order));
+    const auto* axisR = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Horizontal)[0]);
+    const auto* axisError = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
+    // The second run reaches smaller differences: the plot must follow its axes there too, where
+    // the ends of the range differ by less than 1e-12.
+    for (const int last : {4096, 65536}) {
+        SCOPED_TRACE(last);
+        Run(window, 32, last);
+        const int rows = model.rowCount();
+        const double halvings = rows - 1;
+        QLineSeries* trapezoid = chart->RuleLine(kTrapezoid);
+        const QRectF area = chart->chart()->plotArea();
+        const QPointF bottomLeft = chart->chart()->mapToValue(area.bottomLeft(), trapezoid);
+        const QPointF topRight = chart->chart()->mapToValue(area.topRight(), trapezoid);
+        // The plot maps through logarithms: equal to a few ulps of the exponent.
+        const auto sameOnLog = [](double plotted, double axis) {
+            EXPECT_NEAR(std::log2(plotted), std::log2(axis), 1e-9) << plotted << " vs " << axis;
+        };
+        sameOnLog(bottomLeft.x(), axisR->min());
+        sameOnLog(topRight.x(), axisR->max());
+        sameOnLog(bottomLeft.y(), axisError->min());
+        sameOnLog(topRight.y(), axisError->max());
+
+        std::set<QRgb> colours;
+        double first = 0;
+        for (int rule = 0; rule < kConvergenceRules; ++rule) {
+            QLineSeries* line = chart->RuleLine(rule);
+            EXPECT_TRUE(line->pointsVisible());
+            EXPECT_EQ(line->name().toStdString(), QuadRuleName(RuleOfIndex(rule)));
+            ASSERT_EQ(line->count(), rows);
+            colours.insert(line->pen().color().rgb());
+            first = std::max(first, line->at(0).y());
+            for (int row = 0; row < rows; ++row) {
+                EXPECT_GE(line->at(row).y(), axisError->min());
+                EXPECT_LE(line->at(row).y(), axisError->max());
+            }
+        }
+        EXPECT_EQ(colours.size(), 4u);
+        EXPECT_TRUE(chart->chart()->legend()->isVisible());
+        for (const int order : {2, 4}) {
+            SCOPED_TRACE(order);
+            QLineSeries* reference = chart->ReferenceLine(order);
+            EXPECT_EQ(reference->pen().style(), Qt::DashLine);
+            ASSERT_EQ(reference->count(), 2);
+            EXPECT_EQ(reference->at(0), QPointF(32, first));
+            EXPECT_EQ(reference->at(1).x(), last);
+            EXPECT_DOUBLE_EQ(reference->at(0).y() / reference->at(1).y(),
+                             std::exp2(halvings * order));
+        }
     }
 }
 
@@ -320,8 +347,11 @@ TEST_F(ConvergenceTest, CopyGivesTheSelectedCellsAsTheyAreShown) {
             EXPECT_EQ(index.data(Qt::AccessibleTextRole), index.data(Qt::DisplayRole));
         }
     }
-    // Rows 0 and 1, the columns R … the rule Simpson's rule handed over to.
+    // Rows 0 and 1, the columns R … the rule Simpson's rule handed over to; the trapezoid's
+    // column of hand-overs is empty and hidden, and not copied.
     const int right = model.Column(kSimpson, Q::Ran);
+    EXPECT_TRUE(table->isColumnHidden(model.Column(kTrapezoid, Q::Ran)));
+    EXPECT_FALSE(table->isColumnHidden(right));
     table->selectionModel()->select(QItemSelection(model.index(0, 0), model.index(1, right)),
                                     QItemSelectionModel::ClearAndSelect);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
@@ -329,7 +359,9 @@ TEST_F(ConvergenceTest, CopyGivesTheSelectedCellsAsTheyAreShown) {
     std::string expected;
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column <= right; ++column) {
-            expected += (column == 0 ? "" : "\t") + Cell(window, row, column);
+            if (!table->isColumnHidden(column)) {
+                expected += (column == 0 ? "" : "\t") + Cell(window, row, column);
+            }
         }
         expected += "\n";
     }
