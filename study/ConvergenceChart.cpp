@@ -36,10 +36,10 @@ void SetLogRange(QLogValueAxis* axis, double low, double high) {
 
 TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* parent)
     : QChartView(parent), m_model(model) {
-    auto* chart = new QChart();
+    // The view's own chart: one set in its place would leave the first to nobody.
+    QChart* chart = this->chart();
     chart->setTitle(QStringLiteral("Разность |V − E| от числа интервалов R"));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    setChart(chart); // the view owns the chart
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(QStringLiteral("График сходимости"));
 
