@@ -3,14 +3,13 @@
 
 #include "Dialogs.h"
 #include "FamilySampler.h"
-#include "Math.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
+#include "ProductCheck.h"
 #include "Progress.h"
 #include "Quadrature.h"
 #include "SysUtils.h"
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -22,17 +21,6 @@ const char* const ResolutionMessage = "Необходимо: Мкс. индек�
 
 // What the plot panel shows: set as each curve is drawn, cleared with the panel.
 TShownPlot Shown;
-
-// The number of grid points for the intervals, refused before anything is allocated when it
-// leaves the 32-bit range or the memory the machine has now.
-std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
-    const long long points = static_cast<long long>(intervals) + 1;
-    if (points < 1 || points > std::numeric_limits<std::int32_t>::max()) {
-        throw EOutOfMemory();
-    }
-    CheckAllocation(static_cast<std::size_t>(points), bytesPerPoint);
-    return static_cast<std::size_t>(points);
-}
 
 void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
                 std::int32_t MaxIndex, TCommandProgress& progress) {
@@ -155,13 +143,8 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
     if (N < 0 || M < 0) {
         return false;
     }
-    TGraphArr samples(GridPoints(Intervals, sizeof(TGraphPoint)));
-    const long double h = 2.0L / Intervals;
-    if (const std::optional<TSeries> series = SeriesOfIndex(Series)) {
-        SampleProduct(*series, N, M, samples, Intervals, Progress.Callback());
-    } else {
-        FillAbscissae(samples, Intervals); // no series: every sample stays 0
-    }
+    TGraphArr samples =
+        SampleCheckProduct(SeriesOfIndex(Series), Intervals, N, M, Progress.Callback());
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
     PlotPanel->Plot(samples, ProductColor);
     Shown.Kind = TShownPlot::TKind::Product;
@@ -170,7 +153,7 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
     Shown.N = N;
     Shown.M = M;
     Shown.Rule = RuleOfIndex(Rule);
-    const TQuadResult result = Integrate(RuleOfIndex(Rule), samples, 0, Intervals, h);
+    const TQuadResult result = IntegrateCheckProduct(RuleOfIndex(Rule), samples, Intervals);
     Value = result.Value;
     RuleRun = result.Rule;
     return true;
@@ -206,7 +189,7 @@ void TForm1::butConvClick() {
     }
     edConv->SetText(FloatToStr(value));
     const std::optional<TSeries> series = SeriesOfIndex(seriesIndex);
-    const long double exact = series ? ExactIntegral(*series, n, m) : 0.0L;
+    const long double exact = CheckExactValue(series, n, m);
     if (n != m && exact == 0) {
         stxtConv->SetCaption("0");
         stxtAbsErrConvL->SetCaption(FloatToStr(value));

@@ -1,6 +1,7 @@
 #include "StudyGroup.h"
 
 #include "Controls.h"
+#include "ConvergenceWindow.h"
 #include "Dialogs.h"
 #include "MainForm.h"
 #include "OrthogonalityMatrix.h"
@@ -139,6 +140,15 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     m_save->show();
     QWidget::setTabOrder(form.edMaxIndX, m_save);
 
+    m_convergence = new TButton(m_panel);
+    m_convergence->SetName("butConvergence");
+    m_convergence->SetBounds(9, 43, 175, 25);
+    m_convergence->SetCaption("Сходимость квадратур…");
+    m_convergence->setAccessibleName(QStringLiteral("Сходимость квадратур…"));
+    m_convergence->OnClick = [this] { OpenConvergence(); };
+    m_convergence->show();
+    QWidget::setTabOrder(m_save, m_convergence);
+
     auto* shortcut = new QShortcut(QKeySequence::Save, &form);
     connect(shortcut, &QShortcut::activated, this, [this] {
         TApplication::Guard([this] {
@@ -171,7 +181,7 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     m_matrix->setAccessibleName(QStringLiteral("Матрица ортогональности…"));
     m_matrix->OnClick = [this] { OpenMatrix(); };
     m_matrix->show();
-    QWidget::setTabOrder(m_save, m_matrix);
+    QWidget::setTabOrder(m_convergence, m_matrix);
 }
 
 TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {
@@ -187,6 +197,21 @@ void TStudyGroup::OpenMatrix() {
     m_matrixWindow->show();
     m_matrixWindow->raise();
     m_matrixWindow->activateWindow();
+}
+
+TConvergenceWindow* TStudyGroup::ConvergenceWindow() const {
+    return m_convergenceWindow;
+}
+
+void TStudyGroup::OpenConvergence() {
+    if (m_convergenceWindow) {
+        m_convergenceWindow->TakeInputs();
+    } else {
+        m_convergenceWindow = new TConvergenceWindow(m_form); // takes the inputs itself
+    }
+    m_convergenceWindow->show();
+    m_convergenceWindow->raise();
+    m_convergenceWindow->activateWindow();
 }
 
 void TStudyGroup::UpdateState() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TButton;
+class TConvergenceWindow;
 class TForm1;
 class TOrthogonalityMatrix;
 class TPanel;
@@ -26,9 +27,15 @@ class TStudyGroup : public QObject {
 
     TPanel* Panel() const { return m_panel; }
     TButton* SaveButton() const { return m_save; }
+    TButton* ConvergenceButton() const { return m_convergence; }
+    // The convergence window once it has been opened.
+    TConvergenceWindow* ConvergenceWindow() const;
 
     // "Сохранить график…": asks for a file and writes the plot to it as PNG, SVG or CSV.
     void SavePlot();
+    // "Сходимость квадратур…": opens the convergence window, or raises the one open, with the
+    // window's inputs taken again.
+    void OpenConvergence();
     // The save button is enabled while the plot panel shows a plot.
     void UpdateState();
 
@@ -45,6 +52,8 @@ class TStudyGroup : public QObject {
     TForm1& m_form;
     TPanel* m_panel = nullptr;
     TButton* m_save = nullptr;
+    TButton* m_convergence = nullptr;
+    QPointer<TConvergenceWindow> m_convergenceWindow;
     TButton* m_matrix = nullptr;
     QPointer<TOrthogonalityMatrix> m_matrixWindow;
 };

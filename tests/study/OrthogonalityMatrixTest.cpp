@@ -113,7 +113,7 @@ TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs)
     EXPECT_EQ(button->geometry(), QRect(9, 78, 175, 25));
     EXPECT_EQ(button->Caption(), "Матрица ортогональности…");
     EXPECT_EQ(button->accessibleName().toStdString(), button->Caption());
-    QWidget* next = Group->SaveButton()->nextInFocusChain();
+    QWidget* next = Group->ConvergenceButton()->nextInFocusChain(); // the group's tab order
     while (!(next->focusPolicy() & Qt::TabFocus)) {
         next = next->nextInFocusChain();
     }

@@ -1,0 +1,133 @@
+#include "ConvergenceChart.h"
+
+#include "MainForm.h"
+
+#include <QLineSeries>
+#include <QLogValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const std::array<QColor, kConvergenceRules> kRuleColours = {
+    QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+    QColor(0xd6, 0x27, 0x28)};
+
+const std::array<qreal, kConvergenceRules> kMarkerSizes = {8, 11, 6, 8};
+
+// Qt Charts plots doubles. A difference is narrowed only to be drawn, never to be shown as a
+// number; one beyond the double range cannot be drawn and is left out like a zero.
+bool Plottable(double value) {
+    return std::isfinite(value) && value > 0;
+}
+
+// Qt Charts' log domain takes a new range only when an end moves by more than 1e-12 in absolute
+// terms, so between ranges of small differences the plot would keep the old one while the axis
+// shows the new: pass through a range far from both.
+void SetLogRange(QLogValueAxis* axis, double low, double high) {
+    const double away = std::max(axis->max(), high) * 10 + 10;
+    axis->setRange(away / 10, away);
+    axis->setRange(low, high);
+}
+
+} // namespace
+
+TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* parent)
+    : QChartView(parent), m_model(model) {
+    // The view's own chart: one set in its place would leave the first to nobody.
+    QChart* chart = this->chart();
+    chart->setTitle(QStringLiteral("Разность |V − E| от числа интервалов R"));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    setRenderHint(QPainter::Antialiasing);
+    setAccessibleName(QStringLiteral("График сходимости"));
+
+    m_axisR = new QLogValueAxis(chart);
+    m_axisR->setTitleText(QStringLiteral("R"));
+    m_axisR->setLabelFormat(QStringLiteral("%.0f"));
+    m_axisR->setBase(2);
+    chart->addAxis(m_axisR, Qt::AlignBottom);
+    m_axisError = new QLogValueAxis(chart);
+    m_axisError->setTitleText(QStringLiteral("|V − E|"));
+    m_axisError->setLabelFormat(QStringLiteral("%.0e"));
+    m_axisError->setBase(10);
+    chart->addAxis(m_axisError, Qt::AlignLeft);
+
+    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        QPen pen(kRuleColours[static_cast<std::size_t>(rule)]);
+        pen.setWidthF(1.5);
+        QLineSeries* line = AddLine(QString::fromUtf8(QuadRuleName(RuleOfIndex(rule))), pen);
+        line->setPointsVisible(true);
+        // Simpson's rule and SMSS agree at even R: the larger marker stays visible around the
+        // smaller.
+        line->setMarkerSize(kMarkerSizes[static_cast<std::size_t>(rule)]);
+        m_rules[static_cast<std::size_t>(rule)] = line;
+    }
+    QPen reference(Qt::darkGray);
+    reference.setWidthF(1);
+    reference.setStyle(Qt::DashLine);
+    m_h2 = AddLine(QStringLiteral("∝ h²"), reference);
+    m_h4 = AddLine(QStringLiteral("∝ h⁴"), reference);
+    Refresh();
+}
+
+QLineSeries* TConvergenceChart::AddLine(const QString& name, const QPen& pen) {
+    auto* line = new QLineSeries(chart());
+    line->setName(name);
+    line->setPen(pen);
+    chart()->addSeries(line);
+    line->attachAxis(m_axisR);
+    line->attachAxis(m_axisError);
+    return line;
+}
+
+void TConvergenceChart::Refresh() {
+    const std::vector<TConvergenceRow>& rows = m_model.Rows();
+    double low = std::numeric_limits<double>::infinity();
+    double high = 0;
+    double first = 0; // the largest difference of the first row with any
+    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        QList<QPointF> points;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const auto error = static_cast<double>(std::fabs(m_model.Error(row, rule)));
+            if (!Plottable(error)) {
+                continue;
+            }
+            points.append(QPointF(rows[row].Intervals, error));
+            low = std::min(low, error);
+            high = std::max(high, error);
+            if (row == 0) {
+                first = std::max(first, error);
+            }
+        }
+        m_rules[static_cast<std::size_t>(rule)]->replace(points);
+    }
+
+    const double r0 = rows.empty() ? 32 : rows.front().Intervals;
+    const double r1 = rows.size() < 2 ? 2 * r0 : rows.back().Intervals;
+    for (const int order : {2, 4}) {
+        QList<QPointF> ends;
+        if (first > 0 && rows.size() >= 2) {
+            ends = {QPointF(r0, first), QPointF(r1, first * std::pow(r0 / r1, order))};
+        }
+        ReferenceLine(order)->replace(ends);
+    }
+
+    // At most about a dozen labels along R; half a doubling of room at both ends.
+    const double doublings = std::log2(r1 / r0);
+    m_axisR->setBase(std::exp2(std::max(1.0, std::ceil(doublings / 12))));
+    SetLogRange(m_axisR, r0 / std::sqrt(2.0), r1 * std::sqrt(2.0));
+    // Whole decades, so that both ends carry labels; the reference lines are clipped to them.
+    if (high > 0) {
+        double bottom = std::pow(10.0, std::floor(std::log10(low)));
+        double top = std::pow(10.0, std::ceil(std::log10(high)));
+        if (!(bottom < top)) {
+            bottom /= 10;
+            top *= 10;
+        }
+        SetLogRange(m_axisError, bottom, top);
+    } else {
+        SetLogRange(m_axisError, 1e-20, 1);
+    }
+}

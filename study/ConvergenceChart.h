@@ -1,0 +1,36 @@
+// The convergence chart: |V − E| against R on log–log axes, one marked line per rule, and thin
+// dashed reference lines of slope h² and h⁴ through the first point (the largest difference of
+// the first row), so that the rules' orders can be read against them.
+#pragma once
+
+#include "ConvergenceModel.h"
+
+#include <QChartView>
+
+#include <array>
+
+class QLineSeries;
+class QLogValueAxis;
+
+class TConvergenceChart : public QChartView {
+  public:
+    explicit TConvergenceChart(const TConvergenceModel& model, QWidget* parent = nullptr);
+
+    // The line of a rule (the index of the main window's rule list).
+    QLineSeries* RuleLine(int rule) const { return m_rules[static_cast<std::size_t>(rule)]; }
+    // The reference line of h^order for order 2 or 4.
+    QLineSeries* ReferenceLine(int order) const { return order == 2 ? m_h2 : m_h4; }
+
+    // Draws the model's rows again.
+    void Refresh();
+
+  private:
+    QLineSeries* AddLine(const QString& name, const QPen& pen);
+
+    const TConvergenceModel& m_model;
+    std::array<QLineSeries*, kConvergenceRules> m_rules{};
+    QLineSeries* m_h2 = nullptr;
+    QLineSeries* m_h4 = nullptr;
+    QLogValueAxis* m_axisR = nullptr;
+    QLogValueAxis* m_axisError = nullptr;
+};

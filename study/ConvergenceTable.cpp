@@ -1,0 +1,57 @@
+#include "ConvergenceTable.h"
+
+#include "ConvergenceModel.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
+    : QTableView(parent), m_model(model) {
+    setModel(&model);
+    setAccessibleName(QStringLiteral("Таблица сходимости"));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    setWordWrap(false); // a number would break at its decimal separator
+    // Fitted to the rows as they arrive (FitColumns); the user may widen them.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    auto* copy = new QAction(QStringLiteral("Копировать"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &TConvergenceTable::Copy);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TConvergenceTable::FitColumns() {
+    // A rule's column of hand-overs shows only while it has one.
+    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        bool handedOver = false;
+        for (std::size_t row = 0; row < m_model.Rows().size() && !handedOver; ++row) {
+            handedOver = !m_model.HandedOverTo(row, rule).empty();
+        }
+        setColumnHidden(m_model.Column(rule, TConvergenceModel::TQuantity::Ran), !handedOver);
+    }
+    resizeColumnsToContents();
+}
+
+void TConvergenceTable::Copy() {
+    const QModelIndexList selected = selectedIndexes(); // the visible ones
+    if (!selected.isEmpty()) {
+        QGuiApplication::clipboard()->setText(m_model.CopyText(selected));
+    }
+}
+
+// The item view copies only the current cell on its own.
+void TConvergenceTable::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,475 @@
+#include "MainFormTestSupport.h"
+
+#include "ConvergenceChart.h"
+#include "ConvergenceTable.h"
+#include "ConvergenceWindow.h"
+#include "ProductCheck.h"
+#include "Progress.h"
+#include "StudyGroup.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr int kSine = 0, kCosine = 1, kLegendre = 2, kChebyshev = 3, kSquare = 4;
+constexpr int kTrapezoid = 0, kSimpson = 1;
+using Q = TConvergenceModel::TQuantity;
+
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+std::string Hex(long double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
+         start = at + separator.size()) {
+        parts.push_back(text.substr(start, at - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// Reads a number back whatever the process locale: from_chars knows only the full stop.
+long double ReadBack(const std::string& text) {
+    long double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+    return value;
+}
+
+class ConvergenceTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Folder.filePath("config"));
+        QSettings("Orthopoly", "Orthopoly").clear();
+        MainFormTest::SetUp();
+        Group = new TStudyGroup(Form());
+    }
+
+    // Sets the main window's inputs for the check.
+    void MainInputs(int series, const std::string& n, const std::string& m) {
+        Form().cbBoxSeries->SetItemIndex(series);
+        Form().edIndN->SetText(n);
+        Form().edIndM->SetText(m);
+    }
+    // Opens the window through the group's button, answering its save dialogs with Answer.
+    TConvergenceWindow& Open() {
+        Group->ConvergenceButton()->click();
+        TConvergenceWindow* window = Group->ConvergenceWindow();
+        EXPECT_NE(window, nullptr);
+        window->AskFileName = [this](const QString& proposed, const QString& filter) {
+            Proposed = proposed;
+            AskedFilter = filter;
+            return Answer;
+        };
+        return *window;
+    }
+    // Presses "Выполнить" and waits for the run's end.
+    void Run(TConvergenceWindow& window, int first, int last) {
+        window.FirstBox()->setValue(first);
+        window.LastBox()->setValue(last);
+        window.RunButton()->click();
+        if (window.Running()) {
+            QEventLoop loop;
+            QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    TConvergenceWindow& OpenAndRun(int series, const std::string& n, const std::string& m,
+                                   int first, int last) {
+        MainInputs(series, n, m);
+        TConvergenceWindow& window = Open();
+        Run(window, first, last);
+        return window;
+    }
+    static std::string Cell(const TConvergenceWindow& window, int row, int column) {
+        const QModelIndex index = window.Table()->model()->index(row, column);
+        return index.data().toString().toStdString();
+    }
+    std::string Read(const QString& name) const {
+        QFile file(Folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll().toStdString();
+    }
+
+    QTemporaryDir Folder;
+    TStudyGroup* Group = nullptr;
+    QString Answer, Proposed, AskedFilter;
+};
+
+TEST_F(ConvergenceTest, OpensFromTheThirdGroupWithTheMainWindowsInputs) {
+    TButton* button = Group->ConvergenceButton();
+    EXPECT_EQ(button->parentWidget(), Group->Panel());
+    EXPECT_EQ(button->geometry(), QRect(9, 43, 175, 25));
+    EXPECT_EQ(button->Caption(), "Сходимость квадратур…");
+    EXPECT_EQ(button->accessibleName().toStdString(), button->Caption());
+    QWidget* next = Group->SaveButton()->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, button);
+
+    MainInputs(kLegendre, "3", "4");
+    TConvergenceWindow& window = Open();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_FALSE(window.isModal());
+    EXPECT_EQ(window.windowTitle(), "Сходимость квадратур");
+    EXPECT_EQ(window.SeriesBox()->count(), Form().cbBoxSeries->ItemCount());
+    EXPECT_EQ(window.SeriesBox()->currentIndex(), kLegendre);
+    EXPECT_EQ(window.NBox()->value(), 3);
+    EXPECT_EQ(window.MBox()->value(), 4);
+    EXPECT_EQ(window.FirstBox()->value(), 32);
+    EXPECT_EQ(window.LastBox()->value(), 65536);
+    for (QPushButton* b :
+         {window.RunButton(), window.SaveTableButton(), window.SaveChartButton()}) {
+        EXPECT_EQ(b->accessibleName(), b->text());
+    }
+    EXPECT_EQ(window.RunButton()->text(), "Выполнить");
+    EXPECT_EQ(window.SaveTableButton()->text(), "Сохранить таблицу…");
+    EXPECT_EQ(window.SaveChartButton()->text(), "Сохранить график…");
+    EXPECT_FALSE(window.SaveTableButton()->isEnabled()); // nothing to save yet
+
+    // Pressed again: the same window, with the inputs taken again; what it cannot read (no
+    // item picked, not a number, negative) leaves its own.
+    MainInputs(kChebyshev, "$10", "7");
+    EXPECT_EQ(&Open(), &window);
+    EXPECT_EQ(window.SeriesBox()->currentIndex(), kChebyshev);
+    EXPECT_EQ(window.NBox()->value(), 16);
+    EXPECT_EQ(window.MBox()->value(), 7);
+    Type(Form().cbBoxSeries, "что-то своё");
+    Form().edIndN->SetText("x");
+    Form().edIndM->SetText("-2");
+    Open();
+    EXPECT_EQ(window.SeriesBox()->currentIndex(), kChebyshev);
+    EXPECT_EQ(window.NBox()->value(), 16);
+    EXPECT_EQ(window.MBox()->value(), 7);
+
+    // No resolution between the first and the last: a box, no run.
+    Run(window, 64, 32);
+    EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{"Необходимо: последнее R >= первого R"});
+    EXPECT_EQ(window.Model().rowCount(), 0);
+}
+
+// Every value, difference and rule name of the table is what the main window's check shows for
+// the same inputs, and every value is its full 80 bits.
+TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
+    const struct {
+        int series;
+        const char* n;
+        const char* m;
+    } cases[] = {
+        {kSine, "2", "3"},     {kCosine, "4", "4"},    {kLegendre, "3", "3"},
+        {kLegendre, "2", "4"}, {kChebyshev, "2", "5"}, {kChebyshev, "0", "0"},
+        {kSquare, "1", "3"}, // not orthogonal: the cross value is not 0
+        {kSquare, "2", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.series) + ": " + c.n + "·" + c.m);
+        TConvergenceWindow& window = OpenAndRun(c.series, c.n, c.m, 33, 132);
+        ASSERT_TRUE(Recorder.Boxes.empty());
+        const TConvergenceModel& model = window.Model();
+        ASSERT_EQ(model.rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const std::int32_t r = 33 << row;
+            EXPECT_EQ(Cell(window, row, 0), std::to_string(r));
+            for (int rule = 0; rule < kConvergenceRules; ++rule) {
+                SCOPED_TRACE("R = " + std::to_string(r) + ", rule " + std::to_string(rule));
+                MainInputs(c.series, c.n, c.m);
+                Form().edMaxIndX->SetText(std::to_string(r));
+                Form().CbBoxMethod->SetItemIndex(rule);
+                Form().butConv->click();
+                EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Value)), Form().edConv->Text());
+                EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Error)),
+                          Form().stxtAbsErrConvL->Caption());
+                const std::string ran = Cell(window, row, model.Column(rule, Q::Ran));
+                EXPECT_EQ(ran.empty() ? QuadRuleName(RuleOfIndex(rule)) : ran,
+                          Form().stxtReportI->Caption());
+
+                long double value = 0;
+                std::string ruleRun;
+                TCommandProgress progress(Form1);
+                ComputeProductIntegral(c.series, r, std::stoi(c.n), std::stoi(c.m), rule, value,
+                                       ruleRun, progress);
+                const long double cell =
+                    model.Rows()[static_cast<std::size_t>(row)].Results[rule].Value;
+                EXPECT_TRUE(SameBits(cell, value)) << Hex(cell) << " vs " << Hex(value);
+            }
+        }
+    }
+}
+
+TEST_F(ConvergenceTest, OrdersAndHandOversFollowTheRules) {
+    // Legendre P₃²: smooth, so the trapezoid converges as h² and Simpson as h⁴.
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "3", "3", 256, 512);
+    const TConvergenceModel& model = window.Model();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(Cell(window, 0, model.Column(kTrapezoid, Q::Order)), ""); // no row before
+    EXPECT_NEAR(static_cast<double>(*model.Order(1, kTrapezoid)), 2, 0.01);
+    EXPECT_NEAR(static_cast<double>(*model.Order(1, kSimpson)), 4, 0.01);
+    EXPECT_EQ(Cell(window, 1, model.Column(kSimpson, Q::Order)),
+              FloatToStr(*model.Order(1, kSimpson)));
+
+    // At an odd R Simpson's rule hands over to the trapezoid, and its value is the trapezoid's.
+    Run(window, 33, 66);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(Cell(window, 0, model.Column(kSimpson, Q::Ran)), "Трапеций");
+    EXPECT_EQ(Cell(window, 0, model.Column(kSimpson, Q::Value)),
+              Cell(window, 0, model.Column(kTrapezoid, Q::Value)));
+    EXPECT_EQ(Cell(window, 1, model.Column(kSimpson, Q::Ran)), "");
+    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        if (rule != kSimpson) {
+            EXPECT_EQ(Cell(window, 0, model.Column(rule, Q::Ran)), "") << rule;
+        }
+    }
+}
+
+TEST_F(ConvergenceTest, ZeroDifferencesShowZeroAndNoOrder) {
+    // P₁² = x² on a binary grid: Simpson's rule is exact for it, the trapezoid is not.
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "1", "1", 32, 128);
+    const TConvergenceModel& model = window.Model();
+    ASSERT_EQ(model.rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(window, row, model.Column(kSimpson, Q::Error)), "0") << row;
+        EXPECT_EQ(Cell(window, row, model.Column(kSimpson, Q::Order)), row == 0 ? "" : "—");
+        EXPECT_NE(Cell(window, row, model.Column(kTrapezoid, Q::Error)), "0") << row;
+    }
+    EXPECT_NE(Cell(window, 2, model.Column(kTrapezoid, Q::Order)), "—");
+    // Zeros are left out of the chart; the other rules' differences are drawn as they are.
+    EXPECT_EQ(window.Chart()->RuleLine(kSimpson)->count(), 0);
+    const QList<QPointF> trapezoid = window.Chart()->RuleLine(kTrapezoid)->points();
+    ASSERT_EQ(trapezoid.size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(trapezoid[row].x(), 32 << row);
+        EXPECT_EQ(trapezoid[row].y(), static_cast<double>(std::fabs(
+                                          model.Error(static_cast<std::size_t>(row), kTrapezoid))));
+    }
+}
+
+TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
+    MainInputs(kLegendre, "5", "5");
+    TConvergenceWindow& window = Open();
+    const TConvergenceModel& model = window.Model();
+    TConvergenceChart* chart = window.Chart();
+    const QList<QAbstractAxis*> axes = chart->chart()->axes();
+    ASSERT_EQ(axes.size(), 2);
+    for (QAbstractAxis* axis : axes) {
+        EXPECT_EQ(axis->type(), QAbstractAxis::AxisTypeLogValue);
+    }
+    const auto* axisR = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Horizontal)[0]);
+    const auto* axisError = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
+    // The second run reaches smaller differences: the plot must follow its axes there too, where
+    // the ends of the range differ by less than 1e-12.
+    for (const int last : {4096, 65536}) {
+        SCOPED_TRACE(last);
+        Run(window, 32, last);
+        const int rows = model.rowCount();
+        const double halvings = rows - 1;
+        QLineSeries* trapezoid = chart->RuleLine(kTrapezoid);
+        const QRectF area = chart->chart()->plotArea();
+        const QPointF bottomLeft = chart->chart()->mapToValue(area.bottomLeft(), trapezoid);
+        const QPointF topRight = chart->chart()->mapToValue(area.topRight(), trapezoid);
+        // The plot maps through logarithms: equal to a few ulps of the exponent.
+        const auto sameOnLog = [](double plotted, double axis) {
+            EXPECT_NEAR(std::log2(plotted), std::log2(axis), 1e-9) << plotted << " vs " << axis;
+        };
+        sameOnLog(bottomLeft.x(), axisR->min());
+        sameOnLog(topRight.x(), axisR->max());
+        sameOnLog(bottomLeft.y(), axisError->min());
+        sameOnLog(topRight.y(), axisError->max());
+
+        std::set<QRgb> colours;
+        double first = 0;
+        for (int rule = 0; rule < kConvergenceRules; ++rule) {
+            QLineSeries* line = chart->RuleLine(rule);
+            EXPECT_TRUE(line->pointsVisible());
+            EXPECT_EQ(line->name().toStdString(), QuadRuleName(RuleOfIndex(rule)));
+            ASSERT_EQ(line->count(), rows);
+            colours.insert(line->pen().color().rgb());
+            first = std::max(first, line->at(0).y());
+            for (int row = 0; row < rows; ++row) {
+                EXPECT_GE(line->at(row).y(), axisError->min());
+                EXPECT_LE(line->at(row).y(), axisError->max());
+            }
+        }
+        EXPECT_EQ(colours.size(), 4u);
+        EXPECT_TRUE(chart->chart()->legend()->isVisible());
+        for (const int order : {2, 4}) {
+            SCOPED_TRACE(order);
+            QLineSeries* reference = chart->ReferenceLine(order);
+            EXPECT_EQ(reference->pen().style(), Qt::DashLine);
+            ASSERT_EQ(reference->count(), 2);
+            EXPECT_EQ(reference->at(0), QPointF(32, first));
+            EXPECT_EQ(reference->at(1).x(), last);
+            EXPECT_DOUBLE_EQ(reference->at(0).y() / reference->at(1).y(),
+                             std::exp2(halvings * order));
+        }
+    }
+}
+
+TEST_F(ConvergenceTest, CopyGivesTheSelectedCellsAsTheyAreShown) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "3", "3", 33, 132);
+    TConvergenceTable* table = window.Table();
+    const TConvergenceModel& model = window.Model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex index = model.index(row, column);
+            EXPECT_EQ(index.data(Qt::AccessibleTextRole), index.data(Qt::DisplayRole));
+        }
+    }
+    // Rows 0 and 1, the columns R … the rule Simpson's rule handed over to; the trapezoid's
+    // column of hand-overs is empty and hidden, and not copied.
+    const int right = model.Column(kSimpson, Q::Ran);
+    EXPECT_TRUE(table->isColumnHidden(model.Column(kTrapezoid, Q::Ran)));
+    EXPECT_FALSE(table->isColumnHidden(right));
+    table->selectionModel()->select(QItemSelection(model.index(0, 0), model.index(1, right)),
+                                    QItemSelectionModel::ClearAndSelect);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(table, &press);
+    std::string expected;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column <= right; ++column) {
+            if (!table->isColumnHidden(column)) {
+                expected += (column == 0 ? "" : "\t") + Cell(window, row, column);
+            }
+        }
+        expected += "\n";
+    }
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
+    EXPECT_NE(expected.find("Трапеций"), std::string::npos); // the hand-over at R = 33
+}
+
+TEST_F(ConvergenceTest, CancelKeepsTheFinishedRows) {
+    // Long enough that the run cannot end by itself before the cancel arrives: each doubling
+    // doubles the work of a row, and the last rows take seconds.
+    MainInputs(kLegendre, "400", "400");
+    TConvergenceWindow& window = Open();
+    TProgressOptions::Of(&window).DelayMs = 0;
+    const TConvergenceModel& model = window.Model();
+    bool cancelled = false;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &window, [&] {
+        if (!cancelled && model.rowCount() >= 3 && window.Progress() != nullptr) {
+            QPushButton* cancel = window.Progress()->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(window.Progress()->isVisible());
+            cancel->click();
+            cancelled = true;
+        }
+    });
+    Run(window, 32, 1 << 22);
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    const int rows = model.rowCount();
+    EXPECT_GE(rows, 3);
+    EXPECT_LT(rows, 18);
+    EXPECT_EQ(window.Progress(), nullptr);
+    EXPECT_TRUE(window.RunButton()->isEnabled());
+    EXPECT_TRUE(window.SaveTableButton()->isEnabled());
+    // The rows kept are whole and in order.
+    const TConvergenceRow& last = model.Rows().back();
+    EXPECT_EQ(last.Intervals, 32 << (rows - 1));
+    const TConvergenceRow again =
+        ComputeConvergenceRow(TSeries::Legendre, 400, 400, last.Intervals);
+    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        EXPECT_TRUE(SameBits(last.Results[rule].Value, again.Results[rule].Value)) << rule;
+    }
+}
+
+TEST_F(ConvergenceTest, SavesTheTableAsCsvThatReadsBackBitForBit) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "set-up makes this locale";
+    SetDecimalSeparator(",");
+
+    TConvergenceWindow& window = OpenAndRun(kChebyshev, "3", "3", 33, 264);
+    const TConvergenceModel& model = window.Model();
+    ASSERT_EQ(model.rowCount(), 4);
+    Answer = Folder.filePath("table"); // typed without a suffix
+    window.SaveTableButton()->click();
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(AskedFilter, "Данные CSV (*.csv)");
+    EXPECT_TRUE(Proposed.endsWith("convergence_chebyshev_N3_M3_R33-264.csv"))
+        << Proposed.toStdString();
+    std::vector<std::string> lines = Split(Read("table.csv"), "\r\n");
+    ASSERT_EQ(lines.back(), "");
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 5u);
+    const std::vector<std::string> header = Split(lines[0], ",");
+    ASSERT_EQ(header.size(), static_cast<std::size_t>(model.columnCount()));
+    EXPECT_EQ(header[0], "R");
+    EXPECT_EQ(header[static_cast<std::size_t>(model.Column(kSimpson, Q::Error))], "Сипсона V − E");
+    for (std::size_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const std::vector<std::string> cells = Split(lines[row + 1], ",");
+        ASSERT_EQ(cells.size(), header.size()) << lines[row + 1];
+        EXPECT_EQ(cells[0], std::to_string(model.Rows()[row].Intervals));
+        for (int rule = 0; rule < kConvergenceRules; ++rule) {
+            const auto at = [&](Q quantity) {
+                return cells[static_cast<std::size_t>(model.Column(rule, quantity))];
+            };
+            EXPECT_TRUE(SameBits(ReadBack(at(Q::Value)), model.Rows()[row].Results[rule].Value));
+            EXPECT_TRUE(SameBits(ReadBack(at(Q::Error)), model.Error(row, rule)));
+            const std::optional<long double> order = model.Order(row, rule);
+            if (order) {
+                EXPECT_TRUE(SameBits(ReadBack(at(Q::Order)), *order));
+            } else {
+                EXPECT_EQ(at(Q::Order), "");
+            }
+            EXPECT_EQ(at(Q::Ran), model.HandedOverTo(row, rule));
+        }
+    }
+    EXPECT_EQ(Split(lines[1], ",")[static_cast<std::size_t>(model.Column(kSimpson, Q::Ran))],
+              "Трапеций");
+
+    // The chart as a picture of its size.
+    Answer = Folder.filePath("chart.png");
+    window.SaveChartButton()->click();
+    EXPECT_EQ(AskedFilter, "Рисунок PNG (*.png)");
+    EXPECT_EQ(QFileInfo(Proposed).absolutePath(), QFileInfo(Folder.path()).absoluteFilePath());
+    const QImage chart(Folder.filePath("chart.png"));
+    EXPECT_EQ(chart.size(), window.Chart()->size());
+
+    // A folder that does not exist: a box names the file, nothing is written.
+    Answer = Folder.filePath("missing/table.csv");
+    window.SaveTableButton()->click();
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Kind, TBoxKind::Error);
+    EXPECT_NE(Recorder.Boxes[0].Text.find(Folder.filePath("missing/table.csv").toStdString()),
+              std::string::npos)
+        << Recorder.Boxes[0].Text;
+    EXPECT_FALSE(QFile::exists(Folder.filePath("missing")));
+
+    SetDecimalSeparator(".");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace
