@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AxisScale.h"
+#include "BlockRunner.h"
 #include "Controls.h"
 #include "GraphArr.h"
 
@@ -28,8 +29,10 @@ class TCurvix {
     // Fits the scales to the points when the panel has none, then draws them. Fitting clamps
     // values beyond ±1e4000 in place, in the storage the caller shares.
     void Plot(TGraphArr& Points, TColor CurveColor);
-    // Draws the points on the current scales; they become the data the cursor reads.
-    void DrawCurve(const TGraphArr& Points, TColor CurveColor);
+    // Draws the points on the current scales; they become the data the cursor reads. progress
+    // hears of the points drawn, between stretches; what it throws ends the drawing and reaches
+    // the caller, with the stretches before it drawn.
+    void DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {});
 
     // Crosshair cursor and readout, bound to the image's mouse events.
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -89,6 +92,7 @@ class TCurvix {
     void ScaleX();
     void ScaleY();
     void ShowFitError(const std::string& reason);
+    void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress);
 
     // Grid and axes. A grid line runs across the whole image through a value of one axis; its
     // tick and label stand at the other axis.

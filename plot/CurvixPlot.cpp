@@ -4,6 +4,7 @@
 #include "Math.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,7 +47,7 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor) {
     }
 }
 
-void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
+void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress) {
     HideCursor();
     if (Points.Empty()) {
         ShowMessage("TCurvix : Массив функции не задан");
@@ -67,23 +68,7 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
         }
         TCanvas& canvas = FImage->Canvas();
         canvas.Pen.Color = CurveColor;
-        const TGraphPoint* point = Points.Data();
-        const std::size_t count = Points.Length();
-        TPixelRun columns(AxisX());
-        TPixelRun rows(AxisY());
-        const std::int32_t firstColumn = columns.Map(point[0].X);
-        canvas.MoveTo(firstColumn, rows.Map(point[0].Y));
-        TPoint pen = canvas.PenPos();
-        for (std::size_t i = 1; i < count; ++i) {
-            const std::int32_t column = columns.Map(point[i].X);
-            const std::int32_t row = rows.Map(point[i].Y);
-            // A segment that starts and ends at the pen position sets no pixel.
-            if (column == pen.X && row == pen.Y) {
-                continue;
-            }
-            canvas.LineTo(column, row);
-            pen = TPoint{column, row};
-        }
+        DrawPoints(canvas, Points, progress);
         if (FColorBox != nullptr) {
             FColorBox->SetColor(CurveColor);
         }
@@ -91,6 +76,40 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
         throw;
     } catch (...) {
         ShowMessage("TCurvix : не могу прорисовать график");
+    }
+}
+
+// The points are mapped a stretch at a time into pixels, leaving out those on the pixel before
+// them, and each stretch is drawn as one polyline. A point that cannot be mapped ends the curve
+// after the segments before it are drawn.
+void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress) {
+    constexpr std::size_t stretch = 4096;
+    TPoint pixels[stretch];
+    const TGraphPoint* const point = Points.Data();
+    const std::size_t count = Points.Length();
+    TPixelRun columns(AxisX());
+    TPixelRun rows(AxisY());
+    canvas.MoveTo(columns.Map(point[0].X), rows.Map(point[0].Y));
+    TPoint pen = canvas.PenPos();
+    for (std::size_t first = 1; first < count; first += stretch) {
+        const std::size_t last = std::min(count, first + stretch);
+        std::size_t mapped = 0;
+        try {
+            for (std::size_t i = first; i < last; ++i) {
+                const TPoint to{columns.Map(point[i].X), rows.Map(point[i].Y)};
+                if (to.X != pen.X || to.Y != pen.Y) {
+                    pixels[mapped++] = to;
+                    pen = to;
+                }
+            }
+        } catch (...) {
+            canvas.PolyLineTo(pixels, mapped);
+            throw;
+        }
+        canvas.PolyLineTo(pixels, mapped);
+        if (progress) {
+            progress(last, count);
+        }
     }
 }
 
