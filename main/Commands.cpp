@@ -10,6 +10,7 @@
 #include "Quadrature.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -31,37 +32,55 @@ std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
     return static_cast<std::size_t>(points);
 }
 
+// Every phase reports progress, from the first touch of the arrays to the last segment drawn,
+// so that the window stays responsive and Cancel is heard at any size. Cancelled: what is drawn
+// stays, the samples go.
 void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
                 std::int32_t MaxIndex, TCommandProgress& progress) {
     PlotPanel->Reset();
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
-    PolyData.SetLength(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
+    // Not zero-filled: the sampler writes every abscissa, and member 1 every ordinate.
+    PolyData.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
-        FamilySampler sampler(family, PolyData, Intervals);
+        const ProgressFn step = progress.Callback();
         try {
+            FamilySampler sampler(family, PolyData, Intervals, step);
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
-                sampler.SampleMember(k, progress.Callback());
+                sampler.SampleMember(k, step);
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.
                     if (MaxIndex == 1) {
                         PlotPanel->SetTitle(title + IntToStr(1));
                     }
-                    PlotPanel->Plot(PolyData, MemberColor);
+                    PlotPanel->Plot(PolyData, MemberColor, step);
                 } else if (k == MaxIndex) {
                     PlotPanel->SetTitle(title + IntToStr(MaxIndex));
-                    PlotPanel->DrawCurve(PolyData, LastMemberColor);
+                    PlotPanel->DrawCurve(PolyData, LastMemberColor, step);
                 } else {
-                    PlotPanel->DrawCurve(PolyData, MemberColor);
+                    PlotPanel->DrawCurve(PolyData, MemberColor, step);
                 }
                 progress.Step(static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(MaxIndex));
             }
         } catch (const EAbort&) {
-            // Cancelled: what is drawn stays, the samples go.
             PolyData.SetLength(0);
             throw;
         }
     }
     PolyData.SetLength(0);
+}
+
+// Y = 0 at every point, a stretch at a time.
+void ZeroOrdinates(const TGraphArr& samples, const ProgressFn& progress) {
+    constexpr std::size_t stretch = std::size_t{1} << 18;
+    TGraphPoint* const points = samples.Data();
+    const std::size_t count = samples.Length();
+    for (std::size_t first = 0; first < count; first += stretch) {
+        const std::size_t last = std::min(count, first + stretch);
+        for (std::size_t i = first; i < last; ++i) {
+            points[i].Y = 0;
+        }
+        progress(last, count);
+    }
 }
 
 // The series of the window's series list; none for −1 (no item picked) or any other index.
@@ -141,15 +160,19 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
     if (N < 0 || M < 0) {
         return false;
     }
-    TGraphArr samples(GridPoints(Intervals, sizeof(TGraphPoint)));
+    // Not zero-filled: every point is written below.
+    TGraphArr samples;
+    samples.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint)));
     const long double h = 2.0L / Intervals;
+    const ProgressFn step = Progress.Callback();
     if (const std::optional<TSeries> series = SeriesOfIndex(Series)) {
-        SampleProduct(*series, N, M, samples, Intervals, Progress.Callback());
+        SampleProduct(*series, N, M, samples, Intervals, step);
     } else {
-        FillAbscissae(samples, Intervals); // no series: every sample stays 0
+        FillAbscissae(samples, Intervals, step);
+        ZeroOrdinates(samples, step); // no series: every sample is 0
     }
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
-    PlotPanel->Plot(samples, ProductColor);
+    PlotPanel->Plot(samples, ProductColor, step);
     const TQuadResult result = Integrate(RuleOfIndex(Rule), samples, 0, Intervals, h);
     Value = result.Value;
     RuleRun = result.Rule;

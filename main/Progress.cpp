@@ -28,6 +28,7 @@ TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) {
     const TProgressOptions& options = TProgressOptions::Of(window);
     m_delayMs = options.DelayMs;
     m_onShown = options.OnShown;
+    m_onStep = options.OnStep;
     m_clock.start();
 }
 
@@ -50,8 +51,16 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         if (m_onShown) {
             m_onShown(*m_dialog);
         }
-    } else if (now - m_lastEvents < EventIntervalMs) {
-        return;
+    } else {
+        if (m_onStep) {
+            m_onStep(*m_dialog, done, total);
+        }
+        if (m_dialog->wasCanceled()) {
+            throw EAbort();
+        }
+        if (now - m_lastEvents < EventIntervalMs) {
+            return;
+        }
     }
     m_lastEvents = now;
     if (total > 0) {

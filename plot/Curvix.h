@@ -27,8 +27,9 @@ class TCurvix {
     void SetTitle(const std::string& text);
 
     // Fits the scales to the points when the panel has none, then draws them. Fitting clamps
-    // values beyond ±1e4000 in place, in the storage the caller shares.
-    void Plot(TGraphArr& Points, TColor CurveColor);
+    // values beyond ±1e4000 in place, in the storage the caller shares. progress hears of the
+    // points scanned and then of the points drawn; what it throws ends the operation.
+    void Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {});
     // Draws the points on the current scales; they become the data the cursor reads. progress
     // hears of the points drawn, between stretches; what it throws ends the drawing and reaches
     // the caller, with the stretches before it drawn.
@@ -87,7 +88,7 @@ class TCurvix {
     void StoreAxisY(const TAxisScale& axis);
 
     // Ranges, scales and curves.
-    void FitRanges(TGraphArr& Points);
+    void FitRanges(TGraphArr& Points, const ProgressFn& progress = {});
     void ScaleAxes();
     void ScaleX();
     void ScaleY();

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr long double ClampLimit = 1e4000L;
+// Points scanned between progress reports.
+constexpr std::size_t ScanStretch = std::size_t{1} << 18;
 
 // The comparisons of the scan must not let a NaN or an infinity through silently.
 void RequireFinite(long double value) {
@@ -29,7 +31,7 @@ bool Clamp(long double& value) {
 
 } // namespace
 
-void TCurvix::Plot(TGraphArr& Points, TColor CurveColor) {
+void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progress) {
     if (FImage == nullptr) {
         return;
     }
@@ -38,10 +40,10 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor) {
         return;
     }
     if (!(FScaleX > 0) || !(FScaleY > 0)) {
-        FitRanges(Points);
+        FitRanges(Points, progress);
     }
     if (FScaleX > 0 && FScaleY > 0) {
-        DrawCurve(Points, CurveColor);
+        DrawCurve(Points, CurveColor, progress);
     } else {
         ShowMessage("TCurvix : По одной из осей нулевой масштаб");
     }
@@ -117,7 +119,7 @@ void TCurvix::ShowFitError(const std::string& reason) {
     MessageDlg(FTitle + ":\r\n" + reason + "\r\nПостроение графика отменено...", mtError, mbOK);
 }
 
-void TCurvix::FitRanges(TGraphArr& Points) {
+void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
     FScaleX = 0;
     FScaleY = 0;
     if (FImage == nullptr) {
@@ -158,6 +160,9 @@ void TCurvix::FitRanges(TGraphArr& Points) {
         }
         if (point.Y > FDataMaxY) {
             FDataMaxY = point.Y;
+        }
+        if (progress && (i + 1) % ScanStretch == 0) {
+            progress(i + 1, count);
         }
     }
     if (Points[0].X >= Points[count - 1].X) {
