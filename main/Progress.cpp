@@ -38,6 +38,12 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
     const qint64 now = m_clock.elapsed();
     if (!m_dialog) {
         if (now < m_delayMs) {
+            // Until the dialog stands, the window repaints and answers the window system, but
+            // takes no input that could start another command.
+            if (now - m_lastEvents >= EventIntervalMs) {
+                m_lastEvents = now;
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
             return;
         }
         m_dialog = std::make_unique<QProgressDialog>("Выполняется…", "Отмена", 0, Resolution,

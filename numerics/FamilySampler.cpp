@@ -1,5 +1,6 @@
 #include "FamilySampler.h"
 
+#include "LargeBlock.h"
 #include "Math.h"
 #include "SysUtils.h"
 
@@ -25,14 +26,14 @@ struct FamilySampler::TPointState {
 };
 
 namespace {
-// Four slots fill a cache line: with the array on a line boundary, a split of the points between
+// Four slots fill a cache line: with the array on a line boundary (as every large block is), a
+// split of the points between
 // the threads at a multiple of four leaves no slot line, and no data line, to both.
-constexpr std::size_t kStateAlignment = 64;
 constexpr std::size_t kPointsPerStateLine = 4;
 } // namespace
 
 void FamilySampler::TStateDelete::operator()(TPointState* state) const {
-    ::operator delete[](state, std::align_val_t{kStateAlignment});
+    FreeLargeBlock(state);
 }
 
 namespace {
@@ -143,8 +144,7 @@ FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t
     CheckAllocation(m_points, BytesPerPoint());
     try {
         // Left unwritten: member 1 fills every slot before any is read.
-        void* const raw =
-            ::operator new[](m_points * sizeof(TPointState), std::align_val_t{kStateAlignment});
+        void* const raw = AllocateLargeBlock(m_points * sizeof(TPointState));
         m_state.reset(static_cast<TPointState*>(raw));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();

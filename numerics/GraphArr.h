@@ -1,8 +1,11 @@
 // Sampled functions: points (X, Y) in extended precision, held by shared reference.
 #pragma once
 
+#include "LargeBlock.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -49,9 +52,12 @@ class TGraphArr {
             return;
         }
         // TGraphPoint is an implicit-lifetime aggregate: the storage holds its points at once.
-        auto* const raw = static_cast<TGraphPoint*>(::operator new[](length * sizeof(TGraphPoint)));
-        m_points =
-            std::shared_ptr<TGraphPoint[]>(raw, [](TGraphPoint* p) { ::operator delete[](p); });
+        if (length > SIZE_MAX / sizeof(TGraphPoint)) {
+            throw std::bad_alloc();
+        }
+        auto* const raw =
+            static_cast<TGraphPoint*>(AllocateLargeBlock(length * sizeof(TGraphPoint)));
+        m_points = std::shared_ptr<TGraphPoint[]>(raw, [](TGraphPoint* p) { FreeLargeBlock(p); });
         m_length = length;
     }
 
