@@ -58,8 +58,9 @@ TEST_F(CancelTest, CancellingAnOrthogonalityCheckChangesNoResult) {
     EXPECT_TRUE(Cleared(Bitmap()));
 }
 
-// Cancels at a chosen step of the progress, counted from the dialog's appearance. A full run
-// tells where each phase starts: its total changes, or its count starts again.
+// Cancels at the first step of a chosen phase of the progress, counted from the dialog's
+// appearance. A phase starts where the total changes or the count starts again (how many steps a
+// phase takes depends on the machine's speed; where the phases start does not).
 class CancelInPhaseTest : public MainFormTest {
   protected:
     void SetUp() override {
@@ -67,37 +68,35 @@ class CancelInPhaseTest : public MainFormTest {
         TProgressOptions::Of(Form1).DelayMs = 0;
         TProgressOptions::Of(Form1).OnStep = [this](QProgressDialog& dialog, std::uint64_t done,
                                                     std::uint64_t total) {
-            Steps.emplace_back(done, total);
-            if (Steps.size() == CancelAt) {
-                dialog.cancel();
+            if (Phases == 0 || total != Last.second || done < Last.first) {
+                ++Phases;
+                if (Phases == CancelAt) {
+                    dialog.cancel();
+                }
+            }
+            Last = {done, total};
+            ++StepsInPhase;
+            if (Phases != LastPhase) {
+                LastPhase = Phases;
+                StepsInPhase = 1;
             }
         };
     }
-    // The first step of every phase of a full run of the command.
-    std::vector<std::size_t> PhaseStarts(const std::function<void()>& command) {
-        CancelAt = 0;
-        Steps.clear();
+    // Runs the command, cancelling at the first step of phase `phase` (0: never); the phases seen.
+    std::size_t Run(std::size_t phase, const std::function<void()>& command) {
+        CancelAt = phase;
+        Phases = 0;
+        LastPhase = 0;
+        StepsInPhase = 0;
         command();
-        FullRun = Steps.size();
-        std::vector<std::size_t> starts;
-        for (std::size_t i = 0; i < Steps.size(); ++i) {
-            if (i == 0 || Steps[i].second != Steps[i - 1].second ||
-                Steps[i].first < Steps[i - 1].first) {
-                starts.push_back(i + 1);
-            }
-        }
-        return starts;
-    }
-    void CancelAtStep(std::size_t step, const std::function<void()>& command) {
-        CancelAt = step;
-        Steps.clear();
-        command();
-        ASSERT_EQ(Steps.size(), step); // the cancel ended the command at once
+        return Phases;
     }
 
     std::size_t CancelAt = 0;
-    std::size_t FullRun = 0; // steps of the full run
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> Steps;
+    std::size_t Phases = 0;
+    std::size_t LastPhase = 0;
+    std::size_t StepsInPhase = 0;
+    std::pair<std::uint64_t, std::uint64_t> Last;
 };
 
 TEST_F(CancelInPhaseTest, AFamilyPlotCancelledInAnyPhaseKeepsTheDrawingAndDropsTheSamples) {
@@ -106,20 +105,20 @@ TEST_F(CancelInPhaseTest, AFamilyPlotCancelledInAnyPhaseKeepsTheDrawingAndDropsT
     Form().edMaxIndX->SetText("600000");
     Form().edMaxIndP->SetText("2");
     const auto command = [this] { Form().Button1->click(); };
-    const std::vector<std::size_t> starts = PhaseStarts(command);
-    ASSERT_GE(starts.size(), 4u);
+    const std::size_t phases = Run(0, command);
+    ASSERT_GE(phases, 4u);
     const QImage whole = Bitmap();
-    for (const std::size_t start : starts) {
-        for (const std::size_t step : {start, std::min(start + 1, FullRun)}) {
-            SCOPED_TRACE(step);
-            CancelAtStep(step, command);
-            EXPECT_TRUE(Recorder.Boxes.empty());
-            EXPECT_TRUE(PolyData.Empty());
-            // Nothing of the cancelled run is left to spoil the next one.
-            CancelAt = 0;
-            command();
-            EXPECT_EQ(Bitmap(), whole);
-        }
+    for (std::size_t phase = 1; phase <= phases; ++phase) {
+        SCOPED_TRACE(phase);
+        Run(phase, command);
+        // The cancel ended the command at once, at that phase's first step.
+        EXPECT_EQ(Phases, phase);
+        EXPECT_EQ(StepsInPhase, 1u);
+        EXPECT_TRUE(Recorder.Boxes.empty());
+        EXPECT_TRUE(PolyData.Empty());
+        // Nothing of the cancelled run is left to spoil the next one.
+        Run(0, command);
+        EXPECT_EQ(Bitmap(), whole);
     }
 }
 
@@ -129,20 +128,21 @@ TEST_F(CancelInPhaseTest, AnOrthogonalityCheckCancelledInAnyPhaseChangesNoResult
     Form().edIndM->SetText("5");
     Form().edMaxIndX->SetText("600000");
     const auto command = [this] { Form().butConv->click(); };
-    const std::vector<std::size_t> starts = PhaseStarts(command);
-    ASSERT_GE(starts.size(), 3u);
+    const std::size_t phases = Run(0, command);
+    ASSERT_GE(phases, 3u);
     const std::string value = Form().edConv->Text();
-    for (const std::size_t start : starts) {
-        SCOPED_TRACE(start);
+    for (std::size_t phase = 1; phase <= phases; ++phase) {
+        SCOPED_TRACE(phase);
         Form().edConv->SetText("before");
         Form().stxtConv->SetCaption("before");
-        CancelAtStep(start, command);
+        Run(phase, command);
+        EXPECT_EQ(Phases, phase);
+        EXPECT_EQ(StepsInPhase, 1u);
         EXPECT_TRUE(Recorder.Boxes.empty());
         EXPECT_EQ(Form().edConv->Text(), "before");
         EXPECT_EQ(Form().stxtConv->Caption(), "before");
     }
-    CancelAt = 0;
-    command();
+    Run(0, command);
     EXPECT_EQ(Form().edConv->Text(), value);
 }
 
