@@ -22,28 +22,33 @@ const char* const ResolutionMessage = "Необходимо: Мкс. индек�
 // What the plot panel shows: set as each curve is drawn, cleared with the panel.
 TShownPlot Shown;
 
+// Every phase reports progress, from the first touch of the arrays to the last segment drawn,
+// so that the window stays responsive and Cancel is heard at any size. Cancelled: what is drawn
+// stays, the samples go.
 void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
                 std::int32_t MaxIndex, TCommandProgress& progress) {
     PlotPanel->Reset();
     Shown = {};
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
-    PolyData.SetLength(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
+    // Not zero-filled: the sampler writes every abscissa, and member 1 every ordinate.
+    PolyData.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
-        FamilySampler sampler(family, PolyData, Intervals);
+        const ProgressFn step = progress.Callback();
         try {
+            FamilySampler sampler(family, PolyData, Intervals, step);
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
-                sampler.SampleMember(k, progress.Callback());
+                sampler.SampleMember(k, step);
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.
                     if (MaxIndex == 1) {
                         PlotPanel->SetTitle(title + IntToStr(1));
                     }
-                    PlotPanel->Plot(PolyData, MemberColor);
+                    PlotPanel->Plot(PolyData, MemberColor, step);
                 } else if (k == MaxIndex) {
                     PlotPanel->SetTitle(title + IntToStr(MaxIndex));
-                    PlotPanel->DrawCurve(PolyData, LastMemberColor);
+                    PlotPanel->DrawCurve(PolyData, LastMemberColor, step);
                 } else {
-                    PlotPanel->DrawCurve(PolyData, MemberColor);
+                    PlotPanel->DrawCurve(PolyData, MemberColor, step);
                 }
                 Shown.Kind = TShownPlot::TKind::Family;
                 Shown.Intervals = Intervals;
@@ -52,7 +57,6 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
                 progress.Step(static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(MaxIndex));
             }
         } catch (const EAbort&) {
-            // Cancelled: what is drawn stays, the samples go.
             PolyData.SetLength(0);
             throw;
         }
@@ -143,10 +147,10 @@ bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::in
     if (N < 0 || M < 0) {
         return false;
     }
-    TGraphArr samples =
-        SampleCheckProduct(SeriesOfIndex(Series), Intervals, N, M, Progress.Callback());
+    const ProgressFn step = Progress.Callback();
+    TGraphArr samples = SampleCheckProduct(SeriesOfIndex(Series), Intervals, N, M, step);
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
-    PlotPanel->Plot(samples, ProductColor);
+    PlotPanel->Plot(samples, ProductColor, step);
     Shown.Kind = TShownPlot::TKind::Product;
     Shown.Intervals = Intervals;
     Shown.Series = SeriesOfIndex(Series);

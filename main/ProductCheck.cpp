@@ -4,6 +4,7 @@
 #include "Polynomials.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <limits>
 
 std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
@@ -15,13 +16,36 @@ std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint) {
     return static_cast<std::size_t>(points);
 }
 
+namespace {
+
+// Y = 0 at every point, a stretch at a time.
+void ZeroOrdinates(const TGraphArr& samples, const ProgressFn& progress) {
+    constexpr std::size_t stretch = std::size_t{1} << 18;
+    TGraphPoint* const points = samples.Data();
+    const std::size_t count = samples.Length();
+    for (std::size_t first = 0; first < count; first += stretch) {
+        const std::size_t last = std::min(count, first + stretch);
+        for (std::size_t i = first; i < last; ++i) {
+            points[i].Y = 0;
+        }
+        if (progress) {
+            progress(last, count);
+        }
+    }
+}
+
+} // namespace
+
 TGraphArr SampleCheckProduct(const std::optional<TSeries>& series, std::int32_t intervals,
                              std::int32_t n, std::int32_t m, const ProgressFn& progress) {
-    TGraphArr samples(GridPoints(intervals, sizeof(TGraphPoint)));
+    // Not zero-filled: every point is written below.
+    TGraphArr samples;
+    samples.SetLengthForOverwrite(GridPoints(intervals, sizeof(TGraphPoint)));
     if (series) {
         SampleProduct(*series, n, m, samples, intervals, progress);
     } else {
-        FillAbscissae(samples, intervals);
+        FillAbscissae(samples, intervals, progress);
+        ZeroOrdinates(samples, progress); // no series: every sample is 0
     }
     return samples;
 }

@@ -28,6 +28,7 @@ TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) {
     const TProgressOptions& options = TProgressOptions::Of(window);
     m_delayMs = options.DelayMs;
     m_onShown = options.OnShown;
+    m_onStep = options.OnStep;
     m_clock.start();
 }
 
@@ -37,6 +38,12 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
     const qint64 now = m_clock.elapsed();
     if (!m_dialog) {
         if (now < m_delayMs) {
+            // Until the dialog stands, the window repaints and answers the window system, but
+            // takes no input that could start another command.
+            if (now - m_lastEvents >= EventIntervalMs) {
+                m_lastEvents = now;
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
             return;
         }
         m_dialog = std::make_unique<QProgressDialog>("Выполняется…", "Отмена", 0, Resolution,
@@ -50,8 +57,16 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         if (m_onShown) {
             m_onShown(*m_dialog);
         }
-    } else if (now - m_lastEvents < EventIntervalMs) {
-        return;
+    } else {
+        if (m_onStep) {
+            m_onStep(*m_dialog, done, total);
+        }
+        if (m_dialog->wasCanceled()) {
+            throw EAbort();
+        }
+        if (now - m_lastEvents < EventIntervalMs) {
+            return;
+        }
     }
     m_lastEvents = now;
     if (total > 0) {

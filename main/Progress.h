@@ -26,6 +26,8 @@ class TProgressOptions : public QObject {
     int DelayMs = 500;
     // Called when the dialog appears (tests use it to press Cancel).
     std::function<void(QProgressDialog&)> OnShown;
+    // Called at every later step with its figures (tests use it to cancel in a chosen phase).
+    std::function<void(QProgressDialog&, std::uint64_t done, std::uint64_t total)> OnStep;
 
   private:
     explicit TProgressOptions(QWidget* window);
@@ -39,9 +41,9 @@ class TCommandProgress {
     TCommandProgress(const TCommandProgress&) = delete;
     TCommandProgress& operator=(const TCommandProgress&) = delete;
 
-    // Called between pieces of work on the window's thread. Shows the dialog once the command has
-    // run for the window's delay, then lets the window repaint; throws EAbort once the user has
-    // cancelled.
+    // Called between pieces of work on the window's thread, at least every few hundred
+    // milliseconds. Shows the dialog once the command has run for the window's delay, then lets
+    // the window repaint and take input; throws EAbort once the user has cancelled.
     void Step(std::uint64_t done, std::uint64_t total);
     // Step as a callback for the numerics.
     std::function<void(std::uint64_t, std::uint64_t)> Callback() {
@@ -52,6 +54,7 @@ class TCommandProgress {
     QPointer<QWidget> m_window;
     int m_delayMs;
     std::function<void(QProgressDialog&)> m_onShown;
+    std::function<void(QProgressDialog&, std::uint64_t, std::uint64_t)> m_onStep;
     QElapsedTimer m_clock;
     qint64 m_lastEvents = 0;
     std::unique_ptr<QProgressDialog> m_dialog;

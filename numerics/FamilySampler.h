@@ -17,15 +17,18 @@
 class FamilySampler {
   public:
     // data holds intervals + 1 points (intervals ≥ 1; std::invalid_argument otherwise); the
-    // sampler writes into the storage that data shares now. Allocates BytesPerPoint() bytes per
-    // point for the carried recurrence, refusing with EOutOfMemory what the machine cannot give.
-    FamilySampler(TFamily family, const TGraphArr& data, std::int32_t intervals);
+    // sampler writes into the storage that data shares now, and needs none of its values: it
+    // writes the abscissae at once (reporting progress in points), and member 1 every Y.
+    // Allocates BytesPerPoint() bytes per point for the carried recurrence, refusing with
+    // EOutOfMemory what the machine cannot give.
+    FamilySampler(TFamily family, const TGraphArr& data, std::int32_t intervals,
+                  const ProgressFn& progress = {});
     ~FamilySampler();
     FamilySampler(const FamilySampler&) = delete;
     FamilySampler& operator=(const FamilySampler&) = delete;
 
-    // Overwrites every point with member k: X by repeated addition from −1 (the same abscissae
-    // for every member), Y = F(k, X). Call with k = 1, 2, 3, … in turn; k = 1 starts afresh, any
+    // Sets Y of every point to member k, F(k, X); X keeps the abscissae formed by repeated
+    // addition from −1. Call with k = 1, 2, 3, … in turn; k = 1 starts afresh, any
     // other order raises std::logic_error. A floating-point fault raises the EMathError of the
     // first faulting point, which and whose followers keep their member k − 1 values, as the
     // one-thread algorithm would leave them. After an error or a throwing progress callback, only
@@ -46,7 +49,6 @@ class FamilySampler {
     TFamily m_family;
     TGraphArr m_data;
     std::size_t m_points;
-    long double m_h;
     std::unique_ptr<TPointState[], TStateDelete> m_state;
     TBlockBalance m_balance;
     // The member that SampleMember accepts next; 0 after a failure.

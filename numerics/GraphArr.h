@@ -1,9 +1,13 @@
 // Sampled functions: points (X, Y) in extended precision, held by shared reference.
 #pragma once
 
+#include "LargeBlock.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 struct TGraphPoint {
     long double X = 0;
@@ -36,6 +40,24 @@ class TGraphArr {
         std::shared_ptr<TGraphPoint[]> fresh(new TGraphPoint[length]());
         std::copy_n(m_points.get(), std::min(length, m_length), fresh.get());
         m_points = std::move(fresh);
+        m_length = length;
+    }
+
+    // Gives this holder an array of its own of n points with unspecified values, for a caller
+    // that writes every point before it reads one: a large array is then neither zero-filled nor
+    // touched here, and its pages are first touched where the caller fills them.
+    void SetLengthForOverwrite(std::size_t length) {
+        if (length == 0) {
+            SetLength(0);
+            return;
+        }
+        // TGraphPoint is an implicit-lifetime aggregate: the storage holds its points at once.
+        if (length > SIZE_MAX / sizeof(TGraphPoint)) {
+            throw std::bad_alloc();
+        }
+        auto* const raw =
+            static_cast<TGraphPoint*>(AllocateLargeBlock(length * sizeof(TGraphPoint)));
+        m_points = std::shared_ptr<TGraphPoint[]>(raw, [](TGraphPoint* p) { FreeLargeBlock(p); });
         m_length = length;
     }
 

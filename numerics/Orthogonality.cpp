@@ -267,7 +267,7 @@ void SampleProduct(TSeries series, std::int32_t n, std::int32_t m, const TGraphA
         throw std::invalid_argument(
             "SampleProduct: needs intervals + 1 points, intervals >= 1 and n, m >= 0");
     }
-    FillAbscissae(data, intervals);
+    FillAbscissae(data, intervals, progress);
     TGraphPoint* const points = data.Data();
     const std::size_t last = data.Length() - 1;
     switch (series) {

@@ -1,5 +1,6 @@
 #include "Polynomials.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -36,12 +37,20 @@ long double ChebyshevT(std::int32_t n, long double x) {
     });
 }
 
-void FillAbscissae(const TGraphArr& data, std::int32_t intervals) {
+void FillAbscissae(const TGraphArr& data, std::int32_t intervals, const ProgressFn& progress) {
+    constexpr std::size_t stretch = std::size_t{1} << 18;
     const long double h = 2.0L / static_cast<long double>(intervals);
     TGraphPoint* const points = data.Data();
+    const std::size_t count = data.Length();
     long double x = -1.0L;
-    for (std::size_t i = 0; i < data.Length(); ++i) {
-        points[i].X = x;
-        x = x + h;
+    for (std::size_t first = 0; first < count; first += stretch) {
+        const std::size_t last = std::min(count, first + stretch);
+        for (std::size_t i = first; i < last; ++i) {
+            points[i].X = x;
+            x = x + h;
+        }
+        if (progress && count > stretch) {
+            progress(last, count);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // the abscissae of the uniform grid.
 #pragma once
 
+#include "BlockRunner.h"
 #include "GraphArr.h"
 
 #include <cstdint>
@@ -44,8 +45,9 @@ inline long double ChebyshevNext(long double twoX, long double t1, long double t
 // The abscissae of the grid of `intervals` intervals on [−1, 1] (intervals ≥ 1) into every point
 // of data: X_0 = −1 and X_(i+1) = X_i + h with h = 2/intervals, each sum rounded to extended.
 // Built by this repeated addition, not as −1 + i·h: for a step such as 0.02 the two differ in
-// the last bits, and the last abscissa need not be exactly 1.
-void FillAbscissae(const TGraphArr& data, std::int32_t intervals);
+// the last bits, and the last abscissa need not be exactly 1. Large arrays report progress in
+// points, a stretch at a time (their first touch of memory can take seconds).
+void FillAbscissae(const TGraphArr& data, std::int32_t intervals, const ProgressFn& progress = {});
 
 // The two polynomial families.
 enum class TFamily { Chebyshev, Legendre };

@@ -68,8 +68,10 @@ struct TAxisScale {
 // scale must be positive. The scaled value never decreases as v grows (each rounded operation is
 // monotone and the scale is positive), so once two values lo ≤ hi are known whose scaled values
 // lie strictly within half a pixel of a pixel, every value between them maps to that pixel. The
-// points of a dense curve mostly stay in that bracket, and are only compared. NaN and infinities
-// never lie in it: they reach the rounding, which refuses them.
+// points of a dense curve mostly stay in that bracket, and are only compared. The bracket costs
+// two divisions, so it is formed only when a second value in a row lands on the same pixel: a
+// curve that changes pixel at every point pays just the rounding. NaN and infinities never lie
+// in a bracket: they reach the rounding, which refuses them.
 class TPixelRun {
   public:
     explicit TPixelRun(const TAxisScale& axis) : m_axis(axis) {}
@@ -79,8 +81,19 @@ class TPixelRun {
             return m_pixel;
         }
         const long long rounded = m_axis.Rounded(value);
+        if (m_mapped && rounded == m_rounded) {
+            if (!m_bracketTried) {
+                m_bracketTried = true;
+                Bracket(rounded);
+            }
+            return m_pixel;
+        }
+        m_mapped = true;
+        m_rounded = rounded;
         m_pixel = m_axis.PixelOf(rounded);
-        Bracket(rounded);
+        m_lo = std::numeric_limits<long double>::infinity();
+        m_hi = -m_lo;
+        m_bracketTried = false;
         return m_pixel;
     }
 
@@ -90,5 +103,8 @@ class TPixelRun {
     TAxisScale m_axis;
     long double m_lo = std::numeric_limits<long double>::infinity();
     long double m_hi = -std::numeric_limits<long double>::infinity();
+    long long m_rounded = 0;
     std::int32_t m_pixel = 0;
+    bool m_mapped = false;
+    bool m_bracketTried = false;
 };

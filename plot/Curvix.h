@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AxisScale.h"
+#include "BlockRunner.h"
 #include "Controls.h"
 #include "GraphArr.h"
 
@@ -26,10 +27,13 @@ class TCurvix {
     void SetTitle(const std::string& text);
 
     // Fits the scales to the points when the panel has none, then draws them. Fitting clamps
-    // values beyond ±1e4000 in place, in the storage the caller shares.
-    void Plot(TGraphArr& Points, TColor CurveColor);
-    // Draws the points on the current scales; they become the data the cursor reads.
-    void DrawCurve(const TGraphArr& Points, TColor CurveColor);
+    // values beyond ±1e4000 in place, in the storage the caller shares. progress hears of the
+    // points scanned and then of the points drawn; what it throws ends the operation.
+    void Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {});
+    // Draws the points on the current scales; they become the data the cursor reads. progress
+    // hears of the points drawn, between stretches; what it throws ends the drawing and reaches
+    // the caller, with the stretches before it drawn.
+    void DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {});
 
     // Crosshair cursor and readout, bound to the image's mouse events.
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -84,11 +88,12 @@ class TCurvix {
     void StoreAxisY(const TAxisScale& axis);
 
     // Ranges, scales and curves.
-    void FitRanges(TGraphArr& Points);
+    void FitRanges(TGraphArr& Points, const ProgressFn& progress = {});
     void ScaleAxes();
     void ScaleX();
     void ScaleY();
     void ShowFitError(const std::string& reason);
+    void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress);
 
     // Grid and axes. A grid line runs across the whole image through a value of one axis; its
     // tick and label stand at the other axis.

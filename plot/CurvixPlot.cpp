@@ -4,11 +4,14 @@
 #include "Math.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr long double ClampLimit = 1e4000L;
+// Points scanned between progress reports.
+constexpr std::size_t ScanStretch = std::size_t{1} << 18;
 
 // The comparisons of the scan must not let a NaN or an infinity through silently.
 void RequireFinite(long double value) {
@@ -28,7 +31,7 @@ bool Clamp(long double& value) {
 
 } // namespace
 
-void TCurvix::Plot(TGraphArr& Points, TColor CurveColor) {
+void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progress) {
     if (FImage == nullptr) {
         return;
     }
@@ -37,16 +40,16 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor) {
         return;
     }
     if (!(FScaleX > 0) || !(FScaleY > 0)) {
-        FitRanges(Points);
+        FitRanges(Points, progress);
     }
     if (FScaleX > 0 && FScaleY > 0) {
-        DrawCurve(Points, CurveColor);
+        DrawCurve(Points, CurveColor, progress);
     } else {
         ShowMessage("TCurvix : По одной из осей нулевой масштаб");
     }
 }
 
-void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
+void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress) {
     HideCursor();
     if (Points.Empty()) {
         ShowMessage("TCurvix : Массив функции не задан");
@@ -67,23 +70,7 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
         }
         TCanvas& canvas = FImage->Canvas();
         canvas.Pen.Color = CurveColor;
-        const TGraphPoint* point = Points.Data();
-        const std::size_t count = Points.Length();
-        TPixelRun columns(AxisX());
-        TPixelRun rows(AxisY());
-        const std::int32_t firstColumn = columns.Map(point[0].X);
-        canvas.MoveTo(firstColumn, rows.Map(point[0].Y));
-        TPoint pen = canvas.PenPos();
-        for (std::size_t i = 1; i < count; ++i) {
-            const std::int32_t column = columns.Map(point[i].X);
-            const std::int32_t row = rows.Map(point[i].Y);
-            // A segment that starts and ends at the pen position sets no pixel.
-            if (column == pen.X && row == pen.Y) {
-                continue;
-            }
-            canvas.LineTo(column, row);
-            pen = TPoint{column, row};
-        }
+        DrawPoints(canvas, Points, progress);
         if (FColorBox != nullptr) {
             FColorBox->SetColor(CurveColor);
         }
@@ -94,11 +81,45 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor) {
     }
 }
 
+// The points are mapped a stretch at a time into pixels, leaving out those on the pixel before
+// them, and each stretch is drawn as one polyline. A point that cannot be mapped ends the curve
+// after the segments before it are drawn.
+void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress) {
+    constexpr std::size_t stretch = 4096;
+    TPoint pixels[stretch];
+    const TGraphPoint* const point = Points.Data();
+    const std::size_t count = Points.Length();
+    TPixelRun columns(AxisX());
+    TPixelRun rows(AxisY());
+    canvas.MoveTo(columns.Map(point[0].X), rows.Map(point[0].Y));
+    TPoint pen = canvas.PenPos();
+    for (std::size_t first = 1; first < count; first += stretch) {
+        const std::size_t last = std::min(count, first + stretch);
+        std::size_t mapped = 0;
+        try {
+            for (std::size_t i = first; i < last; ++i) {
+                const TPoint to{columns.Map(point[i].X), rows.Map(point[i].Y)};
+                if (to.X != pen.X || to.Y != pen.Y) {
+                    pixels[mapped++] = to;
+                    pen = to;
+                }
+            }
+        } catch (...) {
+            canvas.PolyLineTo(pixels, mapped);
+            throw;
+        }
+        canvas.PolyLineTo(pixels, mapped);
+        if (progress) {
+            progress(last, count);
+        }
+    }
+}
+
 void TCurvix::ShowFitError(const std::string& reason) {
     MessageDlg(FTitle + ":\r\n" + reason + "\r\nПостроение графика отменено...", mtError, mbOK);
 }
 
-void TCurvix::FitRanges(TGraphArr& Points) {
+void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
     FScaleX = 0;
     FScaleY = 0;
     if (FImage == nullptr) {
@@ -139,6 +160,9 @@ void TCurvix::FitRanges(TGraphArr& Points) {
         }
         if (point.Y > FDataMaxY) {
             FDataMaxY = point.Y;
+        }
+        if (progress && (i + 1) % ScanStretch == 0) {
+            progress(i + 1, count);
         }
     }
     if (Points[0].X >= Points[count - 1].X) {

@@ -2,6 +2,7 @@
 // in the same run. Run: build/default/bench/orthopoly_gui_bench
 #include "Curvix.h"
 #include "Dialogs.h"
+#include "FamilySampler.h"
 #include "MainForm.h"
 #include "Polynomials.h"
 
@@ -105,6 +106,7 @@ BENCHMARK(BM_FamilyCommand_FromScratch)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The whole Legendre family command as the window runs it: sampling, range scan and drawing.
 void BM_FamilyCommand(benchmark::State& state) {
     Form1->CbBoxSelPoly->SetItemIndex(1);
     Form1->edMaxIndX->SetText(std::to_string(state.range(0)));
@@ -113,7 +115,29 @@ void BM_FamilyCommand(benchmark::State& state) {
         Form1->Button1->click();
     }
 }
-BENCHMARK(BM_FamilyCommand)->Args({512, 2000})->Unit(benchmark::kMillisecond);
+
+// The same members sampled into an array of the same size, nothing drawn: what the command
+// costs beyond its drawing.
+void BM_FamilySampling(benchmark::State& state) {
+    const auto intervals = static_cast<std::int32_t>(state.range(0));
+    const auto maxIndex = static_cast<std::int32_t>(state.range(1));
+    for (auto _ : state) {
+        TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+        FamilySampler sampler(TFamily::Legendre, data, intervals);
+        for (std::int32_t k = 1; k <= maxIndex; ++k) {
+            sampler.SampleMember(k);
+        }
+        benchmark::DoNotOptimize(data.Data());
+    }
+}
+
+// The sizes: a small grid with many members, a larger one, and two dense grids.
+void FamilySizes(benchmark::internal::Benchmark* bench) {
+    bench->Args({512, 2000})->Args({2000, 20000})->Args({100000, 100})->Args({1000000, 100});
+    bench->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_FamilyCommand)->Apply(FamilySizes);
+BENCHMARK(BM_FamilySampling)->Apply(FamilySizes);
 
 // The orthogonality check as the window runs it: sampling, drawing and integration.
 void BM_OrthogonalityCommand(benchmark::State& state) {

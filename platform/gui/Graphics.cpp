@@ -168,22 +168,99 @@ void TCanvas::LineTo(int x, int y) {
     const TPoint from = m_penPos;
     const TPoint to{x, y};
     m_penPos = to;
+    if (Pen.Style == psClear || m_bitmap.width() <= 0 || m_bitmap.height() <= 0) {
+        return;
+    }
+    if (from.X == to.X && from.Y == to.Y) {
+        return; // the start is the end point
+    }
+    if (Recording != nullptr && Pen.Mode == pmCopy) {
+        Recording->AddLine(from, to, Pen.Color);
+    }
+    if (Rasterise(from, to) && OnChange) {
+        OnChange();
+    }
+}
+
+void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
+    if (count == 0) {
+        return;
+    }
     const int width = m_bitmap.width();
     const int height = m_bitmap.height();
     if (Pen.Style == psClear || width <= 0 || height <= 0) {
+        m_penPos = points[count - 1];
         return;
     }
+    bool changed = false;
+    TPoint pen = m_penPos;
+    if (Pen.Mode != pmCopy) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TPoint to = points[i];
+            if (to.X != pen.X || to.Y != pen.Y) {
+                changed = Rasterise(pen, to) || changed;
+            }
+            pen = to;
+        }
+    } else {
+        // Most segments of a curve lie inside the bitmap and are a few pixels long: they are
+        // walked here directly, from step 0 as the unclipped general walk starts.
+        const std::uint32_t value = 0xFF000000u | (ColorToRgb(Pen.Color) & 0xFFFFFFu);
+        const std::ptrdiff_t stride = m_bitmap.bytesPerLine() / 4;
+        auto* const bits = reinterpret_cast<std::uint32_t*>(m_bitmap.bits());
+        const auto w = static_cast<unsigned>(width);
+        const auto h = static_cast<unsigned>(height);
+        bool penInside = static_cast<unsigned>(pen.X) < w && static_cast<unsigned>(pen.Y) < h;
+        for (std::size_t i = 0; i < count; ++i) {
+            const TPoint to = points[i];
+            if (to.X == pen.X && to.Y == pen.Y) {
+                continue;
+            }
+            if (Recording != nullptr) {
+                Recording->AddLine(pen, to, Pen.Color);
+            }
+            const bool toInside =
+                static_cast<unsigned>(to.X) < w && static_cast<unsigned>(to.Y) < h;
+            if (penInside && toInside) {
+                const int dx = to.X - pen.X;
+                const int dy = to.Y - pen.Y;
+                const int adx = dx < 0 ? -dx : dx;
+                const int ady = dy < 0 ? -dy : dy;
+                const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+                const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
+                std::uint32_t* p = bits + pen.Y * stride + pen.X;
+                if (adx >= ady) {
+                    Walk(p, adx, stepX, stepY, -adx, 2LL * ady, 2LL * adx,
+                         [value](std::uint32_t& pixel) { pixel = value; });
+                } else {
+                    Walk(p, ady, stepY, stepX, -ady, 2LL * adx, 2LL * ady,
+                         [value](std::uint32_t& pixel) { pixel = value; });
+                }
+                changed = true;
+            } else {
+                changed = Rasterise(pen, to) || changed;
+            }
+            pen = to;
+            penInside = toInside;
+        }
+    }
+    m_penPos = pen;
+    if (changed && OnChange) {
+        OnChange();
+    }
+}
 
+// The general line: clipped exactly when an end lies outside, either pen mode.
+bool TCanvas::Rasterise(TPoint from, TPoint to) {
+    const int width = m_bitmap.width();
+    const int height = m_bitmap.height();
     const long long dx = static_cast<long long>(to.X) - from.X;
     const long long dy = static_cast<long long>(to.Y) - from.Y;
     const bool xMajor = Magnitude(dx) >= Magnitude(dy);
     StepLine l;
     l.n = std::max(Magnitude(dx), Magnitude(dy));
     if (l.n == 0) {
-        return; // the start is the end point
-    }
-    if (Recording != nullptr && Pen.Mode == pmCopy) {
-        Recording->AddLine(from, to, Pen.Color);
+        return false;
     }
     l.m = std::min(Magnitude(dx), Magnitude(dy));
     l.a0 = xMajor ? from.X : from.Y;
@@ -204,7 +281,7 @@ void TCanvas::LineTo(int x, int y) {
         const bool visible =
             narrow ? ClipSteps<long long>(l, first, last) : ClipSteps<Wide>(l, first, last);
         if (!visible) {
-            return;
+            return false;
         }
         if (narrow) {
             StartOf<long long>(l, first, q, e);
@@ -235,9 +312,7 @@ void TCanvas::LineTo(int x, int y) {
         Walk(p, count, majorStep, minorStep, e, 2 * l.m, 2 * l.n,
              [mask](std::uint32_t& pixel) { pixel ^= mask; });
     }
-    if (OnChange) {
-        OnChange();
-    }
+    return true;
 }
 
 void TCanvas::FillRect(const TRect& rect) {

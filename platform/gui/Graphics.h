@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRgb>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +86,9 @@ class TCanvas {
     // wide: a wider pen draws the same one-pixel line.
     void LineTo(int x, int y);
     TPoint PenPos() const { return m_penPos; }
+    // LineTo to each point in turn: the same pixels and the same recording, with one change
+    // notice at the end. Points equal to the pen position cost only a comparison.
+    void PolyLineTo(const TPoint* points, std::size_t count);
 
     // Fills [Left, Right) × [Top, Bottom) with the brush colour.
     void FillRect(const TRect& rect);
@@ -101,6 +105,10 @@ class TCanvas {
     TDisplayList* Recording = nullptr;
 
   private:
+    // Rasterises from → to (leaving out to) with the current pen, unrecorded; false when no
+    // pixel is set.
+    bool Rasterise(TPoint from, TPoint to);
+
     QImage& m_bitmap;
     TPoint m_penPos;
 };

@@ -26,15 +26,6 @@ void CheckMathFlags() {
         throw EOverflow();
 }
 
-std::int64_t RoundToInt64(long double value) {
-    // isnan/isinf are quiet; an ordered comparison with a NaN would set FE_INVALID.
-    if (std::isnan(value) || std::isinf(value))
-        throw EInvalidOp();
-    // At 2^63 the spacing of extended numbers is 1, so every value inside this range rounds to
-    // a value inside it: llrint (halves to even in the default mode) then raises nothing. It is
-    // one instruction, unlike nearbyint, which saves and restores the whole FPU environment.
-    constexpr long double kLimit = 0x1p63L;
-    if (!(value >= -kLimit && value < kLimit))
-        throw EInvalidOp();
-    return std::llrint(value);
+void RaiseInvalidOp() {
+    throw EInvalidOp();
 }

@@ -2,6 +2,7 @@
 // Hardware traps stay masked: callers clear the flags before a step and check them after it.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,9 +13,29 @@ void ClearMathFlags();
 // precedence) and clears the flags. Underflow and inexact results never raise.
 void CheckMathFlags();
 
+// Raises EInvalidOp; kept out of line so that the inline callers stay small.
+[[noreturn]] void RaiseInvalidOp();
+
 // Rounds to the nearest integer, halves to even; raises EInvalidOp for NaN, infinities and
-// values beyond the 64-bit signed range.
-std::int64_t RoundToInt64(long double value);
+// values beyond the 64-bit signed range. Inline: the plot rounds two values per point.
+inline std::int64_t RoundToInt64(long double value) {
+    // At 2^63 the spacing of extended numbers is 1, so every value inside this range rounds to a
+    // value inside it and the rounding raises nothing. The NaN test comes first: it is quiet,
+    // whereas an ordered comparison with a NaN would set the invalid flag.
+    constexpr long double kLimit = 0x1p63L;
+    if (__builtin_isnan(value) || !(value >= -kLimit && value < kLimit)) {
+        RaiseInvalidOp();
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    // fistp rounds in the current mode, round-half-even by default, as llrint does, without the
+    // library call.
+    std::int64_t rounded;
+    __asm__("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
+    return rounded;
+#else
+    return std::llrint(value);
+#endif
+}
 
 // Refuses (EOutOfMemory) a request of count elements of elementSize bytes that overflows size_t
 // or exceeds the memory this process can still take (machine, control group, rlimits; Memory.h).

@@ -4,6 +4,12 @@
 
 #include <QProgressDialog>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The progress dialog appears at once and the user cancels it straight away.
@@ -50,6 +56,94 @@ TEST_F(CancelTest, CancellingAnOrthogonalityCheckChangesNoResult) {
     EXPECT_EQ(Form().stxtConv->Caption(), "");
     EXPECT_EQ(Form().stxtReportI->Caption(), "");
     EXPECT_TRUE(Cleared(Bitmap()));
+}
+
+// Cancels at the first step of a chosen phase of the progress, counted from the dialog's
+// appearance. A phase starts where the total changes or the count starts again (how many steps a
+// phase takes depends on the machine's speed; where the phases start does not).
+class CancelInPhaseTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        TProgressOptions::Of(Form1).DelayMs = 0;
+        TProgressOptions::Of(Form1).OnStep = [this](QProgressDialog& dialog, std::uint64_t done,
+                                                    std::uint64_t total) {
+            if (Phases == 0 || total != Last.second || done < Last.first) {
+                ++Phases;
+                if (Phases == CancelAt) {
+                    dialog.cancel();
+                }
+            }
+            Last = {done, total};
+            ++StepsInPhase;
+            if (Phases != LastPhase) {
+                LastPhase = Phases;
+                StepsInPhase = 1;
+            }
+        };
+    }
+    // Runs the command, cancelling at the first step of phase `phase` (0: never); the phases seen.
+    std::size_t Run(std::size_t phase, const std::function<void()>& command) {
+        CancelAt = phase;
+        Phases = 0;
+        LastPhase = 0;
+        StepsInPhase = 0;
+        command();
+        return Phases;
+    }
+
+    std::size_t CancelAt = 0;
+    std::size_t Phases = 0;
+    std::size_t LastPhase = 0;
+    std::size_t StepsInPhase = 0;
+    std::pair<std::uint64_t, std::uint64_t> Last;
+};
+
+TEST_F(CancelInPhaseTest, AFamilyPlotCancelledInAnyPhaseKeepsTheDrawingAndDropsTheSamples) {
+    // Large enough for several steps in every phase: abscissae, sampling, range scan, drawing.
+    Form().CbBoxSelPoly->SetItemIndex(1);
+    Form().edMaxIndX->SetText("600000");
+    Form().edMaxIndP->SetText("2");
+    const auto command = [this] { Form().Button1->click(); };
+    const std::size_t phases = Run(0, command);
+    ASSERT_GE(phases, 4u);
+    const QImage whole = Bitmap();
+    for (std::size_t phase = 1; phase <= phases; ++phase) {
+        SCOPED_TRACE(phase);
+        Run(phase, command);
+        // The cancel ended the command at once, at that phase's first step.
+        EXPECT_EQ(Phases, phase);
+        EXPECT_EQ(StepsInPhase, 1u);
+        EXPECT_TRUE(Recorder.Boxes.empty());
+        EXPECT_TRUE(PolyData.Empty());
+        // Nothing of the cancelled run is left to spoil the next one.
+        Run(0, command);
+        EXPECT_EQ(Bitmap(), whole);
+    }
+}
+
+TEST_F(CancelInPhaseTest, AnOrthogonalityCheckCancelledInAnyPhaseChangesNoResult) {
+    Form().cbBoxSeries->SetItemIndex(2);
+    Form().edIndN->SetText("3");
+    Form().edIndM->SetText("5");
+    Form().edMaxIndX->SetText("600000");
+    const auto command = [this] { Form().butConv->click(); };
+    const std::size_t phases = Run(0, command);
+    ASSERT_GE(phases, 3u);
+    const std::string value = Form().edConv->Text();
+    for (std::size_t phase = 1; phase <= phases; ++phase) {
+        SCOPED_TRACE(phase);
+        Form().edConv->SetText("before");
+        Form().stxtConv->SetCaption("before");
+        Run(phase, command);
+        EXPECT_EQ(Phases, phase);
+        EXPECT_EQ(StepsInPhase, 1u);
+        EXPECT_TRUE(Recorder.Boxes.empty());
+        EXPECT_EQ(Form().edConv->Text(), "before");
+        EXPECT_EQ(Form().stxtConv->Caption(), "before");
+    }
+    Run(0, command);
+    EXPECT_EQ(Form().edConv->Text(), value);
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using numerics_test::SameBits;
 
@@ -115,6 +117,36 @@ TEST(FamilySampler, CancelStopsTheMemberAndOnlyAFreshStartGoesOn) {
     TGraphArr grid(points);
     FillAbscissae(grid, intervals);
     EXPECT_TRUE(HoldsMember(data, grid, TFamily::Chebyshev, 3));
+}
+
+} // namespace
+
+namespace {
+
+// A value planted between members makes member 3 overflow at one point of the helper's range:
+// the points before it hold member 3, it and every later point still hold what member 3 read,
+// including blocks after it that had already run clean on either thread.
+TEST(FamilySampler, AFaultingPointAndItsFollowersKeepTheirEarlierMember) {
+    for (const TFamily family : {TFamily::Legendre, TFamily::Chebyshev}) {
+        SCOPED_TRACE(family == TFamily::Legendre ? "Legendre" : "Chebyshev");
+        constexpr std::int32_t intervals = 20000;
+        constexpr std::size_t planted = 16500; // x = 0.65: the product with P_2 overflows
+        TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+        FamilySampler sampler(family, data, intervals);
+        sampler.SampleMember(1);
+        sampler.SampleMember(2);
+        data[planted].Y = std::numeric_limits<long double>::max();
+        std::vector<long double> before(data.Length());
+        for (std::size_t i = 0; i < data.Length(); ++i) {
+            before[i] = data[i].Y;
+        }
+        EXPECT_THROW(sampler.SampleMember(3), EOverflow);
+        for (std::size_t i = 0; i < data.Length(); ++i) {
+            const long double expected = i < planted ? Member(family, 3, data[i].X) : before[i];
+            ASSERT_TRUE(SameBits(data[i].Y, expected)) << "point " << i;
+        }
+        EXPECT_THROW(sampler.SampleMember(4), std::logic_error);
+    }
 }
 
 } // namespace

@@ -217,6 +217,38 @@ void DrawEverySegment(TCurvix& panel, const TGraphArr& data, TColor colour) {
     }
 }
 
+// The recorded polylines as (colour, x, y, x, y, …) rows, comparable at once.
+std::vector<std::vector<long long>> Polylines(const TDisplayList& list) {
+    std::vector<std::vector<long long>> rows;
+    for (const TDisplayList::TPolyline& line : list.Polylines()) {
+        std::vector<long long> row{line.Color};
+        for (const TPoint& p : line.Points) {
+            row.push_back(p.X);
+            row.push_back(p.Y);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A new pixel at every point, far above and below the window too: no point is skipped and
+// segments leave the image.
+long double Noise(long double x) {
+    const long double t = std::sin(x * 7919) * 43758.5453L;
+    return 3 * (t - std::floor(t)) - 1.5L;
+}
+
+// Steps of 4 columns and 1 row on scales of one pixel a unit: each segment's middle pixel is
+// an exact half between two rows.
+TGraphArr ShallowTies() {
+    TGraphArr data(131);
+    for (std::size_t i = 0; i < data.Length(); ++i) {
+        const long double y = i == 0 ? 0 : i == 130 ? 531 : 100 + static_cast<long double>(i % 2);
+        data[i] = TGraphPoint{4 * static_cast<long double>(i), y};
+    }
+    return data;
+}
+
 TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
     struct {
         const char* name;
@@ -230,6 +262,11 @@ TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
          Sampled(5000, -1, 1, [](long double x) { return std::fmod(x * 1000, 2.0L) - 1; })},
         {"window far from zero",
          Sampled(3000, 1e15L, 1e15L + 1, [](long double x) { return x - 1e15L; })},
+        {"new pixel at every point", Sampled(400, -1, 1, Noise)},
+        {"shallow half-pixel ties", ShallowTies()},
+        {"shallow and steep steps",
+         Sampled(100, -1, 1, [](long double x) { return x / 4 + Noise(x) / 100; })},
+        {"noise denser than the columns", Sampled(50000, -1, 1, Noise)},
     };
     for (auto& c : curves) {
         SCOPED_TRACE(c.name);
@@ -237,9 +274,11 @@ TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
         Panel->Plot(c.data, clBlue);
         ASSERT_TRUE(Recorder.Boxes.empty());
         const QImage drawn = Bitmap();
+        const auto recorded = Polylines(Panel->Image()->Drawing());
         Peer().RedrawFrame();
         DrawEverySegment(*Panel, c.data, clBlue);
         EXPECT_EQ(drawn, Bitmap());
+        EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));
     }
 }
 
