@@ -59,26 +59,6 @@ QLabel* LabelFor(const QString& text, QWidget* input) {
     return label;
 }
 
-// Plain Latin letters for file names, which travel well between systems.
-const char* FileSeriesName(const std::optional<TSeries>& series) {
-    if (!series) {
-        return "none";
-    }
-    switch (*series) {
-    case TSeries::Sine:
-        return "sin";
-    case TSeries::Cosine:
-        return "cos";
-    case TSeries::Legendre:
-        return "legendre";
-    case TSeries::Chebyshev:
-        return "chebyshev";
-    case TSeries::SquareWave:
-        return "square";
-    }
-    return "none";
-}
-
 } // namespace
 
 TConvergenceWindow::TConvergenceWindow(TForm1& form) : QWidget(&form, Qt::Window), m_form(form) {
@@ -286,7 +266,7 @@ void TConvergenceWindow::closeEvent(QCloseEvent* event) {
 }
 
 QString TConvergenceWindow::DefaultName() const {
-    const std::string name = std::string("convergence_") + FileSeriesName(m_shown.Series) + "_N" +
+    const std::string name = std::string("convergence_") + SeriesFileName(m_shown.Series) + "_N" +
                              std::to_string(m_shown.N) + "_M" + std::to_string(m_shown.M) + "_R" +
                              std::to_string(m_shown.Resolutions.front()) + "-" +
                              std::to_string(m_shown.Resolutions.back());
@@ -294,7 +274,7 @@ QString TConvergenceWindow::DefaultName() const {
 }
 
 QString TConvergenceWindow::AskPath(const QString& suffix, const QString& filter) {
-    QSettings settings(QStringLiteral("Orthopoly"), QStringLiteral("Orthopoly"));
+    QSettings settings = StudySettings();
     const QString folder = settings.value("save/folder", QDir::homePath()).toString();
     QString path = AskFileName(QDir(folder).filePath(DefaultName() + "." + suffix), filter);
     if (path.isEmpty()) {

@@ -31,44 +31,6 @@ constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
 const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
 
-QSettings Settings() {
-    return QSettings(QStringLiteral("Orthopoly"), QStringLiteral("Orthopoly"));
-}
-
-// Latin names for file names, which travel well between systems.
-const char* SeriesFileName(const std::optional<TSeries>& series) {
-    if (!series) {
-        return "none";
-    }
-    switch (*series) {
-    case TSeries::Sine:
-        return "sin";
-    case TSeries::Cosine:
-        return "cos";
-    case TSeries::Legendre:
-        return "legendre";
-    case TSeries::Chebyshev:
-        return "chebyshev";
-    case TSeries::SquareWave:
-        return "square";
-    }
-    return "none";
-}
-
-const char* RuleFileName(TQuadRule rule) {
-    switch (rule) {
-    case TQuadRule::Trapezoid:
-        return "trapezoid";
-    case TQuadRule::Simpson:
-        return "simpson";
-    case TQuadRule::SMSS:
-        return "smss";
-    case TQuadRule::LMMR:
-        return "lmmr";
-    }
-    return "lmmr";
-}
-
 // The main window's list item of a series and of a rule.
 int SeriesIndex(const std::optional<TSeries>& series) {
     for (int i = 0; SeriesOfIndex(i); ++i) {
@@ -255,7 +217,7 @@ QString TOrthogonalityMatrix::DefaultName() const {
 
 // The file to write, or empty when the user cancelled; the folder is remembered with the plot's.
 QString TOrthogonalityMatrix::AskFile(const QString& filter, const QString& suffix) {
-    QSettings settings = Settings();
+    QSettings settings = StudySettings();
     const QString folder = settings.value("save/folder", QDir::homePath()).toString();
     QString picked = filter;
     QString path = AskFileName(QDir(folder).filePath(DefaultName() + "." + suffix), filter, picked);

@@ -4,6 +4,8 @@
 // runs the main window's check for that pair.
 #pragma once
 
+#include "PlotFiles.h"
+
 #include "GramMatrix.h"
 
 #include <QString>
@@ -38,10 +40,8 @@ class TOrthogonalityMatrix : public QWidget {
     void SaveMatrix();
     void SavePicture();
 
-    // Asks where to save, as the plot's save does; tests answer themselves.
-    using TAskFileName =
-        std::function<QString(const QString& proposed, const QString& filters, QString& filter)>;
-    TAskFileName AskFileName;
+    // Where to save, as the plot's save asks.
+    TAskSaveFileName AskFileName;
 
     QComboBox* SeriesBox() const { return m_series; }
     QComboBox* RuleBox() const { return m_rule; }

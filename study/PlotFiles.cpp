@@ -136,3 +136,40 @@ void SaveCsv(const TCsvTable& table, const QString& path, const TSaveProgress& p
     }
     Commit(file);
 }
+
+const char* SeriesFileName(const std::optional<TSeries>& series) {
+    if (!series) {
+        return "none";
+    }
+    switch (*series) {
+    case TSeries::Sine:
+        return "sin";
+    case TSeries::Cosine:
+        return "cos";
+    case TSeries::Legendre:
+        return "legendre";
+    case TSeries::Chebyshev:
+        return "chebyshev";
+    case TSeries::SquareWave:
+        return "square";
+    }
+    return "none";
+}
+
+const char* RuleFileName(TQuadRule rule) {
+    switch (rule) {
+    case TQuadRule::Trapezoid:
+        return "trapezoid";
+    case TQuadRule::Simpson:
+        return "simpson";
+    case TQuadRule::SMSS:
+        return "smss";
+    case TQuadRule::LMMR:
+        return "lmmr";
+    }
+    return "lmmr";
+}
+
+QSettings StudySettings() {
+    return QSettings(QStringLiteral("Orthopoly"), QStringLiteral("Orthopoly"));
+}

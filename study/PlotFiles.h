@@ -4,13 +4,17 @@
 #pragma once
 
 #include "DisplayList.h"
+#include "Orthogonality.h"
+#include "Quadrature.h"
 
+#include <QSettings>
 #include <QSize>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,3 +48,16 @@ struct TCsvTable {
 // RFC 4180: comma-separated, CR LF line ends, a header row; numbers as the shortest text that
 // reads back as the same extended value, with a full stop as the decimal separator.
 void SaveCsv(const TCsvTable& table, const QString& path, const TSaveProgress& progress = {});
+
+// Asks where to save: the folder and file name proposed, the filters, and the filter picked (in
+// and out). An empty result cancels. The study tools use the standard save dialog; tests answer
+// themselves.
+using TAskSaveFileName =
+    std::function<QString(const QString& proposed, const QString& filters, QString& filter)>;
+
+// Plain Latin names for file names, which travel well between systems.
+const char* SeriesFileName(const std::optional<TSeries>& series);
+const char* RuleFileName(TQuadRule rule);
+
+// Where the study tools keep what the user chose last (folder and format of a save).
+QSettings StudySettings();

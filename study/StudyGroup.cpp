@@ -40,44 +40,6 @@ QString FilterOf(const QString& path, const QString& picked) {
     return picked;
 }
 
-QSettings Settings() {
-    return QSettings(QStringLiteral("Orthopoly"), QStringLiteral("Orthopoly"));
-}
-
-// Names for file names: plain Latin letters travel well between systems.
-const char* SeriesName(const std::optional<TSeries>& series) {
-    if (!series) {
-        return "none";
-    }
-    switch (*series) {
-    case TSeries::Sine:
-        return "sin";
-    case TSeries::Cosine:
-        return "cos";
-    case TSeries::Legendre:
-        return "legendre";
-    case TSeries::Chebyshev:
-        return "chebyshev";
-    case TSeries::SquareWave:
-        return "square";
-    }
-    return "none";
-}
-
-const char* RuleName(TQuadRule rule) {
-    switch (rule) {
-    case TQuadRule::Trapezoid:
-        return "trapezoid";
-    case TQuadRule::Simpson:
-        return "simpson";
-    case TQuadRule::SMSS:
-        return "smss";
-    case TQuadRule::LMMR:
-        return "lmmr";
-    }
-    return "lmmr";
-}
-
 // The samples the panel shows as a table. A family is sampled again, member after member along
 // each row with the evaluators' own steps, so that every value is the one drawn.
 TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
@@ -225,9 +187,9 @@ QString TStudyGroup::DefaultName() const {
         name = std::string(shown.Family == TFamily::Legendre ? "legendre" : "chebyshev") + "_1-" +
                std::to_string(shown.Members) + "_R" + std::to_string(shown.Intervals);
     } else {
-        name = std::string(SeriesName(shown.Series)) + "_N" + std::to_string(shown.N) + "_M" +
+        name = std::string(SeriesFileName(shown.Series)) + "_N" + std::to_string(shown.N) + "_M" +
                std::to_string(shown.M) + "_R" + std::to_string(shown.Intervals) + "_" +
-               RuleName(shown.Rule);
+               RuleFileName(shown.Rule);
     }
     return QString::fromStdString(name);
 }
@@ -237,7 +199,7 @@ void TStudyGroup::SavePlot() {
     if (!m_save->isEnabled()) {
         return;
     }
-    QSettings settings = Settings();
+    QSettings settings = StudySettings();
     QString filter = settings.value("save/filter", kPngFilter).toString();
     if (filter != kSvgFilter && filter != kCsvFilter) {
         filter = kPngFilter;

@@ -3,6 +3,8 @@
 // the window itself knows nothing of it.
 #pragma once
 
+#include "PlotFiles.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,11 +21,8 @@ class TStudyGroup : public QObject {
   public:
     explicit TStudyGroup(TForm1& form);
 
-    // Asks where to save: the folder and file name proposed, the filters, and the filter picked
-    // (in and out). An empty result cancels. The standard save dialog; tests answer themselves.
-    using TAskFileName =
-        std::function<QString(const QString& proposed, const QString& filters, QString& filter)>;
-    TAskFileName AskFileName;
+    // Where to save the plot (the standard save dialog).
+    TAskSaveFileName AskFileName;
 
     TPanel* Panel() const { return m_panel; }
     TButton* SaveButton() const { return m_save; }

@@ -1,4 +1,4 @@
-#include "MainFormTestSupport.h"
+#include "StudyTestSupport.h"
 
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
@@ -36,45 +36,15 @@ constexpr int kSine = 0, kCosine = 1, kLegendre = 2, kChebyshev = 3, kSquare = 4
 constexpr int kTrapezoid = 0, kSimpson = 1;
 using Q = TConvergenceModel::TQuantity;
 
-bool SameBits(long double a, long double b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
 std::string Hex(long double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%La", value);
     return text;
 }
 
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
-         start = at + separator.size()) {
-        parts.push_back(text.substr(start, at - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-// Reads a number back whatever the process locale: from_chars knows only the full stop.
-long double ReadBack(const std::string& text) {
-    long double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-    return value;
-}
-
-class ConvergenceTest : public MainFormTest {
+class ConvergenceTest : public StudyTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           Folder.filePath("config"));
-        QSettings("Orthopoly", "Orthopoly").clear();
-        MainFormTest::SetUp();
-        Group = new TStudyGroup(Form());
-    }
+    void SetUp() override { StudyTest::SetUp(); }
 
     // Sets the main window's inputs for the check.
     void MainInputs(int series, const std::string& n, const std::string& m) {
@@ -122,8 +92,6 @@ class ConvergenceTest : public MainFormTest {
         return file.readAll().toStdString();
     }
 
-    QTemporaryDir Folder;
-    TStudyGroup* Group = nullptr;
     QString Answer, Proposed, AskedFilter;
 };
 

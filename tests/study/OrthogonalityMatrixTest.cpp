@@ -1,4 +1,4 @@
-#include "MainFormTestSupport.h"
+#include "StudyTestSupport.h"
 
 #include "GramHeatMap.h"
 #include "OrthogonalityMatrix.h"
@@ -44,34 +44,9 @@ long double DirectValue(int seriesIndex, int ruleIndex, std::int32_t intervals, 
     return Integrate(RuleOfIndex(ruleIndex), data, 0, intervals, 2.0L / intervals).Value;
 }
 
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
-         start = at + separator.size()) {
-        parts.push_back(text.substr(start, at - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-long double ReadBack(const std::string& text) {
-    long double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-    return value;
-}
-
-class OrthogonalityMatrixTest : public MainFormTest {
+class OrthogonalityMatrixTest : public StudyTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           Folder.filePath("config"));
-        QSettings("Orthopoly", "Orthopoly").clear();
-        MainFormTest::SetUp();
-        Group = new TStudyGroup(Form());
-    }
+    void SetUp() override { StudyTest::SetUp(); }
 
     // Opens the window through the group's button.
     TOrthogonalityMatrix& Open() {
@@ -102,8 +77,6 @@ class OrthogonalityMatrixTest : public MainFormTest {
         return window.HeatMap()->CellRect(n, m).center();
     }
 
-    QTemporaryDir Folder;
-    TStudyGroup* Group = nullptr;
     QString Answer, Proposed;
 };
 

@@ -1,4 +1,4 @@
-#include "MainFormTestSupport.h"
+#include "StudyTestSupport.h"
 
 #include "Polynomials.h"
 #include "Progress.h"
@@ -22,38 +22,10 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
-         start = at + separator.size()) {
-        parts.push_back(text.substr(start, at - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-// Reads a number back whatever the process locale: from_chars knows only the full stop.
-long double ReadBack(const std::string& text) {
-    long double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-    return value;
-}
-
-bool SameBits(long double a, long double b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-class SavePlotTest : public MainFormTest {
+class SavePlotTest : public StudyTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           Folder.filePath("config"));
-        QSettings("Orthopoly", "Orthopoly").clear();
-        MainFormTest::SetUp();
-        Group = new TStudyGroup(Form());
+        StudyTest::SetUp();
         Group->AskFileName = [this](const QString& proposed, const QString&, QString& filter) {
             Proposed = proposed;
             ProposedFilter = filter;
@@ -87,8 +59,6 @@ class SavePlotTest : public MainFormTest {
         Form().butConv->click();
     }
 
-    QTemporaryDir Folder;
-    TStudyGroup* Group = nullptr;
     QString Answer, Filter, Proposed, ProposedFilter;
     const QString Png = "Рисунок PNG (*.png)";
     const QString Svg = "Рисунок SVG (*.svg)";
