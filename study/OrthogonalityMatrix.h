@@ -4,9 +4,8 @@
 // runs the main window's check for that pair.
 #pragma once
 
-#include "PlotFiles.h"
-
 #include "GramMatrix.h"
+#include "PlotFiles.h"
 
 #include <QString>
 #include <QWidget>
