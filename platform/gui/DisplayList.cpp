@@ -69,3 +69,38 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
     m_items.push_back({TKind::Polyline, m_polylines.size()});
     m_polylines.push_back({color, {from, to}});
 }
+
+void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
+    std::size_t i = 0;
+    while (i < count && points[i].X == from.X && points[i].Y == from.Y) {
+        ++i;
+    }
+    if (i == count || m_full) {
+        return;
+    }
+    // The first line starts or continues a polyline, which then ends at that line's end.
+    AddLine(from, points[i], color);
+    if (m_full) {
+        return;
+    }
+    std::vector<TPoint>& line = m_polylines.back().Points;
+    for (from = points[i++]; i < count; ++i) {
+        const TPoint to = points[i];
+        if (to.X == from.X && to.Y == from.Y) {
+            continue;
+        }
+        const TPoint before = line[line.size() - 2];
+        const std::int64_t ax = std::int64_t{from.X} - before.X;
+        const std::int64_t ay = std::int64_t{from.Y} - before.Y;
+        const std::int64_t bx = std::int64_t{to.X} - from.X;
+        const std::int64_t by = std::int64_t{to.Y} - from.Y;
+        if (ax * by == ay * bx && ax * bx + ay * by > 0) {
+            line.back() = to;
+        } else if (Room(1)) {
+            line.push_back(to);
+        } else {
+            return;
+        }
+        from = to;
+    }
+}

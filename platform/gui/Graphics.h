@@ -89,6 +89,11 @@ class TCanvas {
     // LineTo to each point in turn: the same pixels and the same recording, with one change
     // notice at the end. Points equal to the pen position cost only a comparison.
     void PolyLineTo(const TPoint* points, std::size_t count);
+    // Runs draw(0) and draw(1) once each, in either order or at once on two threads.
+    using TPairRunner = std::function<void(const std::function<void(int half)>& draw)>;
+    // PolyLineTo with the copy pen drawn in two halves of the columns, each by one call of draw
+    // through runHalves: the same pixels, recording and notice. The halves share no pixel.
+    void PolyLineTo(const TPoint* points, std::size_t count, const TPairRunner& runHalves);
 
     // Fills [Left, Right) × [Top, Bottom) with the brush colour.
     void FillRect(const TRect& rect);
@@ -108,6 +113,14 @@ class TCanvas {
     // Rasterises from → to (leaving out to) with the current pen, unrecorded; false when no
     // pixel is set.
     bool Rasterise(TPoint from, TPoint to);
+    // PolyLineTo, the copy pen's columns drawn whole or in halves through runHalves.
+    void PolyLine(const TPoint* points, std::size_t count, const TPairRunner* runHalves);
+    // The same within the columns [firstColumn, endColumn) only.
+    bool RasteriseColumns(TPoint from, TPoint to, int firstColumn, int endColumn);
+    // The polyline from pen through points with the copy pen, unrecorded, within the columns
+    // [firstColumn, endColumn) only; false when no pixel is set.
+    bool DrawColumns(TPoint pen, const TPoint* points, std::size_t count, int firstColumn,
+                     int endColumn);
 
     QImage& m_bitmap;
     TPoint m_penPos;

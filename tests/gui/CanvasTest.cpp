@@ -1,5 +1,6 @@
 // Pixel facts of the canvas: one-pixel lines without their end point in every direction, the
 // inverting pen, clipping of far-off lines, rectangle fills and text over the brush.
+#include "DisplayList.h"
 #include "Graphics.h"
 #include "MessageRecorder.h"
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -306,6 +308,71 @@ TEST(CanvasLine, LinesWithFarEndsDrawExactlyTheirVisiblePart) {
         Surface s(Width, Height);
         s.Line(c.from, c.to);
         EXPECT_EQ(s.PixelsNot(White), expected);
+    }
+}
+
+// Drawn in two halves of the columns, in either order, a polyline sets the pixels and records
+// the lines that drawing its segments one by one does; a second colour over the first shows
+// that each pixel keeps its last writer.
+TEST(CanvasLine, PolylinesDrawnInColumnHalvesMatchLineByLine) {
+    constexpr int Width = 23, Height = 17; // the halves meet at column 11
+    using Polyline = std::vector<TPoint>;
+    std::vector<std::pair<const char*, Polyline>> cases = {
+        {"across the middle both ways", {{2, 3}, {20, 9}, {4, 14}, {11, 2}, {10, 16}}},
+        {"ending on either side of the middle", {{10, 5}, {11, 5}, {10, 6}, {12, 7}, {11, 12}}},
+        {"ties at the middle", {{7, 4}, {15, 5}, {7, 6}, {11, 7}, {15, 8}}},
+        {"repeated points", {{11, 1}, {11, 1}, {12, 3}, {12, 3}, {9, 3}}},
+        {"far ends", {{INT_MIN, 4}, {INT_MAX, 12}, {11, INT_MIN}, {-40, 30}, {INT_MAX, INT_MAX}}},
+    };
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> coordinate(-30, 50);
+    for (int k = 0; k < 40; ++k) {
+        Polyline line;
+        for (int i = 0; i < 12; ++i) {
+            line.push_back({coordinate(random), coordinate(random)});
+        }
+        cases.emplace_back("random", line);
+    }
+    const TColor colours[] = {clBlue, RGB(127, 0, 0)};
+    for (const auto& [name, points] : cases) {
+        SCOPED_TRACE(name);
+        Surface byLine(Width, Height);
+        Surface byHalves(Width, Height);
+        TDisplayList lineList;
+        TDisplayList halvesList;
+        byLine.canvas.Recording = &lineList;
+        byHalves.canvas.Recording = &halvesList;
+        int notices = 0;
+        byHalves.canvas.OnChange = [&notices] { ++notices; };
+        // The second colour starts half-way along the first polyline.
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::size_t start = c * points.size() / 2;
+            byLine.canvas.Pen.Color = colours[c];
+            byLine.canvas.MoveTo(points[start].X, points[start].Y);
+            for (std::size_t i = start + 1; i < points.size(); ++i) {
+                byLine.canvas.LineTo(points[i].X, points[i].Y);
+            }
+            byHalves.canvas.Pen.Color = colours[c];
+            byHalves.canvas.MoveTo(points[start].X, points[start].Y);
+            byHalves.canvas.PolyLineTo(points.data() + start + 1, points.size() - start - 1,
+                                       [](const std::function<void(int)>& draw) {
+                                           draw(1);
+                                           draw(0);
+                                       });
+            EXPECT_EQ(byHalves.canvas.PenPos().X, points.back().X);
+            EXPECT_EQ(byHalves.canvas.PenPos().Y, points.back().Y);
+        }
+        EXPECT_EQ(FirstDifference(byHalves.image, byLine.image), "");
+        EXPECT_LE(notices, 2);
+        ASSERT_EQ(halvesList.Polylines().size(), lineList.Polylines().size());
+        for (std::size_t i = 0; i < lineList.Polylines().size(); ++i) {
+            const auto& a = halvesList.Polylines()[i].Points;
+            const auto& b = lineList.Polylines()[i].Points;
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t j = 0; j < a.size(); ++j) {
+                EXPECT_TRUE(a[j].X == b[j].X && a[j].Y == b[j].Y) << i << ", " << j;
+            }
+        }
     }
 }
 
