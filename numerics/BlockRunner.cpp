@@ -43,7 +43,7 @@ constexpr std::uint64_t kMinParallelUnits = 4096;
 // briefly: on a loaded machine a spin takes the core the caller's own work could get, and the
 // caller takes over the blocks of a helper that is slow to wake.
 constexpr auto kHelperSpin = std::chrono::microseconds(200);
-constexpr auto kCloseJobs = std::chrono::microseconds(50);
+constexpr auto kCloseJobs = kHelperSpin;
 constexpr auto kHelperShortSpin = std::chrono::microseconds(5);
 // The caller spins this long for the helper's last block; longer means the helper is not running
 // (it may even share the caller's core), and sleeping lets it run.
@@ -352,7 +352,6 @@ class THelper {
                     CpuRelax();
                 }
             }
-            jobsClose = job != nullptr && std::chrono::steady_clock::now() - idleFrom < kCloseJobs;
             if (job == nullptr) {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_sleeping.store(true);
@@ -362,6 +361,9 @@ class THelper {
                     return;
                 }
             }
+            // Measured to the start of the job, woken or not, so that jobs that come close
+            // again bring the long spin back.
+            jobsClose = std::chrono::steady_clock::now() - idleFrom < kCloseJobs;
             Serve(*job);
         }
     }
