@@ -179,8 +179,9 @@ class TCurvix {
     };
     TColumnCache FColumns;
     // Stretches of at least this many segments are drawn in two halves of the image's columns,
-    // one on each core; below, the hand-over costs more than the half saves.
-    std::size_t FSplitFrom = 256;
+    // one on each core; below, the hand-over costs as much as the helper's half saves (measured
+    // with members of 513 points).
+    std::size_t FSplitFrom = 1024;
 };
 
 // The caption of the title label before the first title is set.

@@ -85,29 +85,17 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
 
 namespace {
 
-// The two halves of a polyline's columns as a job of two points for the block runner.
-class THalves final : public TBlockWork {
+// A polyline's columns as the points of a job for the block runner.
+class TColumnStrips final : public TBlockWork {
   public:
-    explicit THalves(const std::function<void(int)>& draw) : m_draw(draw) {}
+    explicit TColumnStrips(const std::function<void(int, int)>& draw) : m_draw(draw) {}
     void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
-        for (std::size_t half = first; half < last; ++half) {
-            m_draw(static_cast<int>(half));
-        }
+        m_draw(static_cast<int>(first), static_cast<int>(last));
     }
 
   private:
-    const std::function<void(int)>& m_draw;
+    const std::function<void(int, int)>& m_draw;
 };
-
-void DrawHalvesOnBothCores(const std::function<void(int)>& draw) {
-    THalves halves(draw);
-    TBlockPlan plan;
-    plan.Points = 2;
-    plan.BlockSize = 1;
-    // Enough for the runner to hand a half to its helper.
-    plan.UnitsPerPoint = std::uint64_t{1} << 16;
-    RunBlocks(halves, plan);
-}
 
 } // namespace
 
@@ -145,10 +133,24 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     };
     canvas.MoveTo(column(0), rows.Map(point[0].Y));
     TPoint pen = canvas.PenPos();
-    const TCanvas::TPairRunner runHalves = DrawHalvesOnBothCores;
+    // The caller and the helper each draw half of the columns. (Moving the split by who waits
+    // measured slower: the caller, which also maps and records, often takes the helper's half
+    // before it starts, and the balance then gives the caller nearly all.)
+    const TCanvas::TStripRunner runStrips = [](int width,
+                                               const std::function<void(int, int)>& draw) {
+        TColumnStrips strips(draw);
+        TBlockPlan plan;
+        plan.Points = static_cast<std::size_t>(width);
+        plan.BlockSize = plan.Points;
+        // Enough for the runner to hand a range to its helper.
+        plan.UnitsPerPoint = 64;
+        // Columns of one cache line stay with one thread.
+        plan.SplitMultiple = 16;
+        RunBlocks(strips, plan);
+    };
     auto draw = [&](std::size_t mapped) {
         if (mapped >= FSplitFrom) {
-            canvas.PolyLineTo(pixels, mapped, runHalves);
+            canvas.PolyLineTo(pixels, mapped, runStrips);
         } else {
             canvas.PolyLineTo(pixels, mapped);
         }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -182,11 +183,11 @@ void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
     PolyLine(points, count, nullptr);
 }
 
-void TCanvas::PolyLineTo(const TPoint* points, std::size_t count, const TPairRunner& runHalves) {
-    PolyLine(points, count, &runHalves);
+void TCanvas::PolyLineTo(const TPoint* points, std::size_t count, const TStripRunner& runStrips) {
+    PolyLine(points, count, &runStrips);
 }
 
-void TCanvas::PolyLine(const TPoint* points, std::size_t count, const TPairRunner* runHalves) {
+void TCanvas::PolyLine(const TPoint* points, std::size_t count, const TStripRunner* runStrips) {
     if (count == 0) {
         return;
     }
@@ -211,18 +212,18 @@ void TCanvas::PolyLine(const TPoint* points, std::size_t count, const TPairRunne
         if (Recording != nullptr) {
             Recording->AddPolyline(pen, points, count, Pen.Color);
         }
-        if (runHalves == nullptr) {
+        if (runStrips == nullptr) {
             changed = DrawColumns(pen, points, count, 0, width);
         } else {
-            // Each half of the columns sees every segment in order, so each pixel's last writer
-            // is the one drawing every segment in order would leave.
-            const int middle = width / 2;
-            bool halfChanged[2] = {false, false};
-            (*runHalves)([&](int half) {
-                halfChanged[half] = half == 0 ? DrawColumns(pen, points, count, 0, middle)
-                                              : DrawColumns(pen, points, count, middle, width);
+            // Each strip sees every segment in order, so each pixel's last writer is the one
+            // drawing every segment in order would leave.
+            std::atomic<bool> stripChanged{false};
+            (*runStrips)(width, [&](int first, int end) {
+                if (DrawColumns(pen, points, count, first, end)) {
+                    stripChanged.store(true, std::memory_order_relaxed);
+                }
             });
-            changed = halfChanged[0] || halfChanged[1];
+            changed = stripChanged.load(std::memory_order_relaxed);
         }
     }
     m_penPos = points[count - 1];
@@ -272,7 +273,9 @@ bool TCanvas::DrawColumns(TPoint pen, const TPoint* points, std::size_t count, i
                      [value](std::uint32_t& pixel) { pixel = value; });
             }
             changed = true;
-        } else {
+        } else if (!((pen.X < firstColumn && to.X < firstColumn) ||
+                     (pen.X >= endColumn && to.X >= endColumn))) {
+            // (A segment wholly beside the columns, mostly one in the other half, sets none.)
             changed = RasteriseColumns(pen, to, firstColumn, endColumn) || changed;
         }
         pen = to;

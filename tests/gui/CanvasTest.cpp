@@ -311,11 +311,11 @@ TEST(CanvasLine, LinesWithFarEndsDrawExactlyTheirVisiblePart) {
     }
 }
 
-// Drawn in two halves of the columns, in either order, a polyline sets the pixels and records
-// the lines that drawing its segments one by one does; a second colour over the first shows
-// that each pixel keeps its last writer.
-TEST(CanvasLine, PolylinesDrawnInColumnHalvesMatchLineByLine) {
-    constexpr int Width = 23, Height = 17; // the halves meet at column 11
+// Drawn strip by strip, the strips out of order, a polyline sets the pixels and records the
+// lines that drawing its segments one by one does; a second colour over the first shows that
+// each pixel keeps its last writer.
+TEST(CanvasLine, PolylinesDrawnInColumnStripsMatchLineByLine) {
+    constexpr int Width = 23, Height = 17; // strips [0, 11) and [11, 23), then 3 columns wide
     using Polyline = std::vector<TPoint>;
     std::vector<std::pair<const char*, Polyline>> cases = {
         {"across the middle both ways", {{2, 3}, {20, 9}, {4, 14}, {11, 2}, {10, 16}}},
@@ -334,16 +334,27 @@ TEST(CanvasLine, PolylinesDrawnInColumnHalvesMatchLineByLine) {
         cases.emplace_back("random", line);
     }
     const TColor colours[] = {clBlue, RGB(127, 0, 0)};
+    const TCanvas::TStripRunner runHalves = [](int width,
+                                               const std::function<void(int, int)>& draw) {
+        draw(width / 2, width);
+        draw(0, width / 2);
+    };
+    const TCanvas::TStripRunner runNarrowStrips = [](int width,
+                                                     const std::function<void(int, int)>& draw) {
+        for (int end = width; end > 0; end -= 3) {
+            draw(std::max(end - 3, 0), end);
+        }
+    };
     for (const auto& [name, points] : cases) {
         SCOPED_TRACE(name);
         Surface byLine(Width, Height);
-        Surface byHalves(Width, Height);
+        Surface byStrips(Width, Height);
         TDisplayList lineList;
-        TDisplayList halvesList;
+        TDisplayList stripsList;
         byLine.canvas.Recording = &lineList;
-        byHalves.canvas.Recording = &halvesList;
+        byStrips.canvas.Recording = &stripsList;
         int notices = 0;
-        byHalves.canvas.OnChange = [&notices] { ++notices; };
+        byStrips.canvas.OnChange = [&notices] { ++notices; };
         // The second colour starts half-way along the first polyline.
         for (std::size_t c = 0; c < 2; ++c) {
             const std::size_t start = c * points.size() / 2;
@@ -352,21 +363,18 @@ TEST(CanvasLine, PolylinesDrawnInColumnHalvesMatchLineByLine) {
             for (std::size_t i = start + 1; i < points.size(); ++i) {
                 byLine.canvas.LineTo(points[i].X, points[i].Y);
             }
-            byHalves.canvas.Pen.Color = colours[c];
-            byHalves.canvas.MoveTo(points[start].X, points[start].Y);
-            byHalves.canvas.PolyLineTo(points.data() + start + 1, points.size() - start - 1,
-                                       [](const std::function<void(int)>& draw) {
-                                           draw(1);
-                                           draw(0);
-                                       });
-            EXPECT_EQ(byHalves.canvas.PenPos().X, points.back().X);
-            EXPECT_EQ(byHalves.canvas.PenPos().Y, points.back().Y);
+            byStrips.canvas.Pen.Color = colours[c];
+            byStrips.canvas.MoveTo(points[start].X, points[start].Y);
+            byStrips.canvas.PolyLineTo(points.data() + start + 1, points.size() - start - 1,
+                                       c == 0 ? runHalves : runNarrowStrips);
+            EXPECT_EQ(byStrips.canvas.PenPos().X, points.back().X);
+            EXPECT_EQ(byStrips.canvas.PenPos().Y, points.back().Y);
         }
-        EXPECT_EQ(FirstDifference(byHalves.image, byLine.image), "");
+        EXPECT_EQ(FirstDifference(byStrips.image, byLine.image), "");
         EXPECT_LE(notices, 2);
-        ASSERT_EQ(halvesList.Polylines().size(), lineList.Polylines().size());
+        ASSERT_EQ(stripsList.Polylines().size(), lineList.Polylines().size());
         for (std::size_t i = 0; i < lineList.Polylines().size(); ++i) {
-            const auto& a = halvesList.Polylines()[i].Points;
+            const auto& a = stripsList.Polylines()[i].Points;
             const auto& b = lineList.Polylines()[i].Points;
             ASSERT_EQ(a.size(), b.size());
             for (std::size_t j = 0; j < a.size(); ++j) {
