@@ -46,9 +46,9 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
                     PlotPanel->Plot(PolyData, MemberColor, step);
                 } else if (k == MaxIndex) {
                     PlotPanel->SetTitle(title + IntToStr(MaxIndex));
-                    PlotPanel->DrawCurve(PolyData, LastMemberColor, step);
+                    PlotPanel->DrawCurve(PolyData, LastMemberColor, step, TAbscissae::AsBefore);
                 } else {
-                    PlotPanel->DrawCurve(PolyData, MemberColor, step);
+                    PlotPanel->DrawCurve(PolyData, MemberColor, step, TAbscissae::AsBefore);
                 }
                 Shown.Kind = TShownPlot::TKind::Family;
                 Shown.Intervals = Intervals;

@@ -38,8 +38,13 @@ constexpr std::uint64_t kProgressQuantum = std::uint64_t{1} << 20;
 constexpr std::uint64_t kMinParallelUnits = 4096;
 
 // The helper spins this long for the next job before it sleeps: jobs of the family plot come
-// every few microseconds, and a wake-up from sleep takes longer than such a job.
+// every few microseconds, and a wake-up from sleep takes longer than such a job. Once the caller
+// has kept it idle longer than kCloseJobs (drawing a member between two jobs, say), it spins only
+// briefly: on a loaded machine a spin takes the core the caller's own work could get, and the
+// caller takes over the blocks of a helper that is slow to wake.
 constexpr auto kHelperSpin = std::chrono::microseconds(200);
+constexpr auto kCloseJobs = kHelperSpin;
+constexpr auto kHelperShortSpin = std::chrono::microseconds(5);
 // The caller spins this long for the helper's last block; longer means the helper is not running
 // (it may even share the caller's core), and sleeping lets it run.
 constexpr auto kCallerSpin = std::chrono::microseconds(20);
@@ -337,9 +342,11 @@ class THelper {
     }
 
     void Loop() {
+        bool jobsClose = true;
         for (;;) {
             TBlockJob* job = nullptr;
-            const auto spinUntil = std::chrono::steady_clock::now() + kHelperSpin;
+            const auto idleFrom = std::chrono::steady_clock::now();
+            const auto spinUntil = idleFrom + (jobsClose ? kHelperSpin : kHelperShortSpin);
             while ((job = TryEnter()) == nullptr && std::chrono::steady_clock::now() < spinUntil) {
                 for (int i = 0; i < 8; ++i) {
                     CpuRelax();
@@ -354,6 +361,9 @@ class THelper {
                     return;
                 }
             }
+            // Measured to the start of the job, woken or not, so that jobs that come close
+            // again bring the long spin back.
+            jobsClose = std::chrono::steady_clock::now() - idleFrom < kCloseJobs;
             Serve(*job);
         }
     }

@@ -107,6 +107,7 @@ void TCurvix::Reset() {
     // A cleared image shows no curve, so nothing may be read off one; and the next command's
     // samples should not have to share the memory with these.
     FData = TGraphArr();
+    FColumns = TColumnCache();
     if (FImage == nullptr) {
         return;
     }

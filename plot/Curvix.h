@@ -10,6 +10,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// Whether a curve's abscissae are those of the curve drawn before it on the same scales, in the
+// same storage (the members of a family): their columns are then taken from that drawing.
+enum class TAbscissae : std::uint8_t { Own, AsBefore };
 
 class TCurvix {
   public:
@@ -33,7 +38,8 @@ class TCurvix {
     // Draws the points on the current scales; they become the data the cursor reads. progress
     // hears of the points drawn, between stretches; what it throws ends the drawing and reaches
     // the caller, with the stretches before it drawn.
-    void DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {});
+    void DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {},
+                   TAbscissae abscissae = TAbscissae::Own);
 
     // Crosshair cursor and readout, bound to the image's mouse events.
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -93,7 +99,8 @@ class TCurvix {
     void ScaleX();
     void ScaleY();
     void ShowFitError(const std::string& reason);
-    void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress);
+    void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
+                    TAbscissae abscissae);
 
     // Grid and axes. A grid line runs across the whole image through a value of one axis; its
     // tick and label stand at the other axis.
@@ -159,6 +166,22 @@ class TCurvix {
     std::string FFormatY;
     std::string FFontName;
     std::int32_t FFontSize = 0;
+
+    // The columns of the last curve drawn whole, kept for curves of at most MaxPoints points
+    // (4 MB); what they were mapped from and on which X scale.
+    struct TColumnCache {
+        static constexpr std::size_t MaxPoints = std::size_t{1} << 20;
+        const TGraphPoint* Data = nullptr;
+        std::size_t Length = 0;
+        long double Min = 0;
+        long double Scale = 0;
+        std::vector<std::int32_t> Columns;
+    };
+    TColumnCache FColumns;
+    // Stretches of at least this many segments are drawn in two halves of the image's columns,
+    // one on each core; below, the hand-over costs as much as the helper's half saves (measured
+    // with members of 513 points).
+    std::size_t FSplitFrom = 1024;
 };
 
 // The caption of the title label before the first title is set.

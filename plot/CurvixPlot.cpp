@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -49,7 +50,8 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progr
     }
 }
 
-void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress) {
+void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress,
+                        TAbscissae abscissae) {
     HideCursor();
     if (Points.Empty()) {
         ShowMessage("TCurvix : Массив функции не задан");
@@ -70,7 +72,7 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
         }
         TCanvas& canvas = FImage->Canvas();
         canvas.Pen.Color = CurveColor;
-        DrawPoints(canvas, Points, progress);
+        DrawPoints(canvas, Points, progress, abscissae);
         if (FColorBox != nullptr) {
             FColorBox->SetColor(CurveColor);
         }
@@ -81,37 +83,104 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
     }
 }
 
+namespace {
+
+// A polyline's columns as the points of a job for the block runner.
+class TColumnStrips final : public TBlockWork {
+  public:
+    explicit TColumnStrips(const std::function<void(int, int)>& draw) : m_draw(draw) {}
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        m_draw(static_cast<int>(first), static_cast<int>(last));
+    }
+
+  private:
+    const std::function<void(int, int)>& m_draw;
+};
+
+} // namespace
+
 // The points are mapped a stretch at a time into pixels, leaving out those on the pixel before
 // them, and each stretch is drawn as one polyline. A point that cannot be mapped ends the curve
-// after the segments before it are drawn.
-void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress) {
+// after the segments before it are drawn. The columns of a curve drawn whole are kept, so that
+// the next member of a family, which has the same abscissae, maps only its rows.
+void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
+                         TAbscissae abscissae) {
     constexpr std::size_t stretch = 4096;
     TPoint pixels[stretch];
     const TGraphPoint* const point = Points.Data();
     const std::size_t count = Points.Length();
+    const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
+                       FColumns.Length == count && FColumns.Min == FMinX &&
+                       FColumns.Scale == FScaleX && FColumns.Columns.size() == count;
+    if (!reuse) {
+        FColumns = TColumnCache();
+        if (count <= TColumnCache::MaxPoints) {
+            FColumns.Columns.resize(count);
+        }
+    }
+    std::int32_t* const cached = FColumns.Columns.empty() ? nullptr : FColumns.Columns.data();
     TPixelRun columns(AxisX());
     TPixelRun rows(AxisY());
-    canvas.MoveTo(columns.Map(point[0].X), rows.Map(point[0].Y));
+    auto column = [&](std::size_t i) {
+        if (reuse) {
+            return cached[i];
+        }
+        const std::int32_t x = columns.Map(point[i].X);
+        if (cached != nullptr) {
+            cached[i] = x;
+        }
+        return x;
+    };
+    canvas.MoveTo(column(0), rows.Map(point[0].Y));
     TPoint pen = canvas.PenPos();
+    // The caller and the helper each draw half of the columns. (Moving the split by who waits
+    // measured slower: the caller, which also maps and records, often takes the helper's half
+    // before it starts, and the balance then gives the caller nearly all.)
+    const TCanvas::TStripRunner runStrips = [](int width,
+                                               const std::function<void(int, int)>& draw) {
+        TColumnStrips strips(draw);
+        TBlockPlan plan;
+        plan.Points = static_cast<std::size_t>(width);
+        plan.BlockSize = plan.Points;
+        // Enough for the runner to hand a range to its helper.
+        plan.UnitsPerPoint = 64;
+        // Columns of one cache line stay with one thread.
+        plan.SplitMultiple = 16;
+        RunBlocks(strips, plan);
+    };
+    auto draw = [&](std::size_t mapped) {
+        if (mapped >= FSplitFrom) {
+            canvas.PolyLineTo(pixels, mapped, runStrips);
+        } else {
+            canvas.PolyLineTo(pixels, mapped);
+        }
+    };
     for (std::size_t first = 1; first < count; first += stretch) {
         const std::size_t last = std::min(count, first + stretch);
         std::size_t mapped = 0;
         try {
             for (std::size_t i = first; i < last; ++i) {
-                const TPoint to{columns.Map(point[i].X), rows.Map(point[i].Y)};
+                const TPoint to{column(i), rows.Map(point[i].Y)};
                 if (to.X != pen.X || to.Y != pen.Y) {
                     pixels[mapped++] = to;
                     pen = to;
                 }
             }
         } catch (...) {
-            canvas.PolyLineTo(pixels, mapped);
+            FColumns = TColumnCache();
+            draw(mapped);
             throw;
         }
-        canvas.PolyLineTo(pixels, mapped);
+        draw(mapped);
         if (progress) {
             progress(last, count);
         }
+    }
+    if (cached != nullptr && !reuse) {
+        FColumns.Data = point;
+        FColumns.Length = count;
+        FColumns.Min = FMinX;
+        FColumns.Scale = FScaleX;
     }
 }
 

@@ -2,6 +2,21 @@
 
 #include <cstdint>
 
+namespace {
+
+// The step last → to goes straight on from before → last: the cross product of the two steps
+// is 0 and they point one way. Steps between far points reach 2^33, their products 2^66.
+bool StraightOn(TPoint before, TPoint last, TPoint to) {
+    __extension__ using Wide = __int128;
+    const Wide ax = Wide{last.X} - before.X;
+    const Wide ay = Wide{last.Y} - before.Y;
+    const Wide bx = Wide{to.X} - last.X;
+    const Wide by = Wide{to.Y} - last.Y;
+    return ax * by == ay * bx && ax * bx + ay * by > 0;
+}
+
+} // namespace
+
 void TDisplayList::Clear() {
     m_items.clear();
     m_fills.clear();
@@ -45,17 +60,10 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
         TPolyline& line = m_polylines.back();
         const TPoint last = line.Points.back();
         if (line.Color == color && last.X == from.X && last.Y == from.Y) {
-            if (line.Points.size() >= 2) {
-                // Straight on: the cross product of the two steps is 0 and they point one way.
-                const TPoint before = line.Points[line.Points.size() - 2];
-                const std::int64_t ax = std::int64_t{last.X} - before.X;
-                const std::int64_t ay = std::int64_t{last.Y} - before.Y;
-                const std::int64_t bx = std::int64_t{to.X} - last.X;
-                const std::int64_t by = std::int64_t{to.Y} - last.Y;
-                if (ax * by == ay * bx && ax * bx + ay * by > 0) {
-                    line.Points.back() = to;
-                    return;
-                }
+            if (line.Points.size() >= 2 &&
+                StraightOn(line.Points[line.Points.size() - 2], last, to)) {
+                line.Points.back() = to;
+                return;
             }
             if (Room(1)) {
                 line.Points.push_back(to);
@@ -68,4 +76,34 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
     }
     m_items.push_back({TKind::Polyline, m_polylines.size()});
     m_polylines.push_back({color, {from, to}});
+}
+
+void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
+    std::size_t i = 0;
+    while (i < count && points[i].X == from.X && points[i].Y == from.Y) {
+        ++i;
+    }
+    if (i == count || m_full) {
+        return;
+    }
+    // The first line starts or continues a polyline, which then ends at that line's end.
+    AddLine(from, points[i], color);
+    if (m_full) {
+        return;
+    }
+    std::vector<TPoint>& line = m_polylines.back().Points;
+    for (from = points[i++]; i < count; ++i) {
+        const TPoint to = points[i];
+        if (to.X == from.X && to.Y == from.Y) {
+            continue;
+        }
+        if (StraightOn(line[line.size() - 2], from, to)) {
+            line.back() = to;
+        } else if (Room(1)) {
+            line.push_back(to);
+        } else {
+            return;
+        }
+        from = to;
+    }
 }

@@ -41,6 +41,9 @@ class TDisplayList {
     // and ends where the line starts; a line straight on in the same direction replaces the last
     // point instead of adding one.
     void AddLine(TPoint from, TPoint to, TColor color);
+    // AddLine from `from` to each point in turn, leaving out points equal to the one before:
+    // the same list, built without looking up the last polyline for every line.
+    void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
     // Something drawn was not recorded, because the list reached MaxPoints.
     bool Full() const { return m_full; }

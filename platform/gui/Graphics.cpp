@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -118,10 +119,6 @@ void Walk(std::uint32_t* p, long long count, std::ptrdiff_t majorStep, std::ptrd
     }
 }
 
-bool Inside(const TPoint& p, int width, int height) {
-    return p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height;
-}
-
 long long Magnitude(long long v) {
     return v < 0 ? -v : v;
 }
@@ -183,6 +180,14 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
+    PolyLine(points, count, nullptr);
+}
+
+void TCanvas::PolyLineTo(const TPoint* points, std::size_t count, const TStripRunner& runStrips) {
+    PolyLine(points, count, &runStrips);
+}
+
+void TCanvas::PolyLine(const TPoint* points, std::size_t count, const TStripRunner* runStrips) {
     if (count == 0) {
         return;
     }
@@ -193,78 +198,116 @@ void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
         return;
     }
     bool changed = false;
-    TPoint pen = m_penPos;
+    const TPoint pen = m_penPos;
     if (Pen.Mode != pmCopy) {
+        TPoint from = pen;
         for (std::size_t i = 0; i < count; ++i) {
             const TPoint to = points[i];
-            if (to.X != pen.X || to.Y != pen.Y) {
-                changed = Rasterise(pen, to) || changed;
+            if (to.X != from.X || to.Y != from.Y) {
+                changed = Rasterise(from, to) || changed;
             }
-            pen = to;
+            from = to;
         }
     } else {
-        // Most segments of a curve lie inside the bitmap and are a few pixels long: they are
-        // walked here directly, from step 0 as the unclipped general walk starts.
-        const std::uint32_t value = 0xFF000000u | (ColorToRgb(Pen.Color) & 0xFFFFFFu);
-        const std::ptrdiff_t stride = m_bitmap.bytesPerLine() / 4;
-        auto* const bits = reinterpret_cast<std::uint32_t*>(m_bitmap.bits());
-        const auto w = static_cast<unsigned>(width);
-        const auto h = static_cast<unsigned>(height);
-        bool penInside = static_cast<unsigned>(pen.X) < w && static_cast<unsigned>(pen.Y) < h;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TPoint to = points[i];
-            if (to.X == pen.X && to.Y == pen.Y) {
-                continue;
-            }
-            if (Recording != nullptr) {
-                Recording->AddLine(pen, to, Pen.Color);
-            }
-            const bool toInside =
-                static_cast<unsigned>(to.X) < w && static_cast<unsigned>(to.Y) < h;
-            if (penInside && toInside) {
-                const int dx = to.X - pen.X;
-                const int dy = to.Y - pen.Y;
-                const int adx = dx < 0 ? -dx : dx;
-                const int ady = dy < 0 ? -dy : dy;
-                const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
-                const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
-                std::uint32_t* p = bits + pen.Y * stride + pen.X;
-                if (adx >= ady) {
-                    Walk(p, adx, stepX, stepY, -adx, 2LL * ady, 2LL * adx,
-                         [value](std::uint32_t& pixel) { pixel = value; });
-                } else {
-                    Walk(p, ady, stepY, stepX, -ady, 2LL * adx, 2LL * ady,
-                         [value](std::uint32_t& pixel) { pixel = value; });
+        if (Recording != nullptr) {
+            Recording->AddPolyline(pen, points, count, Pen.Color);
+        }
+        if (runStrips == nullptr) {
+            changed = DrawColumns(pen, points, count, 0, width);
+        } else {
+            // Each strip sees every segment in order, so each pixel's last writer is the one
+            // drawing every segment in order would leave.
+            std::atomic<bool> stripChanged{false};
+            (*runStrips)(width, [&](int first, int end) {
+                if (DrawColumns(pen, points, count, first, end)) {
+                    stripChanged.store(true, std::memory_order_relaxed);
                 }
-                changed = true;
-            } else {
-                changed = Rasterise(pen, to) || changed;
-            }
-            pen = to;
-            penInside = toInside;
+            });
+            changed = stripChanged.load(std::memory_order_relaxed);
         }
     }
-    m_penPos = pen;
+    m_penPos = points[count - 1];
     if (changed && OnChange) {
         OnChange();
     }
 }
 
+// The copy-pen polyline within the columns [firstColumn, endColumn). Most segments of a curve
+// lie inside and are a few pixels long: they are walked here directly, from step 0 as the
+// unclipped general walk starts.
+bool TCanvas::DrawColumns(TPoint pen, const TPoint* points, std::size_t count, int firstColumn,
+                          int endColumn) {
+    if (firstColumn >= endColumn) {
+        return false;
+    }
+    bool changed = false;
+    const std::uint32_t value = 0xFF000000u | (ColorToRgb(Pen.Color) & 0xFFFFFFu);
+    const std::ptrdiff_t stride = m_bitmap.bytesPerLine() / 4;
+    auto* const bits = reinterpret_cast<std::uint32_t*>(m_bitmap.bits());
+    const auto w = static_cast<unsigned>(endColumn - firstColumn);
+    const auto h = static_cast<unsigned>(m_bitmap.height());
+    auto inside = [&](TPoint p) {
+        return static_cast<unsigned>(p.X) - static_cast<unsigned>(firstColumn) < w &&
+               static_cast<unsigned>(p.Y) < h;
+    };
+    bool penInside = inside(pen);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TPoint to = points[i];
+        if (to.X == pen.X && to.Y == pen.Y) {
+            continue;
+        }
+        const bool toInside = inside(to);
+        if (penInside && toInside) {
+            const int dx = to.X - pen.X;
+            const int dy = to.Y - pen.Y;
+            const int adx = dx < 0 ? -dx : dx;
+            const int ady = dy < 0 ? -dy : dy;
+            const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+            const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
+            std::uint32_t* p = bits + pen.Y * stride + pen.X;
+            if (adx >= ady) {
+                Walk(p, adx, stepX, stepY, -adx, 2LL * ady, 2LL * adx,
+                     [value](std::uint32_t& pixel) { pixel = value; });
+            } else {
+                Walk(p, ady, stepY, stepX, -ady, 2LL * adx, 2LL * ady,
+                     [value](std::uint32_t& pixel) { pixel = value; });
+            }
+            changed = true;
+        } else if (!((pen.X < firstColumn && to.X < firstColumn) ||
+                     (pen.X >= endColumn && to.X >= endColumn))) {
+            // (A segment wholly beside the columns, mostly one in the other half, sets none.)
+            changed = RasteriseColumns(pen, to, firstColumn, endColumn) || changed;
+        }
+        pen = to;
+        penInside = toInside;
+    }
+    return changed;
+}
+
 // The general line: clipped exactly when an end lies outside, either pen mode.
 bool TCanvas::Rasterise(TPoint from, TPoint to) {
-    const int width = m_bitmap.width();
-    const int height = m_bitmap.height();
-    const long long dx = static_cast<long long>(to.X) - from.X;
+    return RasteriseColumns(from, to, 0, m_bitmap.width());
+}
+
+// The bitmap's columns [firstColumn, endColumn) are taken as a bitmap of their own: a line's
+// steps do not change when both its ends move by the same amount, so the line sets there
+// exactly the pixels that the whole line sets in those columns.
+bool TCanvas::RasteriseColumns(TPoint from, TPoint to, int firstColumn, int endColumn) {
+    const long long width = endColumn - firstColumn;
+    const long long height = m_bitmap.height();
+    const long long fromX = static_cast<long long>(from.X) - firstColumn;
+    const long long toX = static_cast<long long>(to.X) - firstColumn;
+    const long long dx = toX - fromX;
     const long long dy = static_cast<long long>(to.Y) - from.Y;
     const bool xMajor = Magnitude(dx) >= Magnitude(dy);
     StepLine l;
     l.n = std::max(Magnitude(dx), Magnitude(dy));
-    if (l.n == 0) {
+    if (l.n == 0 || width <= 0) {
         return false;
     }
     l.m = std::min(Magnitude(dx), Magnitude(dy));
-    l.a0 = xMajor ? from.X : from.Y;
-    l.b0 = xMajor ? from.Y : from.X;
+    l.a0 = xMajor ? fromX : from.Y;
+    l.b0 = xMajor ? from.Y : fromX;
     l.sa = (xMajor ? dx : dy) < 0 ? -1 : 1;
     l.sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
     l.aLimit = xMajor ? width : height;
@@ -274,8 +317,11 @@ bool TCanvas::Rasterise(TPoint from, TPoint to) {
     long long last = l.n - 1;
     long long q = 0;
     long long e = -l.n;
-    if (!Inside(from, width, height) || !Inside(to, width, height)) {
-        const bool narrow = std::max({Magnitude(from.X), Magnitude(from.Y), Magnitude(to.X),
+    auto inside = [&](long long x, long long y) {
+        return x >= 0 && x < width && y >= 0 && y < height;
+    };
+    if (!inside(fromX, from.Y) || !inside(toX, to.Y)) {
+        const bool narrow = std::max({Magnitude(fromX), Magnitude(from.Y), Magnitude(toX),
                                       Magnitude(to.Y)}) <= NarrowLimit &&
                             width <= NarrowLimit && height <= NarrowLimit;
         const bool visible =
@@ -295,7 +341,7 @@ bool TCanvas::Rasterise(TPoint from, TPoint to) {
     const long long px = xMajor ? a : b;
     const long long py = xMajor ? b : a;
     const std::ptrdiff_t stride = m_bitmap.bytesPerLine() / 4;
-    auto* p = reinterpret_cast<std::uint32_t*>(m_bitmap.bits()) + py * stride + px;
+    auto* p = reinterpret_cast<std::uint32_t*>(m_bitmap.bits()) + py * stride + px + firstColumn;
     const std::ptrdiff_t majorStep = xMajor ? l.sa : l.sa * stride;
     const std::ptrdiff_t minorStep = xMajor ? l.sb * stride : l.sb;
     const long long count = last - first + 1;

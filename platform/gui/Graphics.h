@@ -89,6 +89,13 @@ class TCanvas {
     // LineTo to each point in turn: the same pixels and the same recording, with one change
     // notice at the end. Points equal to the pen position cost only a comparison.
     void PolyLineTo(const TPoint* points, std::size_t count);
+    // Calls draw(first, end) on column ranges that together cover [0, width) once, in any order
+    // or at once on several threads.
+    using TStripRunner =
+        std::function<void(int width, const std::function<void(int first, int end)>& draw)>;
+    // PolyLineTo with the copy pen drawn strip by strip through runStrips: the same pixels,
+    // recording and notice. Strips share no pixel, and each sees every segment in order.
+    void PolyLineTo(const TPoint* points, std::size_t count, const TStripRunner& runStrips);
 
     // Fills [Left, Right) × [Top, Bottom) with the brush colour.
     void FillRect(const TRect& rect);
@@ -108,6 +115,14 @@ class TCanvas {
     // Rasterises from → to (leaving out to) with the current pen, unrecorded; false when no
     // pixel is set.
     bool Rasterise(TPoint from, TPoint to);
+    // PolyLineTo, the copy pen's columns drawn whole or strip by strip through runStrips.
+    void PolyLine(const TPoint* points, std::size_t count, const TStripRunner* runStrips);
+    // The same within the columns [firstColumn, endColumn) only.
+    bool RasteriseColumns(TPoint from, TPoint to, int firstColumn, int endColumn);
+    // The polyline from pen through points with the copy pen, unrecorded, within the columns
+    // [firstColumn, endColumn) only; false when no pixel is set.
+    bool DrawColumns(TPoint pen, const TPoint* points, std::size_t count, int firstColumn,
+                     int endColumn);
 
     QImage& m_bitmap;
     TPoint m_penPos;

@@ -1,5 +1,6 @@
 // Pixel facts of the canvas: one-pixel lines without their end point in every direction, the
 // inverting pen, clipping of far-off lines, rectangle fills and text over the brush.
+#include "DisplayList.h"
 #include "Graphics.h"
 #include "MessageRecorder.h"
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -306,6 +308,79 @@ TEST(CanvasLine, LinesWithFarEndsDrawExactlyTheirVisiblePart) {
         Surface s(Width, Height);
         s.Line(c.from, c.to);
         EXPECT_EQ(s.PixelsNot(White), expected);
+    }
+}
+
+// Drawn strip by strip, the strips out of order, a polyline sets the pixels and records the
+// lines that drawing its segments one by one does; a second colour over the first shows that
+// each pixel keeps its last writer.
+TEST(CanvasLine, PolylinesDrawnInColumnStripsMatchLineByLine) {
+    constexpr int Width = 23, Height = 17; // strips [0, 11) and [11, 23), then 3 columns wide
+    using Polyline = std::vector<TPoint>;
+    std::vector<std::pair<const char*, Polyline>> cases = {
+        {"across the middle both ways", {{2, 3}, {20, 9}, {4, 14}, {11, 2}, {10, 16}}},
+        {"ending on either side of the middle", {{10, 5}, {11, 5}, {10, 6}, {12, 7}, {11, 12}}},
+        {"ties at the middle", {{7, 4}, {15, 5}, {7, 6}, {11, 7}, {15, 8}}},
+        {"repeated points", {{11, 1}, {11, 1}, {12, 3}, {12, 3}, {9, 3}}},
+        {"far ends", {{INT_MIN, 4}, {INT_MAX, 12}, {11, INT_MIN}, {-40, 30}, {INT_MAX, INT_MAX}}},
+    };
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> coordinate(-30, 50);
+    for (int k = 0; k < 40; ++k) {
+        Polyline line;
+        for (int i = 0; i < 12; ++i) {
+            line.push_back({coordinate(random), coordinate(random)});
+        }
+        cases.emplace_back("random", line);
+    }
+    const TColor colours[] = {clBlue, RGB(127, 0, 0)};
+    const TCanvas::TStripRunner runHalves = [](int width,
+                                               const std::function<void(int, int)>& draw) {
+        draw(width / 2, width);
+        draw(0, width / 2);
+    };
+    const TCanvas::TStripRunner runNarrowStrips = [](int width,
+                                                     const std::function<void(int, int)>& draw) {
+        for (int end = width; end > 0; end -= 3) {
+            draw(std::max(end - 3, 0), end);
+        }
+    };
+    for (const auto& [name, points] : cases) {
+        SCOPED_TRACE(name);
+        Surface byLine(Width, Height);
+        Surface byStrips(Width, Height);
+        TDisplayList lineList;
+        TDisplayList stripsList;
+        byLine.canvas.Recording = &lineList;
+        byStrips.canvas.Recording = &stripsList;
+        int notices = 0;
+        byStrips.canvas.OnChange = [&notices] { ++notices; };
+        // The second colour starts half-way along the first polyline.
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::size_t start = c * points.size() / 2;
+            byLine.canvas.Pen.Color = colours[c];
+            byLine.canvas.MoveTo(points[start].X, points[start].Y);
+            for (std::size_t i = start + 1; i < points.size(); ++i) {
+                byLine.canvas.LineTo(points[i].X, points[i].Y);
+            }
+            byStrips.canvas.Pen.Color = colours[c];
+            byStrips.canvas.MoveTo(points[start].X, points[start].Y);
+            byStrips.canvas.PolyLineTo(points.data() + start + 1, points.size() - start - 1,
+                                       c == 0 ? runHalves : runNarrowStrips);
+            EXPECT_EQ(byStrips.canvas.PenPos().X, points.back().X);
+            EXPECT_EQ(byStrips.canvas.PenPos().Y, points.back().Y);
+        }
+        EXPECT_EQ(FirstDifference(byStrips.image, byLine.image), "");
+        EXPECT_LE(notices, 2);
+        ASSERT_EQ(stripsList.Polylines().size(), lineList.Polylines().size());
+        for (std::size_t i = 0; i < lineList.Polylines().size(); ++i) {
+            const auto& a = stripsList.Polylines()[i].Points;
+            const auto& b = lineList.Polylines()[i].Points;
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t j = 0; j < a.size(); ++j) {
+                EXPECT_TRUE(a[j].X == b[j].X && a[j].Y == b[j].Y) << i << ", " << j;
+            }
+        }
     }
 }
 

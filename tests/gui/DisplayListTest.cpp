@@ -65,4 +65,74 @@ TEST(DisplayList, StopsAtItsBoundAndSaysSo) {
     EXPECT_FALSE(list.Full());
 }
 
+// AddPolyline must build the list that AddLine builds segment by segment.
+TEST(DisplayList, APolylineBatchRecordsWhatItsLinesRecord) {
+    using Pts = std::vector<TPoint>;
+    const TColor red = RGB(127, 0, 0);
+    const struct {
+        const char* name;
+        TPoint from;
+        Pts points;
+        TColor color;
+    } cases[] = {
+        {"continues the last line", {4, 4}, {{5, 5}, {6, 6}, {6, 9}, {6, 2}, {7, 2}}, clBlue},
+        {"repeated points left out", {4, 4}, {{4, 4}, {5, 5}, {5, 5}, {7, 7}, {7, 7}}, clBlue},
+        {"only repeats", {4, 4}, {{4, 4}, {4, 4}}, clBlue},
+        {"another colour", {4, 4}, {{4, 5}, {4, 6}, {5, 6}}, red},
+        {"not connected", {0, 9}, {{1, 9}, {2, 8}, {3, 9}}, clBlue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDisplayList lines;
+        TDisplayList batch;
+        for (TDisplayList* list : {&lines, &batch}) {
+            list->AddLine({0, 0}, {2, 2}, clBlue);
+            list->AddLine({2, 2}, {4, 4}, clBlue);
+        }
+        TPoint pen = c.from;
+        for (const TPoint& to : c.points) {
+            if (to.X != pen.X || to.Y != pen.Y) {
+                lines.AddLine(pen, to, c.color);
+            }
+            pen = to;
+        }
+        batch.AddPolyline(c.from, c.points.data(), c.points.size(), c.color);
+        ASSERT_EQ(batch.Polylines().size(), lines.Polylines().size());
+        for (std::size_t i = 0; i < lines.Polylines().size(); ++i) {
+            EXPECT_EQ(PointsOf(batch.Polylines()[i]), PointsOf(lines.Polylines()[i]));
+            EXPECT_EQ(batch.Polylines()[i].Color, lines.Polylines()[i].Color);
+        }
+        EXPECT_EQ(batch.Points(), lines.Points());
+    }
+}
+
+TEST(DisplayList, APolylineBatchStopsAtTheBound) {
+    // A zigzag never merges: one point per line, so the bound falls inside the last batch.
+    auto zigzag = [](std::size_t first, std::size_t count) {
+        std::vector<TPoint> points;
+        for (std::size_t i = first; i < first + count; ++i) {
+            points.push_back({static_cast<int>(i % 1000), static_cast<int>(i % 2)});
+        }
+        return points;
+    };
+    const std::size_t head = TDisplayList::MaxPoints - 4;
+    const std::vector<TPoint> start = zigzag(1, head - 1);
+    const std::vector<TPoint> tail = zigzag(head, 10);
+    TDisplayList lines;
+    TDisplayList batch;
+    for (TDisplayList* list : {&lines, &batch}) {
+        list->AddPolyline({0, 0}, start.data(), start.size(), clBlue);
+    }
+    ASSERT_EQ(batch.Points(), head);
+    TPoint pen = start.back();
+    for (const TPoint& to : tail) {
+        lines.AddLine(pen, to, clBlue);
+        pen = to;
+    }
+    batch.AddPolyline(start.back(), tail.data(), tail.size(), clBlue);
+    EXPECT_TRUE(batch.Full());
+    EXPECT_EQ(batch.Points(), TDisplayList::MaxPoints);
+    EXPECT_EQ(PointsOf(batch.Polylines().back()), PointsOf(lines.Polylines().back()));
+}
+
 } // namespace
