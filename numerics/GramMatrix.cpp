@@ -8,7 +8,6 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -16,10 +15,6 @@
 
 namespace {
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
-// As in the check: the Chebyshev weight is infinite at ±1, so the end samples are taken from their
-// neighbours.
-constexpr long double kChebyshevEndFactor = 5.7L;
 constexpr std::uint64_t kThreads = 2;
 // Progress units: a sine costs about as much as a dozen recurrence steps; a product sample and its
 // share of the quadrature sum about two.
@@ -72,10 +67,7 @@ class TFactorWork final : public TBlockWork {
         if (m_series == TSeries::Chebyshev) {
             for (std::size_t i = std::max<std::size_t>(first, 1); i < std::min(last, m_points - 1);
                  ++i) {
-                const long double x = m_grid[i].X;
-                const long double square = x * x;
-                const long double rest = 1.0L - square;
-                m_roots[i] = std::sqrt(rest);
+                m_roots[i] = ChebyshevWeightRoot(m_grid[i].X);
             }
         }
     }
@@ -88,17 +80,8 @@ class TFactorWork final : public TBlockWork {
     // The check's factor of index k at point i; the rows below k are done.
     long double Sample(std::int32_t k, std::size_t i) const {
         const long double x = m_grid[i].X;
-        const long double index = static_cast<long double>(k);
-        switch (m_series) {
-        case TSeries::Sine:
-            return std::sin((index * x) * kPi);
-        case TSeries::Cosine:
-            return std::cos((index * x) * kPi);
-        case TSeries::SquareWave:
-            return static_cast<long double>(SignOf(std::cos((index * x) * kPi)));
-        case TSeries::Legendre:
-        case TSeries::Chebyshev:
-            break;
+        if (m_series != TSeries::Legendre && m_series != TSeries::Chebyshev) {
+            return TrigFactor(m_series, static_cast<long double>(k), x);
         }
         if (k == 0) {
             return 1.0L;

@@ -13,8 +13,6 @@ namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 constexpr long double kSignDeadZone = 1e-20L;
-// The Chebyshev weight is infinite at ±1: the end samples are extrapolated from their neighbours.
-constexpr long double kChebyshevEndFactor = 5.7L;
 
 long double SinFactor(long double index, long double x) {
     return std::sin((index * x) * kPi);
@@ -40,13 +38,27 @@ long double TrigProduct(TSeries series, long double n, long double m, bool same,
 
 // T_n(x)·T_m(x) divided by the weight's root √(1 − x·x), in that order.
 long double ChebyshevWeighted(long double product, long double x) {
-    const long double square = x * x;
-    const long double rest = 1.0L - square;
-    const long double root = std::sqrt(rest);
-    return product / root;
+    return product / ChebyshevWeightRoot(x);
 }
 
 } // namespace
+
+long double TrigFactor(TSeries series, long double index, long double x) {
+    switch (series) {
+    case TSeries::Sine:
+        return SinFactor(index, x);
+    case TSeries::SquareWave:
+        return static_cast<long double>(SignOf(CosFactor(index, x)));
+    default:
+        return CosFactor(index, x);
+    }
+}
+
+long double ChebyshevWeightRoot(long double x) {
+    const long double square = x * x;
+    const long double rest = 1.0L - square;
+    return std::sqrt(rest);
+}
 
 std::int32_t SignOf(long double x) {
     if (x > kSignDeadZone) {

@@ -16,6 +16,17 @@ enum class TSeries {
     SquareWave, // SignOf(cos(nπx))
 };
 
+// The Chebyshev weight is infinite at ±1: the series' end samples are this many times their
+// neighbours.
+inline constexpr long double kChebyshevEndFactor = 5.7L;
+
+// One factor of a sine, cosine or square-wave product at x, as the check forms it: sin((n·x)·π),
+// cos((n·x)·π) or SignOf(cos((n·x)·π)) (−1, 0 or 1). Only for those three series.
+long double TrigFactor(TSeries series, long double index, long double x);
+
+// The Chebyshev weight's root √(1 − x·x): x·x first, then 1 minus it, then the root.
+long double ChebyshevWeightRoot(long double x);
+
 // 1 for x > 1e-20, −1 for x < −1e-20, 0 otherwise: ±1e-20 themselves give 0.
 std::int32_t SignOf(long double x);
 

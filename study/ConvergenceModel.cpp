@@ -5,8 +5,6 @@
 #include "PlotFiles.h"
 #include "SysUtils.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -144,13 +142,7 @@ void TConvergenceModel::SaveCsv(const QString& path) const {
         }
         text += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        throw TSaveError(file.errorString().toStdString());
-    }
+    SaveText(text, path);
 }
 
 int TConvergenceModel::rowCount(const QModelIndex& parent) const {

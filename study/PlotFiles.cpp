@@ -18,6 +18,13 @@ void Open(QSaveFile& file) {
     }
 }
 
+void Write(QSaveFile& file, const std::string& text) {
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        throw TSaveError(file.errorString().toStdString());
+    }
+}
+
 void Commit(QSaveFile& file) {
     if (!file.commit()) {
         throw TSaveError(file.errorString().toStdString());
@@ -101,6 +108,13 @@ void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
     Commit(file);
 }
 
+void SaveText(const std::string& text, const QString& path) {
+    QSaveFile file(path);
+    Open(file);
+    Write(file, text);
+    Commit(file);
+}
+
 void SaveCsv(const TCsvTable& table, const QString& path, const TSaveProgress& progress) {
     QSaveFile file(path);
     Open(file);
@@ -119,21 +133,15 @@ void SaveCsv(const TCsvTable& table, const QString& path, const TSaveProgress& p
             text += ShortestText(values[c]);
         }
         text += "\r\n";
-        if ((row + 1) % kRowsPerStep == 0 || row + 1 == table.Rows) {
-            if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-                static_cast<qint64>(text.size())) {
-                throw TSaveError(file.errorString().toStdString());
-            }
+        if ((row + 1) % kRowsPerStep == 0) {
+            Write(file, text);
             text.clear();
             if (progress) {
                 progress(row + 1, table.Rows);
             }
         }
     }
-    if (!text.empty() && file.write(text.data(), static_cast<qint64>(text.size())) !=
-                             static_cast<qint64>(text.size())) {
-        throw TSaveError(file.errorString().toStdString());
-    }
+    Write(file, text);
     Commit(file);
 }
 

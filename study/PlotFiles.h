@@ -37,6 +37,9 @@ void SavePng(const QImage& picture, const QString& path);
 void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
              const TSaveProgress& progress = {});
 
+// A whole text, as it stands.
+void SaveText(const std::string& text, const QString& path);
+
 // A CSV table: a header row of the column names, then Rows() rows, each filled by Row(i, values)
 // with one value per column.
 struct TCsvTable {

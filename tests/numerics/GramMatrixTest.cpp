@@ -97,20 +97,12 @@ TEST(GramMatrix, RefusesBeforeAllocating) {
 }
 
 TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
-    std::uint64_t lastDone = 0;
-    int reports = 0;
-    const ProgressFn cancelOnThird = [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_LE(done, total);
-        EXPECT_GE(done, lastDone);
-        lastDone = done;
-        if (++reports == 3) {
-            throw EAbort();
-        }
-    };
+    numerics_test::CancelOnThirdReport cancel;
+    const ProgressFn cancelOnThird = cancel.Callback();
     // About fifty million products: several reports.
     EXPECT_THROW(ComputeGramMatrix(TSeries::Legendre, TQuadRule::LMMR, 20000, 70, cancelOnThird),
                  EAbort);
-    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(cancel.Reports, 3);
 
     const TGramMatrix g = ComputeGramMatrix(TSeries::Chebyshev, TQuadRule::SMSS, 999, 4);
     for (std::int32_t n = 0; n <= 4; ++n) {

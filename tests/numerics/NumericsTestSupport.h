@@ -2,8 +2,10 @@
 // defined bit for bit by its order of operations, within a number of ulps elsewhere.
 #pragma once
 
+#include "BlockRunner.h"
 #include "GraphArr.h"
 #include "Orthogonality.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -65,5 +67,24 @@ inline std::string SeriesName(TSeries series) {
     }
     return "square wave";
 }
+
+// A progress callback that checks the reports go forward and cancels (EAbort) at the third.
+class CancelOnThirdReport {
+  public:
+    ProgressFn Callback() {
+        return [this](std::uint64_t done, std::uint64_t total) {
+            EXPECT_LE(done, total);
+            EXPECT_GE(done, m_lastDone);
+            m_lastDone = done;
+            if (++Reports == 3) {
+                throw EAbort();
+            }
+        };
+    }
+    int Reports = 0;
+
+  private:
+    std::uint64_t m_lastDone = 0;
+};
 
 } // namespace numerics_test

@@ -217,18 +217,10 @@ TEST(SampleProduct, RefusesWhatTheCheckNeverPasses) {
 TEST(SampleProduct, CancelStopsItAndTheNextRunIsWhole) {
     // About twenty million recurrence steps: several progress reports.
     TGraphArr big(2001);
-    std::uint64_t lastDone = 0;
-    int reports = 0;
-    const ProgressFn cancelOnThird = [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_LE(done, total);
-        EXPECT_GE(done, lastDone);
-        lastDone = done;
-        if (++reports == 3) {
-            throw EAbort();
-        }
-    };
+    numerics_test::CancelOnThirdReport cancel;
+    const ProgressFn cancelOnThird = cancel.Callback();
     EXPECT_THROW(SampleProduct(TSeries::Legendre, 10000, 9000, big, 2000, cancelOnThird), EAbort);
-    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(cancel.Reports, 3);
 
     TGraphArr grid(2001);
     FillAbscissae(grid, 2000);
