@@ -35,7 +35,7 @@ constexpr std::uint64_t kProgressQuantum = std::uint64_t{1} << 20;
 // threads share at the split cost about as much as the helper's share saves: measured, a family
 // member of 513 or 1001 points takes as long on two cores as on one, one of 2001 points a quarter
 // less.
-constexpr std::uint64_t kMinParallelUnits = 4096;
+constexpr std::uint64_t kMinParallelUnits = 16384;
 
 // The helper spins this long for the next job before it sleeps: jobs of the family plot come
 // every few microseconds, and a wake-up from sleep takes longer than such a job. Once the caller

@@ -107,8 +107,6 @@ std::vector<long double> TAxisScale::GridValues(long double position, std::uint1
 // in the inverse mapping cannot push it out; it is checked through the forward mapping, and left
 // empty where that check fails (far off the image, or values dwarfed by the window's start).
 void TPixelRun::Bracket(long long rounded) {
-    m_lo = std::numeric_limits<long double>::infinity();
-    m_hi = -m_lo;
     constexpr long long limit = 1LL << 40; // p ± 0.5 exact, the margin well above an ulp
     if (rounded <= -limit || rounded >= limit) {
         return;
@@ -121,5 +119,6 @@ void TPixelRun::Bracket(long long rounded) {
     if (m_axis.Scaled(lo) > below && m_axis.Scaled(hi) < above && lo <= hi) {
         m_lo = lo;
         m_hi = hi;
+        m_bracketed = true;
     }
 }

@@ -69,21 +69,22 @@ struct TAxisScale {
 // monotone and the scale is positive), so once two values lo ≤ hi are known whose scaled values
 // lie strictly within half a pixel of a pixel, every value between them maps to that pixel. The
 // points of a dense curve mostly stay in that bracket, and are only compared. The bracket costs
-// two divisions, so it is formed only when a second value in a row lands on the same pixel: a
-// curve that changes pixel at every point pays just the rounding. NaN and infinities never lie
+// two divisions, so it is formed only when a third value in a row lands on the same pixel: a
+// curve that changes pixel at every point or nearly so pays just the rounding. NaN and infinities never lie
 // in a bracket: they reach the rounding, which refuses them.
 class TPixelRun {
   public:
     explicit TPixelRun(const TAxisScale& axis) : m_axis(axis) {}
 
     std::int32_t Map(long double value) {
-        if (value >= m_lo && value <= m_hi) {
+        // (A flag, not an empty bracket: a curve that changes pixel at every point then pays no
+        // extended comparisons and stores.)
+        if (m_bracketed && value >= m_lo && value <= m_hi) {
             return m_pixel;
         }
         const long long rounded = m_axis.Rounded(value);
         if (m_mapped && rounded == m_rounded) {
-            if (!m_bracketTried) {
-                m_bracketTried = true;
+            if (++m_repeats == 2) {
                 Bracket(rounded);
             }
             return m_pixel;
@@ -91,9 +92,8 @@ class TPixelRun {
         m_mapped = true;
         m_rounded = rounded;
         m_pixel = m_axis.PixelOf(rounded);
-        m_lo = std::numeric_limits<long double>::infinity();
-        m_hi = -m_lo;
-        m_bracketTried = false;
+        m_bracketed = false;
+        m_repeats = 0;
         return m_pixel;
     }
 
@@ -101,10 +101,11 @@ class TPixelRun {
     void Bracket(long long rounded);
 
     TAxisScale m_axis;
-    long double m_lo = std::numeric_limits<long double>::infinity();
-    long double m_hi = -std::numeric_limits<long double>::infinity();
+    long double m_lo = 0; // the bracket, when m_bracketed
+    long double m_hi = 0;
     long long m_rounded = 0;
     std::int32_t m_pixel = 0;
     bool m_mapped = false;
-    bool m_bracketTried = false;
+    bool m_bracketed = false;
+    int m_repeats = 0; // values in a row rounded to m_rounded, after the first
 };

@@ -178,10 +178,6 @@ class TCurvix {
         std::vector<std::int32_t> Columns;
     };
     TColumnCache FColumns;
-    // Stretches of at least this many segments are drawn in two halves of the image's columns,
-    // one on each core; below, the hand-over costs as much as the helper's half saves (measured
-    // with members of 513 points).
-    std::size_t FSplitFrom = 1024;
 };
 
 // The caption of the title label before the first title is set.

@@ -73,7 +73,8 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
         TCanvas& canvas = FImage->Canvas();
         canvas.Pen.Color = CurveColor;
         DrawPoints(canvas, Points, progress, abscissae);
-        if (FColorBox != nullptr) {
+        // (A palette change costs more than drawing a short curve.)
+        if (FColorBox != nullptr && FColorBox->Color() != CurveColor) {
             FColorBox->SetColor(CurveColor);
         }
     } catch (const EAbort&) {
@@ -82,22 +83,6 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
         ShowMessage("TCurvix : не могу прорисовать график");
     }
 }
-
-namespace {
-
-// A polyline's columns as the points of a job for the block runner.
-class TColumnStrips final : public TBlockWork {
-  public:
-    explicit TColumnStrips(const std::function<void(int, int)>& draw) : m_draw(draw) {}
-    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
-        m_draw(static_cast<int>(first), static_cast<int>(last));
-    }
-
-  private:
-    const std::function<void(int, int)>& m_draw;
-};
-
-} // namespace
 
 // The points are mapped a stretch at a time into pixels, leaving out those on the pixel before
 // them, and each stretch is drawn as one polyline. A point that cannot be mapped ends the curve
@@ -133,28 +118,8 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     };
     canvas.MoveTo(column(0), rows.Map(point[0].Y));
     TPoint pen = canvas.PenPos();
-    // The caller and the helper each draw half of the columns. (Moving the split by who waits
-    // measured slower: the caller, which also maps and records, often takes the helper's half
-    // before it starts, and the balance then gives the caller nearly all.)
-    const TCanvas::TStripRunner runStrips = [](int width,
-                                               const std::function<void(int, int)>& draw) {
-        TColumnStrips strips(draw);
-        TBlockPlan plan;
-        plan.Points = static_cast<std::size_t>(width);
-        plan.BlockSize = plan.Points;
-        // Enough for the runner to hand a range to its helper.
-        plan.UnitsPerPoint = 64;
-        // Columns of one cache line stay with one thread.
-        plan.SplitMultiple = 16;
-        RunBlocks(strips, plan);
-    };
-    auto draw = [&](std::size_t mapped) {
-        if (mapped >= FSplitFrom) {
-            canvas.PolyLineTo(pixels, mapped, runStrips);
-        } else {
-            canvas.PolyLineTo(pixels, mapped);
-        }
-    };
+    // The canvas draws on its own thread while the next stretch is mapped.
+    auto draw = [&](std::size_t mapped) { canvas.PolyLineTo(pixels, mapped); };
     for (std::size_t first = 1; first < count; first += stretch) {
         const std::size_t last = std::min(count, first + stretch);
         std::size_t mapped = 0;

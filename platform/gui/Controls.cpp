@@ -292,6 +292,20 @@ TCanvas& TImage::Canvas() {
     return *m_canvas;
 }
 
+const QImage& TImage::Bitmap() const {
+    if (m_canvas) {
+        m_canvas->Settle();
+    }
+    return m_bitmap;
+}
+
+const TDisplayList& TImage::Drawing() const {
+    if (m_canvas) {
+        m_canvas->Settle();
+    }
+    return m_drawing;
+}
+
 // A hidden image is painted whole when it is shown; a pending repaint is cleared by the next
 // paint event, whatever triggered it.
 void TImage::ScheduleRepaint() {
@@ -309,7 +323,7 @@ void TImage::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    painter.drawImage(area.topLeft(), m_bitmap, area);
+    painter.drawImage(area.topLeft(), Bitmap(), area);
 }
 
 bool TImage::ForwardButton(QMouseEvent* event, const TMouseEvent& handler) {

@@ -191,9 +191,10 @@ class TImage : public TControl<QWidget> {
     TCanvas& Canvas();
     // The bitmap's width (0 before the canvas was first used).
     int PictureWidth() const { return m_bitmap.width(); }
-    const QImage& Bitmap() const { return m_bitmap; }
+    // The pixels, with every line drawn so far in them.
+    const QImage& Bitmap() const;
     // What the canvas drew since the bitmap was last filled whole, as vectors.
-    const TDisplayList& Drawing() const { return m_drawing; }
+    const TDisplayList& Drawing() const;
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

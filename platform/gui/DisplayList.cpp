@@ -4,15 +4,28 @@
 
 namespace {
 
-// The step last → to goes straight on from before → last: the cross product of the two steps
-// is 0 and they point one way. Steps between far points reach 2^33, their products 2^66.
-bool StraightOn(TPoint before, TPoint last, TPoint to) {
+// StraightOn for steps of any length: their products reach 2^66.
+[[gnu::noinline]] bool StraightOnFar(std::int64_t px, std::int64_t py, std::int64_t qx,
+                                     std::int64_t qy) {
     __extension__ using Wide = __int128;
-    const Wide ax = Wide{last.X} - before.X;
-    const Wide ay = Wide{last.Y} - before.Y;
-    const Wide bx = Wide{to.X} - last.X;
-    const Wide by = Wide{to.Y} - last.Y;
-    return ax * by == ay * bx && ax * bx + ay * by > 0;
+    return Wide{px} * qy == Wide{py} * qx && Wide{px} * qx + Wide{py} * qy > 0;
+}
+
+// The step last → to goes straight on from before → last: the cross product of the two steps
+// is 0 and they point one way.
+inline bool StraightOn(TPoint before, TPoint last, TPoint to) {
+    const std::int64_t px = std::int64_t{last.X} - before.X;
+    const std::int64_t py = std::int64_t{last.Y} - before.Y;
+    const std::int64_t qx = std::int64_t{to.X} - last.X;
+    const std::int64_t qy = std::int64_t{to.Y} - last.Y;
+    // Steps below 2^30 (every step on an image): products below 2^60, in 64 bits.
+    constexpr std::uint64_t bias = std::uint64_t{1} << 30;
+    if (((static_cast<std::uint64_t>(px) + bias) | (static_cast<std::uint64_t>(py) + bias) |
+         (static_cast<std::uint64_t>(qx) + bias) | (static_cast<std::uint64_t>(qy) + bias)) <
+        2 * bias) {
+        return px * qy == py * qx && px * qx + py * qy > 0;
+    }
+    return StraightOnFar(px, py, qx, qy);
 }
 
 } // namespace
@@ -24,15 +37,6 @@ void TDisplayList::Clear() {
     m_polylines.clear();
     m_points = 0;
     m_full = false;
-}
-
-bool TDisplayList::Room(std::size_t points) {
-    if (m_full || m_points + points > MaxPoints) {
-        m_full = true;
-        return false;
-    }
-    m_points += points;
-    return true;
 }
 
 void TDisplayList::AddFill(const TRect& rect, TColor color) {
@@ -92,6 +96,10 @@ void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t co
         return;
     }
     std::vector<TPoint>& line = m_polylines.back().Points;
+    if (line.size() == 2) {
+        // A new polyline: room for all its points at once rather than by doubling.
+        line.reserve(count - i + 1);
+    }
     for (from = points[i++]; i < count; ++i) {
         const TPoint to = points[i];
         if (to.X == from.X && to.Y == from.Y) {

@@ -45,6 +45,9 @@ class TDisplayList {
     // the same list, built without looking up the last polyline for every line.
     void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
+    // Records nothing more, as when full (what could not be recorded for want of memory).
+    void Abandon() { m_full = true; }
+
     // Something drawn was not recorded, because the list reached MaxPoints.
     bool Full() const { return m_full; }
     bool Empty() const { return m_items.empty(); }
@@ -56,7 +59,14 @@ class TDisplayList {
     const std::vector<TPolyline>& Polylines() const { return m_polylines; }
 
   private:
-    bool Room(std::size_t points);
+    bool Room(std::size_t points) {
+        if (m_full || m_points + points > MaxPoints) {
+            m_full = true;
+            return false;
+        }
+        m_points += points;
+        return true;
+    }
 
     std::vector<TItem> m_items;
     std::vector<TFill> m_fills;

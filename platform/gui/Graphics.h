@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // 32 bits: an RGB triple with red in the lowest byte, or a system colour (high byte 0x80),
@@ -57,6 +58,7 @@ struct TFont {
 };
 
 class TDisplayList;
+class TLineQueue;
 
 struct TPoint {
     int X = 0;
@@ -80,6 +82,9 @@ class TCanvas {
     TFont Font;
 
     explicit TCanvas(QImage& bitmap);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
 
     void MoveTo(int x, int y);
     // From the pen position to (x, y), leaving out (x, y); the pen moves there. Always one pixel
@@ -87,15 +92,13 @@ class TCanvas {
     void LineTo(int x, int y);
     TPoint PenPos() const { return m_penPos; }
     // LineTo to each point in turn: the same pixels and the same recording, with one change
-    // notice at the end. Points equal to the pen position cost only a comparison.
+    // notice. The copy pen's lines are drawn on a thread of the canvas's own while the caller
+    // goes on: they reach the bitmap and the recording when Settle is called, as every other
+    // drawing operation does first.
     void PolyLineTo(const TPoint* points, std::size_t count);
-    // Calls draw(first, end) on column ranges that together cover [0, width) once, in any order
-    // or at once on several threads.
-    using TStripRunner =
-        std::function<void(int width, const std::function<void(int first, int end)>& draw)>;
-    // PolyLineTo with the copy pen drawn strip by strip through runStrips: the same pixels,
-    // recording and notice. Strips share no pixel, and each sees every segment in order.
-    void PolyLineTo(const TPoint* points, std::size_t count, const TStripRunner& runStrips);
+    // Waits until every line drawn is in the bitmap and the recording. Call it before reading
+    // the bitmap's pixels, or the recording, or changing them by other means.
+    void Settle();
 
     // Fills [Left, Right) × [Top, Bottom) with the brush colour.
     void FillRect(const TRect& rect);
@@ -115,15 +118,8 @@ class TCanvas {
     // Rasterises from → to (leaving out to) with the current pen, unrecorded; false when no
     // pixel is set.
     bool Rasterise(TPoint from, TPoint to);
-    // PolyLineTo, the copy pen's columns drawn whole or strip by strip through runStrips.
-    void PolyLine(const TPoint* points, std::size_t count, const TStripRunner* runStrips);
-    // The same within the columns [firstColumn, endColumn) only.
-    bool RasteriseColumns(TPoint from, TPoint to, int firstColumn, int endColumn);
-    // The polyline from pen through points with the copy pen, unrecorded, within the columns
-    // [firstColumn, endColumn) only; false when no pixel is set.
-    bool DrawColumns(TPoint pen, const TPoint* points, std::size_t count, int firstColumn,
-                     int endColumn);
 
     QImage& m_bitmap;
     TPoint m_penPos;
+    std::unique_ptr<TLineQueue> m_lines; // made at the first copy-pen polyline
 };

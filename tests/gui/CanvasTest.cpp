@@ -311,21 +311,22 @@ TEST(CanvasLine, LinesWithFarEndsDrawExactlyTheirVisiblePart) {
     }
 }
 
-// Drawn strip by strip, the strips out of order, a polyline sets the pixels and records the
-// lines that drawing its segments one by one does; a second colour over the first shows that
-// each pixel keeps its last writer.
-TEST(CanvasLine, PolylinesDrawnInColumnStripsMatchLineByLine) {
-    constexpr int Width = 23, Height = 17; // strips [0, 11) and [11, 23), then 3 columns wide
+// Drawn in the background, a polyline sets the pixels and records the lines that drawing its
+// segments one by one does. The polylines come in pieces and in colours that change (each pixel
+// keeps its last writer) or repeat (lines of one colour are gathered before they are written);
+// a copy of the bitmap taken between them keeps what it showed.
+TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
+    constexpr int Width = 23, Height = 17;
     using Polyline = std::vector<TPoint>;
     std::vector<std::pair<const char*, Polyline>> cases = {
-        {"across the middle both ways", {{2, 3}, {20, 9}, {4, 14}, {11, 2}, {10, 16}}},
-        {"ending on either side of the middle", {{10, 5}, {11, 5}, {10, 6}, {12, 7}, {11, 12}}},
-        {"ties at the middle", {{7, 4}, {15, 5}, {7, 6}, {11, 7}, {15, 8}}},
-        {"repeated points", {{11, 1}, {11, 1}, {12, 3}, {12, 3}, {9, 3}}},
+        {"steep and shallow both ways", {{2, 3}, {20, 9}, {4, 14}, {11, 2}, {10, 16}, {12, 0}}},
+        {"ties", {{7, 4}, {15, 5}, {7, 6}, {11, 7}, {15, 8}, {14, 16}, {13, 0}}},
+        {"repeated points", {{11, 1}, {11, 1}, {12, 3}, {12, 3}, {9, 3}, {9, 3}}},
         {"far ends", {{INT_MIN, 4}, {INT_MAX, 12}, {11, INT_MIN}, {-40, 30}, {INT_MAX, INT_MAX}}},
     };
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> coordinate(-30, 50);
+    std::uniform_int_distribution<int> inside(0, 16);
     for (int k = 0; k < 40; ++k) {
         Polyline line;
         for (int i = 0; i < 12; ++i) {
@@ -333,52 +334,58 @@ TEST(CanvasLine, PolylinesDrawnInColumnStripsMatchLineByLine) {
         }
         cases.emplace_back("random", line);
     }
-    const TColor colours[] = {clBlue, RGB(127, 0, 0)};
-    const TCanvas::TStripRunner runHalves = [](int width,
-                                               const std::function<void(int, int)>& draw) {
-        draw(width / 2, width);
-        draw(0, width / 2);
-    };
-    const TCanvas::TStripRunner runNarrowStrips = [](int width,
-                                                     const std::function<void(int, int)>& draw) {
-        for (int end = width; end > 0; end -= 3) {
-            draw(std::max(end - 3, 0), end);
-        }
-    };
+    // Longer than the pieces handed to the drawing thread.
+    Polyline longLine;
+    for (int i = 0; i < 10000; ++i) {
+        longLine.push_back({inside(random), inside(random)});
+    }
+    cases.emplace_back("long", longLine);
+    const TColor blue = clBlue;
+    const TColor red = RGB(127, 0, 0);
+    const std::vector<std::vector<TColor>> orders = {{blue, red, blue, red}, {blue, blue, blue, red}};
     for (const auto& [name, points] : cases) {
-        SCOPED_TRACE(name);
-        Surface byLine(Width, Height);
-        Surface byStrips(Width, Height);
-        TDisplayList lineList;
-        TDisplayList stripsList;
-        byLine.canvas.Recording = &lineList;
-        byStrips.canvas.Recording = &stripsList;
-        int notices = 0;
-        byStrips.canvas.OnChange = [&notices] { ++notices; };
-        // The second colour starts half-way along the first polyline.
-        for (std::size_t c = 0; c < 2; ++c) {
-            const std::size_t start = c * points.size() / 2;
-            byLine.canvas.Pen.Color = colours[c];
-            byLine.canvas.MoveTo(points[start].X, points[start].Y);
-            for (std::size_t i = start + 1; i < points.size(); ++i) {
-                byLine.canvas.LineTo(points[i].X, points[i].Y);
+        for (const auto& colours : orders) {
+            SCOPED_TRACE(name);
+            Surface byLine(Width, Height);
+            Surface inBackground(Width, Height);
+            TDisplayList lineList;
+            TDisplayList backgroundList;
+            byLine.canvas.Recording = &lineList;
+            inBackground.canvas.Recording = &backgroundList;
+            QImage copy;
+            QImage copyAsDrawn;
+            // Each colour draws a quarter of the polyline, the last one to its end.
+            const std::size_t quarter = points.size() / 4;
+            for (std::size_t c = 0; c < colours.size(); ++c) {
+                const std::size_t start = c * quarter;
+                const std::size_t end = c + 1 == colours.size() ? points.size() : start + quarter;
+                byLine.canvas.Pen.Color = colours[c];
+                byLine.canvas.MoveTo(points[start].X, points[start].Y);
+                for (std::size_t i = start + 1; i < end; ++i) {
+                    byLine.canvas.LineTo(points[i].X, points[i].Y);
+                }
+                inBackground.canvas.Pen.Color = colours[c];
+                inBackground.canvas.MoveTo(points[start].X, points[start].Y);
+                inBackground.canvas.PolyLineTo(points.data() + start + 1, end - start - 1);
+                EXPECT_EQ(inBackground.canvas.PenPos().X, points[end - 1].X);
+                EXPECT_EQ(inBackground.canvas.PenPos().Y, points[end - 1].Y);
+                if (c == 1) {
+                    inBackground.canvas.Settle();
+                    copy = inBackground.image;
+                    copyAsDrawn = copy.copy();
+                }
             }
-            byStrips.canvas.Pen.Color = colours[c];
-            byStrips.canvas.MoveTo(points[start].X, points[start].Y);
-            byStrips.canvas.PolyLineTo(points.data() + start + 1, points.size() - start - 1,
-                                       c == 0 ? runHalves : runNarrowStrips);
-            EXPECT_EQ(byStrips.canvas.PenPos().X, points.back().X);
-            EXPECT_EQ(byStrips.canvas.PenPos().Y, points.back().Y);
-        }
-        EXPECT_EQ(FirstDifference(byStrips.image, byLine.image), "");
-        EXPECT_LE(notices, 2);
-        ASSERT_EQ(stripsList.Polylines().size(), lineList.Polylines().size());
-        for (std::size_t i = 0; i < lineList.Polylines().size(); ++i) {
-            const auto& a = stripsList.Polylines()[i].Points;
-            const auto& b = lineList.Polylines()[i].Points;
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t j = 0; j < a.size(); ++j) {
-                EXPECT_TRUE(a[j].X == b[j].X && a[j].Y == b[j].Y) << i << ", " << j;
+            inBackground.canvas.Settle();
+            EXPECT_EQ(FirstDifference(inBackground.image, byLine.image), "");
+            EXPECT_EQ(FirstDifference(copy, copyAsDrawn), "");
+            ASSERT_EQ(backgroundList.Polylines().size(), lineList.Polylines().size());
+            for (std::size_t i = 0; i < lineList.Polylines().size(); ++i) {
+                const auto& a = backgroundList.Polylines()[i].Points;
+                const auto& b = lineList.Polylines()[i].Points;
+                ASSERT_EQ(a.size(), b.size());
+                for (std::size_t j = 0; j < a.size(); ++j) {
+                    EXPECT_TRUE(a[j].X == b[j].X && a[j].Y == b[j].Y) << i << ", " << j;
+                }
             }
         }
     }

@@ -269,21 +269,17 @@ TEST_F(CurvixTest, DrawsTheSamePixelsAsDrawingEverySegment) {
          Sampled(100, -1, 1, [](long double x) { return x / 4 + Noise(x) / 100; })},
         {"noise denser than the columns", Sampled(50000, -1, 1, Noise)},
     };
-    // Drawn on one thread, and in column halves on two even for the shortest stretches.
-    for (const std::size_t splitFrom : {std::numeric_limits<std::size_t>::max(), std::size_t{1}}) {
-        for (auto& c : curves) {
-            SCOPED_TRACE(testing::Message() << c.name << ", halves from " << splitFrom);
-            Build(521, 576);
-            Peer().SplitFrom() = splitFrom;
-            Panel->Plot(c.data, clBlue);
-            ASSERT_TRUE(Recorder.Boxes.empty());
-            const QImage drawn = Bitmap();
-            const auto recorded = Polylines(Panel->Image()->Drawing());
-            Peer().RedrawFrame();
-            DrawEverySegment(*Panel, c.data, clBlue);
-            EXPECT_EQ(drawn, Bitmap());
-            EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));
-        }
+    for (auto& c : curves) {
+        SCOPED_TRACE(c.name);
+        Build(521, 576);
+        Panel->Plot(c.data, clBlue);
+        ASSERT_TRUE(Recorder.Boxes.empty());
+        const QImage drawn = Bitmap();
+        const auto recorded = Polylines(Panel->Image()->Drawing());
+        Peer().RedrawFrame();
+        DrawEverySegment(*Panel, c.data, clBlue);
+        EXPECT_EQ(drawn, Bitmap());
+        EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));
     }
 }
 
@@ -295,29 +291,37 @@ TGraphArr Duplicate(const TGraphArr& data) {
 }
 
 // Members of a family share their abscissae: drawn with their columns taken from the member
-// before, in alternating colours so that the order shows, they must leave what drawing every
-// segment of every member leaves. A member on other abscissae must not take those columns.
+// before, they must leave what drawing every segment of every member leaves. Colours change at
+// every member, so that the order shows, or run (as a family's members do), so that lines of
+// one colour gathered before they are written show too. A member on other abscissae must not
+// take those columns.
 TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
-    const TColor colours[] = {clBlue, RGB(127, 0, 0), RGB(0, 127, 0)};
-    for (const std::size_t splitFrom : {std::numeric_limits<std::size_t>::max(), std::size_t{1}}) {
-        SCOPED_TRACE(testing::Message() << "halves from " << splitFrom);
+    const TColor blue = clBlue;
+    const TColor red = RGB(127, 0, 0);
+    const TColor green = RGB(0, 127, 0);
+    const std::vector<std::vector<TColor>> orders = {
+        {blue, red, green, blue, red, green},
+        {blue, blue, blue, blue, blue, red},
+        {blue, blue, red, red, blue, blue},
+    };
+    for (const auto& colours : orders) {
         Build(521, 576);
-        Peer().SplitFrom() = splitFrom;
         TGraphArr family = Sampled(1500, -1, 1, Noise);
         TGraphArr other = Sampled(1500, -0.5L, 2, Noise);
         std::vector<std::pair<TGraphArr, TColor>> drawn;
         Panel->Plot(family, colours[0]);
         drawn.emplace_back(Duplicate(family), colours[0]);
-        for (int k = 1; k < 6; ++k) {
+        for (std::size_t k = 1; k < colours.size(); ++k) {
             for (std::size_t i = 0; i < family.Length(); ++i) {
                 // Spikes far off the image now and then.
                 const long double x = family[i].X;
-                family[i].Y = i % 97 == 0 ? 1e6L * k : Noise(x * (k + 1)) * (k % 2 ? 1 : -1);
+                family[i].Y = i % 97 == 0 ? 1e6L * static_cast<long double>(k)
+                                          : Noise(x * static_cast<long double>(k + 1)) *
+                                                (k % 2 ? 1 : -1);
             }
-            const TColor colour = colours[k % 3];
             const TGraphArr& member = k == 3 ? other : family;
-            Panel->DrawCurve(member, colour, {}, TAbscissae::AsBefore);
-            drawn.emplace_back(Duplicate(member), colour);
+            Panel->DrawCurve(member, colours[k], {}, TAbscissae::AsBefore);
+            drawn.emplace_back(Duplicate(member), colours[k]);
         }
         const QImage image = Bitmap();
         const auto recorded = Polylines(Panel->Image()->Drawing());

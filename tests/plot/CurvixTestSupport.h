@@ -33,8 +33,6 @@ class TCurvixPeer {
     long double& AxisPosX() { return m_panel.FAxisPosX; }
     long double& AxisPosY() { return m_panel.FAxisPosY; }
     long double& ScaleY() { return m_panel.FScaleY; }
-    // Stretches of at least this many segments are drawn on two threads.
-    std::size_t& SplitFrom() { return m_panel.FSplitFrom; }
 
   private:
     TCurvix& m_panel;

@@ -1,0 +1,326 @@
+#include "LineQueue.h"
+
+#include "DisplayList.h"
+#include "StepLine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <bit>
+#include <utility>
+
+namespace {
+
+// Points handed to the drawing thread at a time, and the most such pieces waiting for it
+// (about 2 MB), so that a producer far ahead of the drawing waits instead of piling up memory.
+constexpr std::size_t PiecePoints = 4096;
+constexpr std::size_t MaxQueued = 64;
+
+constexpr std::size_t WordBits = 64;
+
+// How long the drawing thread looks out for more lines before it sleeps.
+constexpr std::chrono::microseconds SpinTime{50};
+
+// Sets the bits lo … hi (inclusive) of a bit array.
+void SetBits(std::uint64_t* words, std::size_t lo, std::size_t hi) {
+    const std::size_t first = lo / WordBits;
+    const std::size_t last = hi / WordBits;
+    const std::uint64_t head = ~std::uint64_t{0} << (lo % WordBits);
+    const std::uint64_t tail = ~std::uint64_t{0} >> (WordBits - 1 - hi % WordBits);
+    if (first == last) {
+        words[first] |= head & tail;
+        return;
+    }
+    words[first] |= head;
+    std::fill(words + first + 1, words + last, ~std::uint64_t{0});
+    words[last] |= tail;
+}
+
+} // namespace
+
+TLineQueue::TLineQueue(QImage& bitmap) : m_bitmap(bitmap) {}
+
+TLineQueue::~TLineQueue() {
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_stop = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColor color, QRgb rgb,
+                     TDisplayList* recording) {
+    if (count == 0) {
+        return;
+    }
+    // The drawing thread writes through a pointer taken here. Taking it may detach the bitmap
+    // from a copy, which must not happen under the thread's feet: settle first.
+    const bool sized = m_bitmap.width() == m_width && m_bitmap.height() == m_height;
+    if (!sized || !m_bitmap.isDetached() ||
+        m_bitmap.constBits() != reinterpret_cast<const uchar*>(m_bits)) {
+        Settle();
+        m_bits = reinterpret_cast<std::uint32_t*>(m_bitmap.bits());
+        m_stride = m_bitmap.bytesPerLine() / 4;
+        if (!sized) {
+            m_width = m_bitmap.width();
+            m_height = m_bitmap.height();
+            m_columnWords = (static_cast<std::size_t>(m_height) + WordBits - 1) / WordBits;
+            m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords, 0);
+            m_dirtyFirst = m_width;
+            m_dirtyEnd = 0;
+        }
+    }
+    const std::uint32_t value = 0xFF000000u | (rgb & 0xFFFFFFu);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t piece = std::min(PiecePoints, count - done);
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_settled.wait(lock, [this] { return m_jobs.size() < MaxQueued; });
+        std::vector<TPoint> buffer;
+        if (!m_spare.empty()) {
+            buffer = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        lock.unlock();
+        buffer.assign(points + done, points + done + piece);
+        TJob job{from, std::move(buffer), color, value, recording};
+        lock.lock();
+        m_jobs.push_back(std::move(job));
+        m_posted.fetch_add(1, std::memory_order_relaxed);
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { Run(); });
+        }
+        lock.unlock();
+        m_wake.notify_one();
+        from = points[done + piece - 1];
+        done += piece;
+    }
+}
+
+void TLineQueue::Settle() {
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_settled.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    }
+    Flush();
+}
+
+void TLineQueue::Run() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        if (m_jobs.empty() && !m_stop) {
+            // A producer drawing curve after curve posts the next within microseconds: looking
+            // out for it a little while costs less than falling asleep and being woken.
+            const std::uint64_t seen = m_posted.load(std::memory_order_relaxed);
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + SpinTime;
+            while (m_posted.load(std::memory_order_relaxed) == seen &&
+                   std::chrono::steady_clock::now() < until) {
+                for (int i = 0; i < 64; ++i) {
+                    __builtin_ia32_pause();
+                }
+            }
+            lock.lock();
+        }
+        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        if (m_stop) {
+            return;
+        }
+        TJob job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        Draw(job);
+        lock.lock();
+        m_busy = false;
+        m_spare.push_back(std::move(job.Points));
+        m_settled.notify_all();
+    }
+}
+
+void TLineQueue::Draw(const TJob& job) {
+    const TPoint* points = job.Points.data();
+    const std::size_t count = job.Points.size();
+    if (job.Recording != nullptr) {
+        try {
+            job.Recording->AddPolyline(job.From, points, count, job.Color);
+        } catch (...) {
+            // Out of memory for the vectors: what cannot be recorded is left out, as beyond
+            // the list's bound.
+            job.Recording->Abandon();
+        }
+    }
+    if (job.Value != m_maskValue) {
+        Flush();
+        m_maskValue = job.Value;
+    }
+    // A line that moves at most one column right sets a run of rows in its start column and
+    // perhaps one in the next. The runs a polyline of such lines sets in a column join up (each
+    // ends next to the point the following line starts from, which that line sets), so a column
+    // is gathered as one span of rows and set at once when the polyline leaves it. Rows and
+    // columns off the bitmap are cut off the span then, as clipping leaves them out.
+    TPoint pen = job.From;
+    long long lo = std::numeric_limits<long long>::max(); // the pen's column's span, rows
+    long long hi = std::numeric_limits<long long>::min(); // [lo, hi]; empty while lo > hi
+    for (std::size_t i = 0; i < count; ++i) {
+        const TPoint to = points[i];
+        if (to.X == pen.X && to.Y == pen.Y) {
+            continue;
+        }
+        const long long dx = static_cast<long long>(to.X) - pen.X;
+        if (static_cast<unsigned long long>(dx) <= 1) {
+            const long long ya = pen.Y;
+            const long long yb = to.Y;
+            const long long sy = yb < ya ? -1 : 1;
+            const long long n = (yb - ya) * sy;
+            // Steps in the start column: all when straight down or up; otherwise the first
+            // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one.
+            const long long here = dx == 0 ? n : std::max((n + 1) / 2, 1LL);
+            const long long last = ya + sy * (here - 1);
+            lo = std::min({lo, ya, last});
+            hi = std::max({hi, ya, last});
+            if (dx == 1) {
+                SetSpan(pen.X, lo, hi);
+                const long long first = ya + sy * here;
+                const long long end = yb - sy;
+                lo = here < n ? std::min(first, end) : std::numeric_limits<long long>::max();
+                hi = here < n ? std::max(first, end) : std::numeric_limits<long long>::min();
+            }
+        } else {
+            SetSpan(pen.X, lo, hi);
+            lo = std::numeric_limits<long long>::max();
+            hi = std::numeric_limits<long long>::min();
+            MaskLine(pen, to);
+        }
+        pen = to;
+    }
+    SetSpan(pen.X, lo, hi);
+}
+
+void TLineQueue::SetSpan(long long column, long long lo, long long hi) {
+    lo = std::max(lo, 0LL);
+    hi = std::min(hi, static_cast<long long>(m_height) - 1);
+    if (lo > hi || column < 0 || column >= m_width) {
+        return;
+    }
+    SetRun(column, lo, hi);
+    m_dirtyFirst = std::min(m_dirtyFirst, static_cast<int>(column));
+    m_dirtyEnd = std::max(m_dirtyEnd, static_cast<int>(column) + 1);
+}
+
+// The pixels of the canvas's line rule, as bits. A line inside the bitmap that is steeper than
+// diagonal is a run of rows in each column it crosses; any other line is walked pixel by pixel.
+void TLineQueue::MaskLine(TPoint from, TPoint to) {
+    const auto width = static_cast<unsigned>(m_width);
+    const auto height = static_cast<unsigned>(m_height);
+    const auto columnBits = static_cast<std::ptrdiff_t>(m_columnWords * WordBits);
+    std::uint64_t* const mask = m_mask.data();
+    auto setBit = [mask](std::ptrdiff_t position) {
+        mask[position / WordBits] |= std::uint64_t{1} << (position % WordBits);
+    };
+    const bool inside = static_cast<unsigned>(from.X) < width &&
+                        static_cast<unsigned>(from.Y) < height &&
+                        static_cast<unsigned>(to.X) < width && static_cast<unsigned>(to.Y) < height;
+    if (inside) {
+        const long long dx = to.X - from.X;
+        const long long dy = to.Y - from.Y;
+        const long long adx = dx < 0 ? -dx : dx;
+        const long long ady = dy < 0 ? -dy : dy;
+        if (ady > adx) {
+            // Steps [S(k), S(k + 1)) lie in column k, S(k) = ⌈(2·n·k − n) / (2·m)⌉: the steps
+            // whose minor offset q is k. S(k + 1) = ⌈A / (2·m)⌉ with A = 2·n·k + n is carried
+            // as A's quotient and remainder, so that a line costs two divisions at most.
+            const long long n = ady;
+            const long long m = adx;
+            const long long sx = dx < 0 ? -1 : 1;
+            const long long sy = dy < 0 ? -1 : 1;
+            auto run = [&](long long k, long long start, long long end) {
+                const long long first = from.Y + sy * start;
+                const long long last = from.Y + sy * (end - 1);
+                SetRun(from.X + sx * k, std::min(first, last), std::max(first, last));
+            };
+            if (m == 0) {
+                run(0, 0, n);
+            } else if (m == 1) {
+                const long long half = (n + 1) / 2;
+                run(0, 0, half);
+                run(1, half, n);
+            } else {
+                const long long twoM = 2 * m;
+                long long quotient = n / twoM;
+                long long remainder = n % twoM;
+                const long long quotientStep = n / m;
+                const long long remainderStep = (2 * n) % twoM;
+                long long start = 0;
+                for (long long k = 0; k <= m; ++k) {
+                    long long end = n;
+                    if (k < m) {
+                        end = quotient + (remainder > 0 ? 1 : 0);
+                        quotient += quotientStep;
+                        remainder += remainderStep;
+                        if (remainder >= twoM) {
+                            remainder -= twoM;
+                            ++quotient;
+                        }
+                    }
+                    if (end > start) {
+                        run(k, start, end);
+                    }
+                    start = end;
+                }
+            }
+        } else {
+            steplines::TLineRun run;
+            run.X = from.X;
+            run.Y = from.Y;
+            run.MajorSign = dx < 0 ? -1 : 1;
+            run.MinorSign = dy < 0 ? -1 : 1;
+            run.Count = adx;
+            run.E = -adx;
+            run.TwoM = 2 * ady;
+            run.TwoN = 2 * adx;
+            steplines::Walk(run, from.X * columnBits + from.Y, columnBits, 1, setBit);
+        }
+    } else {
+        steplines::TLineRun run;
+        if (!steplines::VisibleRun(from, to, width, height, run)) {
+            return;
+        }
+        steplines::Walk(run, static_cast<std::ptrdiff_t>(run.X) * columnBits + run.Y, columnBits,
+                        1, setBit);
+    }
+    // The pixels set lie between the ends' columns.
+    m_dirtyFirst = std::min(m_dirtyFirst, std::max(std::min(from.X, to.X), 0));
+    m_dirtyEnd = std::max(m_dirtyEnd, std::min(std::max(from.X, to.X), m_width - 1) + 1);
+}
+
+void TLineQueue::SetRun(long long column, long long fromRow, long long toRow) {
+    const auto base = static_cast<std::size_t>(column) * m_columnWords * WordBits;
+    SetBits(m_mask.data(), base + static_cast<std::size_t>(fromRow),
+            base + static_cast<std::size_t>(toRow));
+}
+
+void TLineQueue::Flush() {
+    const std::uint32_t value = m_maskValue;
+    for (int x = m_dirtyFirst; x < m_dirtyEnd; ++x) {
+        std::uint64_t* const column = m_mask.data() + static_cast<std::size_t>(x) * m_columnWords;
+        for (std::size_t w = 0; w < m_columnWords; ++w) {
+            std::uint64_t word = column[w];
+            if (word == 0) {
+                continue;
+            }
+            column[w] = 0;
+            std::uint32_t* const top =
+                m_bits + x + static_cast<std::ptrdiff_t>(w * WordBits) * m_stride;
+            do {
+                top[std::countr_zero(word) * m_stride] = value;
+                word &= word - 1;
+            } while (word != 0);
+        }
+    }
+    m_dirtyFirst = m_width;
+    m_dirtyEnd = 0;
+}
