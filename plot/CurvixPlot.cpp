@@ -120,15 +120,29 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     TPoint pen = canvas.PenPos();
     // The canvas draws on its own thread while the next stretch is mapped.
     auto draw = [&](std::size_t mapped) { canvas.PolyLineTo(pixels, mapped); };
+    // Whether most points of the last stretch changed pixel; a family's members are alike.
+    bool sparse = reuse && FColumns.Sparse;
     for (std::size_t first = 1; first < count; first += stretch) {
         const std::size_t last = std::min(count, first + stretch);
         std::size_t mapped = 0;
         try {
-            for (std::size_t i = first; i < last; ++i) {
-                const TPoint to{column(i), rows.Map(point[i].Y)};
-                if (to.X != pen.X || to.Y != pen.Y) {
-                    pixels[mapped++] = to;
+            if (sparse) {
+                // Every row rounded, and points on the pen's pixel dropped without a branch:
+                // where most points change pixel, both would be mispredicted often.
+                const TAxisScale axisY = AxisY();
+                for (std::size_t i = first; i < last; ++i) {
+                    const TPoint to{column(i), axisY.PixelOf(axisY.Rounded(point[i].Y))};
+                    pixels[mapped] = to;
+                    mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
                     pen = to;
+                }
+            } else {
+                for (std::size_t i = first; i < last; ++i) {
+                    const TPoint to{column(i), rows.Map(point[i].Y)};
+                    if (to.X != pen.X || to.Y != pen.Y) {
+                        pixels[mapped++] = to;
+                        pen = to;
+                    }
                 }
             }
         } catch (...) {
@@ -137,10 +151,12 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
             throw;
         }
         draw(mapped);
+        sparse = 2 * mapped > last - first;
         if (progress) {
             progress(last, count);
         }
     }
+    FColumns.Sparse = sparse;
     if (cached != nullptr && !reuse) {
         FColumns.Data = point;
         FColumns.Length = count;

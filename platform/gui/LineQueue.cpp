@@ -21,19 +21,19 @@ constexpr std::size_t WordBits = 64;
 // How long the drawing thread looks out for more lines before it sleeps.
 constexpr std::chrono::microseconds SpinTime{50};
 
-// Sets the bits lo … hi (inclusive) of a bit array.
-void SetBits(std::uint64_t* words, std::size_t lo, std::size_t hi) {
+// Sets the bits lo … hi (inclusive) of a bit array. Most runs lie within two words: those are
+// set without a branch (a run within one word sets it twice).
+inline void SetBits(std::uint64_t* words, std::size_t lo, std::size_t hi) {
     const std::size_t first = lo / WordBits;
     const std::size_t last = hi / WordBits;
     const std::uint64_t head = ~std::uint64_t{0} << (lo % WordBits);
     const std::uint64_t tail = ~std::uint64_t{0} >> (WordBits - 1 - hi % WordBits);
-    if (first == last) {
-        words[first] |= head & tail;
-        return;
+    const bool one = first == last;
+    words[first] |= one ? head & tail : head;
+    words[last] |= one ? head & tail : tail;
+    if (last > first + 1) {
+        std::fill(words + first + 1, words + last, ~std::uint64_t{0});
     }
-    words[first] |= head;
-    std::fill(words + first + 1, words + last, ~std::uint64_t{0});
-    words[last] |= tail;
 }
 
 } // namespace
@@ -70,6 +70,10 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColo
             m_height = m_bitmap.height();
             m_columnWords = (static_cast<std::size_t>(m_height) + WordBits - 1) / WordBits;
             m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords, 0);
+            m_spanLo.assign(static_cast<std::size_t>(m_width) + 2,
+                            std::numeric_limits<long long>::max());
+            m_spanHi.assign(static_cast<std::size_t>(m_width) + 2,
+                            std::numeric_limits<long long>::min());
             m_dirtyFirst = m_width;
             m_dirtyEnd = 0;
         }
@@ -159,17 +163,22 @@ void TLineQueue::Draw(const TJob& job) {
     }
     // A line that moves at most one column right sets a run of rows in its start column and
     // perhaps one in the next. The runs a polyline of such lines sets in a column join up (each
-    // ends next to the point the following line starts from, which that line sets), so a column
-    // is gathered as one span of rows and set at once when the polyline leaves it. Rows and
-    // columns off the bitmap are cut off the span then, as clipping leaves them out.
+    // ends next to the point the following line starts from, which that line sets, and the
+    // polyline does not come back to a column it left), so each column's runs are gathered as
+    // one span of rows, without a branch, and set at once. Rows and columns off the bitmap are
+    // cut off the spans then, as clipping leaves them out. Any other line is masked at once,
+    // the spans gathered before it set first.
+    constexpr long long none = std::numeric_limits<long long>::max();
+    const long long lastSlot = m_width + 1;
+    // Slots 0 and width + 1 stand for every column left and right of the bitmap.
+    auto slot = [lastSlot](long long x) { return std::clamp(x + 1, 0LL, lastSlot); };
+    long long* const spanLo = m_spanLo.data();
+    long long* const spanHi = m_spanHi.data();
     TPoint pen = job.From;
-    long long lo = std::numeric_limits<long long>::max(); // the pen's column's span, rows
-    long long hi = std::numeric_limits<long long>::min(); // [lo, hi]; empty while lo > hi
+    long long firstSlot = slot(pen.X);
+    long long endSlot = firstSlot;
     for (std::size_t i = 0; i < count; ++i) {
         const TPoint to = points[i];
-        if (to.X == pen.X && to.Y == pen.Y) {
-            continue;
-        }
         const long long dx = static_cast<long long>(to.X) - pen.X;
         if (static_cast<unsigned long long>(dx) <= 1) {
             const long long ya = pen.Y;
@@ -177,38 +186,54 @@ void TLineQueue::Draw(const TJob& job) {
             const long long sy = yb < ya ? -1 : 1;
             const long long n = (yb - ya) * sy;
             // Steps in the start column: all when straight down or up; otherwise the first
-            // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one.
+            // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one. None for a
+            // repeated point.
             const long long here = dx == 0 ? n : std::max((n + 1) / 2, 1LL);
             const long long last = ya + sy * (here - 1);
-            lo = std::min({lo, ya, last});
-            hi = std::max({hi, ya, last});
-            if (dx == 1) {
-                SetSpan(pen.X, lo, hi);
-                const long long first = ya + sy * here;
-                const long long end = yb - sy;
-                lo = here < n ? std::min(first, end) : std::numeric_limits<long long>::max();
-                hi = here < n ? std::max(first, end) : std::numeric_limits<long long>::min();
-            }
+            const long long at = slot(pen.X);
+            const bool any = here > 0;
+            spanLo[at] = std::min(spanLo[at], any ? std::min(ya, last) : none);
+            spanHi[at] = std::max(spanHi[at], any ? std::max(ya, last) : -none);
+            // The rest in the next column (none when the line stays in its column).
+            const long long first = ya + sy * here;
+            const long long end = yb - sy;
+            const bool next = here < n;
+            const long long following = slot(to.X);
+            spanLo[following] =
+                std::min(spanLo[following], next ? std::min(first, end) : none);
+            spanHi[following] =
+                std::max(spanHi[following], next ? std::max(first, end) : -none);
+            endSlot = std::max(endSlot, following);
         } else {
-            SetSpan(pen.X, lo, hi);
-            lo = std::numeric_limits<long long>::max();
-            hi = std::numeric_limits<long long>::min();
+            SetSpans(firstSlot, endSlot);
             MaskLine(pen, to);
+            firstSlot = slot(to.X);
+            endSlot = firstSlot;
         }
         pen = to;
     }
-    SetSpan(pen.X, lo, hi);
+    SetSpans(firstSlot, endSlot);
 }
 
-void TLineQueue::SetSpan(long long column, long long lo, long long hi) {
-    lo = std::max(lo, 0LL);
-    hi = std::min(hi, static_cast<long long>(m_height) - 1);
-    if (lo > hi || column < 0 || column >= m_width) {
-        return;
+void TLineQueue::SetSpans(long long firstSlot, long long lastSlot) {
+    const long long from = std::max(firstSlot, 1LL);
+    const long long to = std::min(lastSlot, static_cast<long long>(m_width));
+    const long long bottom = static_cast<long long>(m_height) - 1;
+    for (long long at = from; at <= to; ++at) {
+        const long long lo = std::max(m_spanLo[static_cast<std::size_t>(at)], 0LL);
+        const long long hi = std::min(m_spanHi[static_cast<std::size_t>(at)], bottom);
+        if (lo <= hi) {
+            SetRun(at - 1, lo, hi);
+        }
     }
-    SetRun(column, lo, hi);
-    m_dirtyFirst = std::min(m_dirtyFirst, static_cast<int>(column));
-    m_dirtyEnd = std::max(m_dirtyEnd, static_cast<int>(column) + 1);
+    if (from <= to) {
+        m_dirtyFirst = std::min(m_dirtyFirst, static_cast<int>(from - 1));
+        m_dirtyEnd = std::max(m_dirtyEnd, static_cast<int>(to));
+    }
+    std::fill(m_spanLo.begin() + firstSlot, m_spanLo.begin() + lastSlot + 1,
+              std::numeric_limits<long long>::max());
+    std::fill(m_spanHi.begin() + firstSlot, m_spanHi.begin() + lastSlot + 1,
+              std::numeric_limits<long long>::min());
 }
 
 // The pixels of the canvas's line rule, as bits. A line inside the bitmap that is steeper than
