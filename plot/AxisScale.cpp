@@ -106,19 +106,3 @@ std::vector<long double> TAxisScale::GridValues(long double position, std::uint1
 // The bracket of the pixel of `rounded`, a millionth of a pixel inside its edges so that rounding
 // in the inverse mapping cannot push it out; it is checked through the forward mapping, and left
 // empty where that check fails (far off the image, or values dwarfed by the window's start).
-void TPixelRun::Bracket(long long rounded) {
-    constexpr long long limit = 1LL << 40; // p ± 0.5 exact, the margin well above an ulp
-    if (rounded <= -limit || rounded >= limit) {
-        return;
-    }
-    constexpr long double margin = 1e-6L;
-    const long double below = static_cast<long double>(rounded) - 0.5L;
-    const long double above = static_cast<long double>(rounded) + 0.5L;
-    const long double lo = m_axis.Min + (below + margin) / m_axis.Scale;
-    const long double hi = m_axis.Min + (above - margin) / m_axis.Scale;
-    if (m_axis.Scaled(lo) > below && m_axis.Scaled(hi) < above && lo <= hi) {
-        m_lo = lo;
-        m_hi = hi;
-        m_bracketed = true;
-    }
-}

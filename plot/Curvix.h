@@ -176,7 +176,6 @@ class TCurvix {
         long double Min = 0;
         long double Scale = 0;
         std::vector<std::int32_t> Columns;
-        bool Sparse = false; // most points of the curve's last stretch changed pixel
     };
     TColumnCache FColumns;
 };

@@ -85,13 +85,17 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
 }
 
 // The points are mapped a stretch at a time into pixels, leaving out those on the pixel before
-// them, and each stretch is drawn as one polyline. A point that cannot be mapped ends the curve
-// after the segments before it are drawn. The columns of a curve drawn whole are kept, so that
-// the next member of a family, which has the same abscissae, maps only its rows.
+// them (without a branch: where most points change pixel it would be mispredicted often), and
+// each stretch is drawn as one polyline. A point that cannot be mapped ends the curve after the
+// segments before it are drawn. The columns of a curve drawn whole are kept, so that the next
+// member of a family, which has the same abscissae, maps only its rows.
 void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
                          TAbscissae abscissae) {
     constexpr std::size_t stretch = 4096;
+    constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
     TPoint pixels[stretch];
+    std::int64_t rows[stretch];
+    std::int64_t columns[stretch];
     const TGraphPoint* const point = Points.Data();
     const std::size_t count = Points.Length();
     const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
@@ -104,59 +108,46 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
         }
     }
     std::int32_t* const cached = FColumns.Columns.empty() ? nullptr : FColumns.Columns.data();
-    TPixelRun columns(AxisX());
-    TPixelRun rows(AxisY());
-    auto column = [&](std::size_t i) {
-        if (reuse) {
-            return cached[i];
-        }
-        const std::int32_t x = columns.Map(point[i].X);
-        if (cached != nullptr) {
-            cached[i] = x;
-        }
-        return x;
-    };
-    canvas.MoveTo(column(0), rows.Map(point[0].Y));
+    const TAxisScale axisX = AxisX();
+    const TAxisScale axisY = AxisY();
+    const std::int32_t firstColumn = reuse ? cached[0] : axisX.PixelOf(axisX.Rounded(point[0].X));
+    if (cached != nullptr) {
+        cached[0] = firstColumn;
+    }
+    canvas.MoveTo(firstColumn, axisY.PixelOf(axisY.Rounded(point[0].Y)));
     TPoint pen = canvas.PenPos();
-    // The canvas draws on its own thread while the next stretch is mapped.
-    auto draw = [&](std::size_t mapped) { canvas.PolyLineTo(pixels, mapped); };
-    // Whether most points of the last stretch changed pixel; a family's members are alike.
-    bool sparse = reuse && FColumns.Sparse;
     for (std::size_t first = 1; first < count; first += stretch) {
-        const std::size_t last = std::min(count, first + stretch);
-        std::size_t mapped = 0;
-        try {
-            if (sparse) {
-                // Every row rounded, and points on the pen's pixel dropped without a branch:
-                // where most points change pixel, both would be mispredicted often.
-                const TAxisScale axisY = AxisY();
-                for (std::size_t i = first; i < last; ++i) {
-                    const TPoint to{column(i), axisY.PixelOf(axisY.Rounded(point[i].Y))};
-                    pixels[mapped] = to;
-                    mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
-                    pen = to;
-                }
-            } else {
-                for (std::size_t i = first; i < last; ++i) {
-                    const TPoint to{column(i), rows.Map(point[i].Y)};
-                    if (to.X != pen.X || to.Y != pen.Y) {
-                        pixels[mapped++] = to;
-                        pen = to;
-                    }
-                }
+        const std::size_t length = std::min(count - first, stretch);
+        std::size_t valid =
+            RoundScaled(&point[first].Y, stride, length, axisY.Min, axisY.Scale, rows);
+        if (!reuse) {
+            valid = RoundScaled(&point[first].X, stride, valid, axisX.Min, axisX.Scale, columns);
+            for (std::size_t i = 0; i < valid; ++i) {
+                columns[i] = axisX.PixelOf(columns[i]);
             }
-        } catch (...) {
-            FColumns = TColumnCache();
-            draw(mapped);
-            throw;
+            if (cached != nullptr) {
+                std::copy_n(columns, valid, cached + first);
+            }
+        } else {
+            std::copy_n(cached + first, valid, columns);
         }
-        draw(mapped);
-        sparse = 2 * mapped > last - first;
+        std::size_t mapped = 0;
+        for (std::size_t i = 0; i < valid; ++i) {
+            const TPoint to{static_cast<std::int32_t>(columns[i]), axisY.PixelOf(rows[i])};
+            pixels[mapped] = to;
+            mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
+            pen = to;
+        }
+        // The canvas draws on its own thread while the next stretch is mapped.
+        canvas.PolyLineTo(pixels, mapped);
+        if (valid < length) {
+            FColumns = TColumnCache();
+            throw EInvalidOp();
+        }
         if (progress) {
-            progress(last, count);
+            progress(first + length, count);
         }
     }
-    FColumns.Sparse = sparse;
     if (cached != nullptr && !reuse) {
         FColumns.Data = point;
         FColumns.Length = count;

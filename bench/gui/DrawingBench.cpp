@@ -2,6 +2,7 @@
 // in the same run. Run: build/default/bench/orthopoly_gui_bench
 #include "Curvix.h"
 #include "Dialogs.h"
+#include "DisplayList.h"
 #include "FamilySampler.h"
 #include "MainForm.h"
 #include "Polynomials.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,34 @@ void BM_Curve_DrawCurve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Curve_DrawCurve)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The canvas alone: 2000 polylines of 513 points that change pixel at every point, as the
+// members of a wide family do, then the wait until they are in the bitmap. Argument 1: recorded.
+void BM_Canvas_NoisyPolylines(benchmark::State& state) {
+    QImage image(440, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(image);
+    TDisplayList recording;
+    if (state.range(0) != 0) {
+        canvas.Recording = &recording;
+    }
+    std::vector<TPoint> member(513);
+    std::uint32_t seed = 1;
+    for (std::size_t i = 0; i < member.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        member[i] = {static_cast<int>(i * 439 / 512), 200 + static_cast<int>(seed >> 26)};
+    }
+    for (auto _ : state) {
+        canvas.FillRect({0, 0, image.width(), image.height()});
+        for (int k = 0; k < 2000; ++k) {
+            canvas.Pen.Color = k == 1999 ? RGB(127, 0, 0) : clBlue;
+            canvas.MoveTo(member[0].X, member[0].Y + k % 7);
+            canvas.PolyLineTo(member.data() + 1, member.size() - 1);
+        }
+        canvas.Settle();
+    }
+}
+BENCHMARK(BM_Canvas_NoisyPolylines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The family plot as first written: every member evaluated from scratch at every point.
 void PlotLegendreFromScratch(std::int32_t intervals, std::int32_t maxIndex) {

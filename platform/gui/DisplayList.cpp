@@ -31,6 +31,16 @@ inline bool StraightOn(TPoint before, TPoint last, TPoint to) {
 } // namespace
 
 void TDisplayList::Clear() {
+    // The polylines' storage is kept for the next picture, up to a bound: a plot drawn again
+    // and again then allocates (and faults in) nothing.
+    for (TPolyline& line : m_polylines) {
+        const std::size_t capacity = line.Points.capacity();
+        if (m_spareCapacity + capacity <= MaxSparePoints) {
+            m_spareCapacity += capacity;
+            line.Points.clear();
+            m_spare.push_back(std::move(line.Points));
+        }
+    }
     m_items.clear();
     m_fills.clear();
     m_texts.clear();
@@ -78,8 +88,16 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
     if (!Room(2)) {
         return;
     }
+    std::vector<TPoint> points;
+    if (!m_spare.empty()) {
+        points = std::move(m_spare.back());
+        m_spare.pop_back();
+        m_spareCapacity -= points.capacity();
+    }
+    points.push_back(from);
+    points.push_back(to);
     m_items.push_back({TKind::Polyline, m_polylines.size()});
-    m_polylines.push_back({color, {from, to}});
+    m_polylines.push_back({color, std::move(points)});
 }
 
 void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {

@@ -70,9 +70,9 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColo
             m_height = m_bitmap.height();
             m_columnWords = (static_cast<std::size_t>(m_height) + WordBits - 1) / WordBits;
             m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords, 0);
-            m_spanLo.assign(static_cast<std::size_t>(m_width) + 2,
+            m_spanLo.assign(static_cast<std::size_t>(m_width) + 3,
                             std::numeric_limits<long long>::max());
-            m_spanHi.assign(static_cast<std::size_t>(m_width) + 2,
+            m_spanHi.assign(static_cast<std::size_t>(m_width) + 3,
                             std::numeric_limits<long long>::min());
             m_dirtyFirst = m_width;
             m_dirtyEnd = 0;
@@ -82,7 +82,12 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColo
     for (std::size_t done = 0; done < count;) {
         const std::size_t piece = std::min(PiecePoints, count - done);
         std::unique_lock<std::mutex> lock(m_lock);
-        m_settled.wait(lock, [this] { return m_jobs.size() < MaxQueued; });
+        if (m_jobs.size() >= MaxQueued) {
+            // Woken once half the queue is drawn, not at every piece.
+            m_roomWanted = true;
+            m_settled.wait(lock, [this] { return m_jobs.size() <= MaxQueued / 2; });
+            m_roomWanted = false;
+        }
         std::vector<TPoint> buffer;
         if (!m_spare.empty()) {
             buffer = std::move(m_spare.back());
@@ -107,7 +112,9 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColo
 void TLineQueue::Settle() {
     {
         std::unique_lock<std::mutex> lock(m_lock);
+        m_settleWanted = true;
         m_settled.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+        m_settleWanted = false;
     }
     Flush();
 }
@@ -141,7 +148,10 @@ void TLineQueue::Run() {
         lock.lock();
         m_busy = false;
         m_spare.push_back(std::move(job.Points));
-        m_settled.notify_all();
+        if ((m_roomWanted && m_jobs.size() <= MaxQueued / 2) ||
+            (m_settleWanted && m_jobs.empty())) {
+            m_settled.notify_all();
+        }
     }
 }
 
@@ -168,9 +178,10 @@ void TLineQueue::Draw(const TJob& job) {
     // one span of rows, without a branch, and set at once. Rows and columns off the bitmap are
     // cut off the spans then, as clipping leaves them out. Any other line is masked at once,
     // the spans gathered before it set first.
-    constexpr long long none = std::numeric_limits<long long>::max();
     const long long lastSlot = m_width + 1;
-    // Slots 0 and width + 1 stand for every column left and right of the bitmap.
+    // Slots 0 and width + 1 stand for every column left and right of the bitmap; slot
+    // width + 2 takes the empty runs, and is never read.
+    const long long emptySlot = m_width + 2;
     auto slot = [lastSlot](long long x) { return std::clamp(x + 1, 0LL, lastSlot); };
     long long* const spanLo = m_spanLo.data();
     long long* const spanHi = m_spanHi.data();
@@ -179,6 +190,9 @@ void TLineQueue::Draw(const TJob& job) {
     long long endSlot = firstSlot;
     for (std::size_t i = 0; i < count; ++i) {
         const TPoint to = points[i];
+        if (to.X == pen.X && to.Y == pen.Y) {
+            continue;
+        }
         const long long dx = static_cast<long long>(to.X) - pen.X;
         if (static_cast<unsigned long long>(dx) <= 1) {
             const long long ya = pen.Y;
@@ -186,23 +200,21 @@ void TLineQueue::Draw(const TJob& job) {
             const long long sy = yb < ya ? -1 : 1;
             const long long n = (yb - ya) * sy;
             // Steps in the start column: all when straight down or up; otherwise the first
-            // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one. None for a
-            // repeated point.
+            // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one.
             const long long here = dx == 0 ? n : std::max((n + 1) / 2, 1LL);
             const long long last = ya + sy * (here - 1);
             const long long at = slot(pen.X);
-            const bool any = here > 0;
-            spanLo[at] = std::min(spanLo[at], any ? std::min(ya, last) : none);
-            spanHi[at] = std::max(spanHi[at], any ? std::max(ya, last) : -none);
-            // The rest in the next column (none when the line stays in its column).
+            const long long hereLo = std::min(ya, last);
+            spanLo[at] = std::min(spanLo[at], hereLo);
+            spanHi[at] = std::max(spanHi[at], ya + last - hereLo);
+            // The rest in the next column, when the line moves there and has steps left.
             const long long first = ya + sy * here;
             const long long end = yb - sy;
-            const bool next = here < n;
             const long long following = slot(to.X);
-            spanLo[following] =
-                std::min(spanLo[following], next ? std::min(first, end) : none);
-            spanHi[following] =
-                std::max(spanHi[following], next ? std::max(first, end) : -none);
+            const long long rest = here < n ? following : emptySlot;
+            const long long restLo = std::min(first, end);
+            spanLo[rest] = std::min(spanLo[rest], restLo);
+            spanHi[rest] = std::max(spanHi[rest], first + end - restLo);
             endSlot = std::max(endSlot, following);
         } else {
             SetSpans(firstSlot, endSlot);

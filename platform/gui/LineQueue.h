@@ -64,7 +64,8 @@ class TLineQueue {
     std::size_t m_columnWords = 0; // mask words per column
     std::vector<std::uint64_t> m_mask;
     std::uint32_t m_maskValue = 0;
-    // Rows gathered per column (slot = column + 1; 0 and width + 1 for off the bitmap).
+    // Rows gathered per column (slot = column + 1; 0 and width + 1 for off the bitmap, width + 2
+    // for nothing).
     std::vector<long long> m_spanLo;
     std::vector<long long> m_spanHi;
     int m_dirtyFirst = 0; // columns [m_dirtyFirst, m_dirtyEnd) may hold bits
@@ -77,6 +78,8 @@ class TLineQueue {
     std::vector<std::vector<TPoint>> m_spare; // drawn jobs' buffers, for reuse
     std::atomic<std::uint64_t> m_posted{0}; // jobs ever queued
     bool m_busy = false;
+    bool m_roomWanted = false;   // the owner waits for room in the queue
+    bool m_settleWanted = false; // the owner waits for everything to be drawn
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -37,6 +37,14 @@ inline std::int64_t RoundToInt64(long double value) {
 #endif
 }
 
+// Rounds (values[i · stride] − min) × scale to out[i] for i = 0, 1, … count − 1, each exactly as
+// RoundToInt64 rounds that expression (extended subtraction, then multiplication), stopping at
+// the first value RoundToInt64 would refuse. Returns that value's index, or count. Leaves no
+// flag set that those roundings would not have set. A loop of many values keeps min and scale in
+// registers, which inline calls of RoundToInt64 do not.
+std::size_t RoundScaled(const long double* values, std::size_t stride, std::size_t count,
+                        long double min, long double scale, std::int64_t* out);
+
 // Refuses (EOutOfMemory) a request of count elements of elementSize bytes that overflows size_t
 // or exceeds the memory this process can still take (machine, control group, rlimits; Memory.h).
 void CheckAllocation(std::size_t count, std::size_t elementSize);

@@ -72,12 +72,13 @@ TEST(AxisScaleTest, RefusesValuesBeyondThe64BitRange) {
         SCOPED_TRACE(static_cast<double>(value));
         EXPECT_THROW(columns.ToPixel(value), EInvalidOp);
         EXPECT_THROW(rows.ToPixel(value), EInvalidOp);
-        EXPECT_THROW(TPixelRun(rows).Map(value), EInvalidOp);
+        std::int64_t rounded = 0;
+        EXPECT_EQ(RoundScaled(&value, 1, 1, rows.Min, rows.Scale, &rounded), 0U);
     }
 }
 
-// The fast path must agree with ToPixel bit for bit, whatever order the values come in.
-TEST(AxisScaleTest, PixelRunMapsLikeToPixel) {
+// The curve drawing rounds values in batches: it must agree with ToPixel bit for bit.
+TEST(AxisScaleTest, BatchRoundingMapsLikeToPixel) {
     const struct {
         const char* name;
         TAxisScale axis;
@@ -87,21 +88,26 @@ TEST(AxisScaleTest, PixelRunMapsLikeToPixel) {
         // Scale 1 with steps of 1/4 below: every other value lies on a pixel half.
         {"rows 0 … 531", Scale(0, 1, 532, Rows), -10, 540},
         {"window far from zero", Scale(1e15L, 500, 501, Columns), 1e15L - 1, 1e15L + 2},
+        {"far off the image", Scale(0, 1, 532, Rows), -9e18L, 9e18L},
     };
     std::mt19937_64 random(123242);
     for (const auto& s : scales) {
         SCOPED_TRACE(s.name);
         std::vector<long double> values;
-        for (long double v = s.lo; v <= s.hi; v += 0.25L / s.axis.Scale) {
+        for (long double v = s.lo; v <= s.hi && values.size() < 20000; v += 0.25L / s.axis.Scale) {
             values.push_back(v);
         }
         std::uniform_real_distribution<long double> anywhere(s.lo, s.hi);
         for (int i = 0; i < 2000; ++i) {
             values.push_back(anywhere(random));
         }
-        TPixelRun run(s.axis);
-        for (long double v : values) {
-            ASSERT_EQ(run.Map(v), s.axis.ToPixel(v)) << static_cast<double>(v);
+        std::vector<std::int64_t> rounded(values.size());
+        ASSERT_EQ(RoundScaled(values.data(), 1, values.size(), s.axis.Min, s.axis.Scale,
+                              rounded.data()),
+                  values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            ASSERT_EQ(s.axis.PixelOf(rounded[i]), s.axis.ToPixel(values[i]))
+                << static_cast<double>(values[i]);
         }
     }
 }

@@ -6,7 +6,9 @@
 #include <cfenv>
 #include <cstdint>
 #include <limits>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,58 @@ TEST(RoundToInt64, RefusesWhatHasNoInt64) {
         EXPECT_THROW(RoundToInt64(value), EInvalidOp);
         EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << "FE_INVALID left set";
     }
+}
+
+// The batch rounds every value of the table, spread one apart in an array of pairs (the
+// other half of each pair must be skipped), after the subtraction and the multiplication.
+TEST(RoundScaled, RoundsEachValueAsRoundToInt64) {
+    std::vector<long double> pairs;
+    for (const auto& row : kRounded) {
+        pairs.push_back(std::numeric_limits<long double>::quiet_NaN());
+        pairs.push_back(row.value);
+    }
+    const std::size_t count = std::size(kRounded);
+    std::vector<std::int64_t> out(count);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    ASSERT_EQ(RoundScaled(pairs.data() + 1, 2, count, 0, 1, out.data()), count);
+    EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << "FE_INVALID left set";
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(out[i], kRounded[i].expected) << kRounded[i].name;
+    }
+    // (v − min) × scale in extended arithmetic: 0.1 − 3 rounds before it is scaled.
+    const long double values[] = {0.1L, 2.75L, -1e18L, 7};
+    const long double min = 3;
+    const long double scale = 1.0L / 3;
+    std::int64_t scaled[4];
+    ASSERT_EQ(RoundScaled(values, 1, 4, min, scale, scaled), 4U);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(scaled[i], RoundToInt64((values[i] - min) * scale)) << i;
+    }
+}
+
+// The first value that has no 64-bit rounding stops the batch; the invalid flag stays as it was.
+TEST(RoundScaled, StopsAtTheFirstRefusedValue) {
+    const long double refused[] = {
+        0x1p63L, -0x1p63L - 1.0L, 1e4000L, std::numeric_limits<long double>::quiet_NaN(),
+        std::numeric_limits<long double>::infinity(),
+    };
+    for (const long double bad : refused) {
+        for (const bool flagBefore : {false, true}) {
+            SCOPED_TRACE(FloatToStr(bad) + (flagBefore ? ", flag set before" : ""));
+            const long double values[] = {1, -0x1p63L, 2, bad, 3, bad};
+            std::int64_t out[6] = {};
+            std::feclearexcept(FE_ALL_EXCEPT);
+            if (flagBefore) {
+                std::feraiseexcept(FE_INVALID);
+            }
+            EXPECT_EQ(RoundScaled(values, 1, 6, 0, 1, out), 3U);
+            EXPECT_EQ(std::fetestexcept(FE_INVALID) != 0, flagBefore);
+            EXPECT_EQ(out[1], std::numeric_limits<std::int64_t>::min());
+            EXPECT_EQ(out[2], 2);
+        }
+    }
+    std::int64_t none = 0;
+    EXPECT_EQ(RoundScaled(nullptr, 1, 0, 0, 1, &none), 0U);
 }
 
 // Volatile operands keep the compiler from folding the faulting operations away.
