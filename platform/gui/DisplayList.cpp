@@ -113,23 +113,33 @@ void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t co
     if (m_full) {
         return;
     }
+    // The loop writes into room made beforehand, within the bound, and keeps the polyline's
+    // last two points at hand.
     std::vector<TPoint>& line = m_polylines.back().Points;
-    if (line.size() == 2) {
-        // A new polyline: room for all its points at once rather than by doubling.
-        line.reserve(count - i + 1);
-    }
-    for (from = points[i++]; i < count; ++i) {
+    std::size_t size = line.size();
+    const std::size_t budget = MaxPoints - m_points;
+    line.resize(size + std::min(count - i, budget));
+    TPoint* const out = line.data();
+    std::size_t added = 0;
+    TPoint before = out[size - 2];
+    TPoint last = out[size - 1];
+    for (++i; i < count; ++i) {
         const TPoint to = points[i];
-        if (to.X == from.X && to.Y == from.Y) {
+        if (to.X == last.X && to.Y == last.Y) {
             continue;
         }
-        if (StraightOn(line[line.size() - 2], from, to)) {
-            line.back() = to;
-        } else if (Room(1)) {
-            line.push_back(to);
+        if (StraightOn(before, last, to)) {
+            out[size - 1] = to;
+        } else if (added < budget) {
+            out[size++] = to;
+            ++added;
+            before = last;
         } else {
-            return;
+            m_full = true;
+            break;
         }
-        from = to;
+        last = to;
     }
+    m_points += added;
+    line.resize(size);
 }

@@ -45,9 +45,6 @@ class TDisplayList {
     // the same list, built without looking up the last polyline for every line.
     void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
-    // Records nothing more, as when full (what could not be recorded for want of memory).
-    void Abandon() { m_full = true; }
-
     // Something drawn was not recorded, because the list reached MaxPoints.
     bool Full() const { return m_full; }
     bool Empty() const { return m_items.empty(); }

@@ -108,7 +108,11 @@ void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
         if (!m_lines) {
             m_lines = std::make_unique<TLineQueue>(m_bitmap);
         }
-        m_lines->Add(pen, points, count, Pen.Color, ColorToRgb(Pen.Color), Recording);
+        // Recorded here, in order with everything else recorded.
+        if (Recording != nullptr) {
+            Recording->AddPolyline(pen, points, count, Pen.Color);
+        }
+        m_lines->Add(pen, points, count, ColorToRgb(Pen.Color));
         if (OnChange) {
             OnChange();
         }

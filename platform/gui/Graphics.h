@@ -93,11 +93,11 @@ class TCanvas {
     TPoint PenPos() const { return m_penPos; }
     // LineTo to each point in turn: the same pixels and the same recording, with one change
     // notice. The copy pen's lines are drawn on a thread of the canvas's own while the caller
-    // goes on: they reach the bitmap and the recording when Settle is called, as every other
-    // drawing operation does first.
+    // goes on: they reach the bitmap when Settle is called, as every other drawing operation
+    // does first.
     void PolyLineTo(const TPoint* points, std::size_t count);
-    // Waits until every line drawn is in the bitmap and the recording. Call it before reading
-    // the bitmap's pixels, or the recording, or changing them by other means.
+    // Waits until every line drawn is in the bitmap. Call it before reading the bitmap's
+    // pixels or changing them by other means.
     void Settle();
 
     // Fills [Left, Right) × [Top, Bottom) with the brush colour.

@@ -1,6 +1,5 @@
 #include "LineQueue.h"
 
-#include "DisplayList.h"
 #include "StepLine.h"
 
 #include <algorithm>
@@ -52,8 +51,7 @@ TLineQueue::~TLineQueue() {
     }
 }
 
-void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColor color, QRgb rgb,
-                     TDisplayList* recording) {
+void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb) {
     if (count == 0) {
         return;
     }
@@ -95,7 +93,7 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, TColo
         }
         lock.unlock();
         buffer.assign(points + done, points + done + piece);
-        TJob job{from, std::move(buffer), color, value, recording};
+        TJob job{from, std::move(buffer), value};
         lock.lock();
         m_jobs.push_back(std::move(job));
         m_posted.fetch_add(1, std::memory_order_relaxed);
@@ -158,15 +156,6 @@ void TLineQueue::Run() {
 void TLineQueue::Draw(const TJob& job) {
     const TPoint* points = job.Points.data();
     const std::size_t count = job.Points.size();
-    if (job.Recording != nullptr) {
-        try {
-            job.Recording->AddPolyline(job.From, points, count, job.Color);
-        } catch (...) {
-            // Out of memory for the vectors: what cannot be recorded is left out, as beyond
-            // the list's bound.
-            job.Recording->Abandon();
-        }
-    }
     if (job.Value != m_maskValue) {
         Flush();
         m_maskValue = job.Value;

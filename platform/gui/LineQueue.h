@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-class TDisplayList;
-
 // The lines of one colour are gathered as a bit mask of the pixels they set, column by column
 // (a steep line is a run of bits, not a pixel per cache line of the bitmap), and the mask is
 // written into the bitmap when the colour changes or when Settle asks for it. Pixels of one
@@ -29,20 +27,16 @@ class TLineQueue {
     TLineQueue& operator=(const TLineQueue&) = delete;
 
     // Queues the lines from `from` through points[0, count) in turn, each leaving out its end,
-    // in colour rgb; recording, when given, receives the polyline as TDisplayList::AddPolyline
-    // would, in the order of everything queued. Waits while many lines are queued already.
-    void Add(TPoint from, const TPoint* points, std::size_t count, TColor color, QRgb rgb,
-             TDisplayList* recording);
-    // Waits until everything queued is drawn and in the bitmap (and recorded).
+    // in colour rgb. Waits while many lines are queued already.
+    void Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb);
+    // Waits until everything queued is drawn and in the bitmap.
     void Settle();
 
   private:
     struct TJob {
         TPoint From;
         std::vector<TPoint> Points;
-        TColor Color = 0;
         std::uint32_t Value = 0; // the pixel value
-        TDisplayList* Recording = nullptr;
     };
 
     void Run();
