@@ -41,6 +41,8 @@ void TDisplayList::Clear() {
             m_spare.push_back(std::move(line.Points));
         }
     }
+    m_pending.clear();
+    m_pendingPoints.clear();
     m_items.clear();
     m_fills.clear();
     m_texts.clear();
@@ -50,6 +52,7 @@ void TDisplayList::Clear() {
 }
 
 void TDisplayList::AddFill(const TRect& rect, TColor color) {
+    Joined();
     if (!Room(2)) {
         return;
     }
@@ -59,6 +62,7 @@ void TDisplayList::AddFill(const TRect& rect, TColor color) {
 
 void TDisplayList::AddText(const TRect& box, const std::string& text, const TFont& font,
                            TColor background) {
+    Joined();
     if (!Room(2)) {
         return;
     }
@@ -67,6 +71,34 @@ void TDisplayList::AddText(const TRect& box, const std::string& text, const TFon
 }
 
 void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
+    Joined();
+    JoinLine(from, to, color);
+}
+
+void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
+    if (m_pendingPoints.size() + count > MaxPendingPoints) {
+        JoinPending();
+        if (count > MaxPendingPoints) {
+            JoinPolyline(from, points, count, color);
+            return;
+        }
+    }
+    if (m_full || count == 0) {
+        return;
+    }
+    m_pending.push_back({from, color, m_pendingPoints.size(), count});
+    m_pendingPoints.insert(m_pendingPoints.end(), points, points + count);
+}
+
+void TDisplayList::JoinPending() {
+    for (const TPending& line : m_pending) {
+        JoinPolyline(line.From, m_pendingPoints.data() + line.First, line.Count, line.Color);
+    }
+    m_pending.clear();
+    m_pendingPoints.clear();
+}
+
+void TDisplayList::JoinLine(TPoint from, TPoint to, TColor color) {
     if (m_full) {
         return;
     }
@@ -100,7 +132,8 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
     m_polylines.push_back({color, std::move(points)});
 }
 
-void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
+void TDisplayList::JoinPolyline(TPoint from, const TPoint* points, std::size_t count,
+                                TColor color) {
     std::size_t i = 0;
     while (i < count && points[i].X == from.X && points[i].Y == from.Y) {
         ++i;
@@ -109,7 +142,7 @@ void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t co
         return;
     }
     // The first line starts or continues a polyline, which then ends at that line's end.
-    AddLine(from, points[i], color);
+    JoinLine(from, points[i], color);
     if (m_full) {
         return;
     }

@@ -42,20 +42,43 @@ class TDisplayList {
     // point instead of adding one.
     void AddLine(TPoint from, TPoint to, TColor color);
     // AddLine from `from` to each point in turn, leaving out points equal to the one before:
-    // the same list, built without looking up the last polyline for every line.
+    // the same list, built without looking up the last polyline for every line. The points are
+    // only kept as they come, and joined into the list when it is next looked at or added to
+    // otherwise: most pictures are cleared again unseen.
     void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
     // Something drawn was not recorded, because the list reached MaxPoints.
-    bool Full() const { return m_full; }
-    bool Empty() const { return m_items.empty(); }
-    std::size_t Points() const { return m_points; }
+    bool Full() const { return Joined().m_full; }
+    bool Empty() const { return Joined().m_items.empty(); }
+    std::size_t Points() const { return Joined().m_points; }
 
-    const std::vector<TItem>& Items() const { return m_items; }
-    const std::vector<TFill>& Fills() const { return m_fills; }
-    const std::vector<TText>& Texts() const { return m_texts; }
-    const std::vector<TPolyline>& Polylines() const { return m_polylines; }
+    const std::vector<TItem>& Items() const { return Joined().m_items; }
+    const std::vector<TFill>& Fills() const { return Joined().m_fills; }
+    const std::vector<TText>& Texts() const { return Joined().m_texts; }
+    const std::vector<TPolyline>& Polylines() const { return Joined().m_polylines; }
 
   private:
+    // A polyline kept as it came: From, then m_pendingPoints[First, First + Count).
+    struct TPending {
+        TPoint From;
+        TColor Color = 0;
+        std::size_t First = 0;
+        std::size_t Count = 0;
+    };
+    // Points kept as they came at most (16 MB); more are joined first.
+    static constexpr std::size_t MaxPendingPoints = std::size_t{2} << 20;
+
+    // The list with the kept polylines joined in: the same list, looked at.
+    const TDisplayList& Joined() const {
+        if (!m_pending.empty()) {
+            const_cast<TDisplayList*>(this)->JoinPending();
+        }
+        return *this;
+    }
+    void JoinPending();
+    void JoinLine(TPoint from, TPoint to, TColor color);
+    void JoinPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
+
     bool Room(std::size_t points) {
         if (m_full || m_points + points > MaxPoints) {
             m_full = true;
@@ -75,4 +98,6 @@ class TDisplayList {
     static constexpr std::size_t MaxSparePoints = std::size_t{4} << 20;
     std::vector<std::vector<TPoint>> m_spare;
     std::size_t m_spareCapacity = 0;
+    std::vector<TPending> m_pending;
+    std::vector<TPoint> m_pendingPoints;
 };

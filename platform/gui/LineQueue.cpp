@@ -68,10 +68,6 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
             m_height = m_bitmap.height();
             m_columnWords = (static_cast<std::size_t>(m_height) + WordBits - 1) / WordBits;
             m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords, 0);
-            m_spanLo.assign(static_cast<std::size_t>(m_width) + 3,
-                            std::numeric_limits<long long>::max());
-            m_spanHi.assign(static_cast<std::size_t>(m_width) + 3,
-                            std::numeric_limits<long long>::min());
             m_dirtyFirst = m_width;
             m_dirtyEnd = 0;
         }
@@ -153,6 +149,12 @@ void TLineQueue::Run() {
     }
 }
 
+inline void TLineQueue::SetRun(long long column, long long fromRow, long long toRow) {
+    const auto base = static_cast<std::size_t>(column) * m_columnWords * WordBits;
+    SetBits(m_mask.data(), base + static_cast<std::size_t>(fromRow),
+            base + static_cast<std::size_t>(toRow));
+}
+
 void TLineQueue::Draw(const TJob& job) {
     const TPoint* points = job.Points.data();
     const std::size_t count = job.Points.size();
@@ -163,78 +165,63 @@ void TLineQueue::Draw(const TJob& job) {
     // A line that moves at most one column right sets a run of rows in its start column and
     // perhaps one in the next. The runs a polyline of such lines sets in a column join up (each
     // ends next to the point the following line starts from, which that line sets, and the
-    // polyline does not come back to a column it left), so each column's runs are gathered as
-    // one span of rows, without a branch, and set at once. Rows and columns off the bitmap are
-    // cut off the spans then, as clipping leaves them out. Any other line is masked at once,
-    // the spans gathered before it set first.
-    const long long lastSlot = m_width + 1;
-    // Slots 0 and width + 1 stand for every column left and right of the bitmap; slot
-    // width + 2 takes the empty runs, and is never read.
-    const long long emptySlot = m_width + 2;
-    auto slot = [lastSlot](long long x) { return std::clamp(x + 1, 0LL, lastSlot); };
-    long long* const spanLo = m_spanLo.data();
-    long long* const spanHi = m_spanHi.data();
+    // polyline does not come back to a column it left), so the pen's column is gathered as one
+    // span of rows and set at once when the polyline leaves it. Rows and columns off the bitmap
+    // are cut off the span then, as clipping leaves them out. Any other line is masked at once,
+    // the span gathered before it set first.
+    constexpr long long none = std::numeric_limits<long long>::max();
     TPoint pen = job.From;
-    long long firstSlot = slot(pen.X);
-    long long endSlot = firstSlot;
+    long long lo = none; // the pen's column's span: rows [lo, hi], empty while lo > hi
+    long long hi = -none;
     for (std::size_t i = 0; i < count; ++i) {
         const TPoint to = points[i];
         if (to.X == pen.X && to.Y == pen.Y) {
             continue;
         }
         const long long dx = static_cast<long long>(to.X) - pen.X;
-        if (static_cast<unsigned long long>(dx) <= 1) {
-            const long long ya = pen.Y;
-            const long long yb = to.Y;
-            const long long sy = yb < ya ? -1 : 1;
-            const long long n = (yb - ya) * sy;
-            // Steps in the start column: all when straight down or up; otherwise the first
-            // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one.
-            const long long here = dx == 0 ? n : std::max((n + 1) / 2, 1LL);
-            const long long last = ya + sy * (here - 1);
-            const long long at = slot(pen.X);
-            const long long hereLo = std::min(ya, last);
-            spanLo[at] = std::min(spanLo[at], hereLo);
-            spanHi[at] = std::max(spanHi[at], ya + last - hereLo);
-            // The rest in the next column, when the line moves there and has steps left.
+        if (static_cast<unsigned long long>(dx) > 1) {
+            SetSpan(pen.X, lo, hi);
+            lo = none;
+            hi = -none;
+            MaskLine(pen, to);
+            pen = to;
+            continue;
+        }
+        const long long ya = pen.Y;
+        const long long yb = to.Y;
+        const long long sy = yb < ya ? -1 : 1;
+        const long long n = (yb - ya) * sy;
+        // Steps in the start column: all when straight down or up; otherwise the first
+        // ⌈n / 2⌉ of a steep line, the one step of a shallow or diagonal one.
+        const long long here = dx == 0 ? n : std::max((n + 1) / 2, 1LL);
+        const long long last = ya + sy * (here - 1);
+        const long long hereLo = std::min(ya, last);
+        lo = std::min(lo, hereLo);
+        hi = std::max(hi, ya + last - hereLo);
+        if (dx != 0) {
+            SetSpan(pen.X, lo, hi);
+            // The rest of the line, when it has steps left, in the next column.
             const long long first = ya + sy * here;
             const long long end = yb - sy;
-            const long long following = slot(to.X);
-            const long long rest = here < n ? following : emptySlot;
             const long long restLo = std::min(first, end);
-            spanLo[rest] = std::min(spanLo[rest], restLo);
-            spanHi[rest] = std::max(spanHi[rest], first + end - restLo);
-            endSlot = std::max(endSlot, following);
-        } else {
-            SetSpans(firstSlot, endSlot);
-            MaskLine(pen, to);
-            firstSlot = slot(to.X);
-            endSlot = firstSlot;
+            lo = here < n ? restLo : none;
+            hi = here < n ? first + end - restLo : -none;
         }
         pen = to;
     }
-    SetSpans(firstSlot, endSlot);
+    SetSpan(pen.X, lo, hi);
 }
 
-void TLineQueue::SetSpans(long long firstSlot, long long lastSlot) {
-    const long long from = std::max(firstSlot, 1LL);
-    const long long to = std::min(lastSlot, static_cast<long long>(m_width));
-    const long long bottom = static_cast<long long>(m_height) - 1;
-    for (long long at = from; at <= to; ++at) {
-        const long long lo = std::max(m_spanLo[static_cast<std::size_t>(at)], 0LL);
-        const long long hi = std::min(m_spanHi[static_cast<std::size_t>(at)], bottom);
-        if (lo <= hi) {
-            SetRun(at - 1, lo, hi);
-        }
+// Sets the rows [lo, hi] of a column, cut to the bitmap.
+inline void TLineQueue::SetSpan(long long column, long long lo, long long hi) {
+    lo = std::max(lo, 0LL);
+    hi = std::min(hi, static_cast<long long>(m_height) - 1);
+    if (lo > hi || static_cast<unsigned long long>(column) >= static_cast<unsigned>(m_width)) {
+        return;
     }
-    if (from <= to) {
-        m_dirtyFirst = std::min(m_dirtyFirst, static_cast<int>(from - 1));
-        m_dirtyEnd = std::max(m_dirtyEnd, static_cast<int>(to));
-    }
-    std::fill(m_spanLo.begin() + firstSlot, m_spanLo.begin() + lastSlot + 1,
-              std::numeric_limits<long long>::max());
-    std::fill(m_spanHi.begin() + firstSlot, m_spanHi.begin() + lastSlot + 1,
-              std::numeric_limits<long long>::min());
+    SetRun(column, lo, hi);
+    m_dirtyFirst = std::min(m_dirtyFirst, static_cast<int>(column));
+    m_dirtyEnd = std::max(m_dirtyEnd, static_cast<int>(column) + 1);
 }
 
 // The pixels of the canvas's line rule, as bits. A line inside the bitmap that is steeper than
@@ -323,11 +310,6 @@ void TLineQueue::MaskLine(TPoint from, TPoint to) {
     m_dirtyEnd = std::max(m_dirtyEnd, std::min(std::max(from.X, to.X), m_width - 1) + 1);
 }
 
-void TLineQueue::SetRun(long long column, long long fromRow, long long toRow) {
-    const auto base = static_cast<std::size_t>(column) * m_columnWords * WordBits;
-    SetBits(m_mask.data(), base + static_cast<std::size_t>(fromRow),
-            base + static_cast<std::size_t>(toRow));
-}
 
 void TLineQueue::Flush() {
     const std::uint32_t value = m_maskValue;

@@ -43,9 +43,7 @@ class TLineQueue {
     void Draw(const TJob& job);
     void MaskLine(TPoint from, TPoint to);
     void SetRun(long long column, long long fromRow, long long toRow);
-    // Sets the gathered spans of the slots [firstSlot, lastSlot] (column + 1), cut to the
-    // bitmap, and empties them.
-    void SetSpans(long long firstSlot, long long lastSlot);
+    void SetSpan(long long column, long long lo, long long hi);
     // Writes the mask's pixels into the bitmap and clears it.
     void Flush();
 
@@ -58,10 +56,6 @@ class TLineQueue {
     std::size_t m_columnWords = 0; // mask words per column
     std::vector<std::uint64_t> m_mask;
     std::uint32_t m_maskValue = 0;
-    // Rows gathered per column (slot = column + 1; 0 and width + 1 for off the bitmap, width + 2
-    // for nothing).
-    std::vector<long long> m_spanLo;
-    std::vector<long long> m_spanHi;
     int m_dirtyFirst = 0; // columns [m_dirtyFirst, m_dirtyEnd) may hold bits
     int m_dirtyEnd = 0;
 
