@@ -10,10 +10,9 @@
 
 namespace {
 
-// Points handed to the drawing thread at a time, and the most such pieces waiting for it
-// (about 2 MB), so that a producer far ahead of the drawing waits instead of piling up memory.
+// Points handed to the drawing thread at a time. At most MaxQueued pieces wait for it (about
+// 2 MB), so that a producer far ahead of the drawing waits instead of piling up memory.
 constexpr std::size_t PiecePoints = 4096;
-constexpr std::size_t MaxQueued = 64;
 
 constexpr std::size_t WordBits = 64;
 
@@ -42,8 +41,7 @@ TLineQueue::TLineQueue(QImage& bitmap) : m_bitmap(bitmap) {}
 TLineQueue::~TLineQueue() {
     {
         const std::lock_guard<std::mutex> lock(m_lock);
-        m_stop = true;
-        m_jobs.clear();
+        m_stop.store(true);
     }
     m_wake.notify_one();
     if (m_thread.joinable()) {
@@ -72,79 +70,79 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
             m_dirtyEnd = 0;
         }
     }
+    if (!m_thread.joinable()) {
+        m_thread = std::thread([this] { Run(); });
+    }
     const std::uint32_t value = 0xFF000000u | (rgb & 0xFFFFFFu);
     for (std::size_t done = 0; done < count;) {
         const std::size_t piece = std::min(PiecePoints, count - done);
-        std::unique_lock<std::mutex> lock(m_lock);
-        if (m_jobs.size() >= MaxQueued) {
+        const std::uint64_t head = m_head.load(std::memory_order_relaxed);
+        if (head - m_tail.load(std::memory_order_acquire) >= MaxQueued) {
             // Woken once half the queue is drawn, not at every piece.
-            m_roomWanted = true;
-            m_settled.wait(lock, [this] { return m_jobs.size() <= MaxQueued / 2; });
-            m_roomWanted = false;
+            WaitForTail(head - MaxQueued / 2);
         }
-        std::vector<TPoint> buffer;
-        if (!m_spare.empty()) {
-            buffer = std::move(m_spare.back());
-            m_spare.pop_back();
+        TJob& job = m_ring[head % MaxQueued];
+        job.From = from;
+        job.Points.assign(points + done, points + done + piece);
+        job.Value = value;
+        m_head.store(head + 1);
+        if (m_drawerAsleep.load()) {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_wake.notify_one();
         }
-        lock.unlock();
-        buffer.assign(points + done, points + done + piece);
-        TJob job{from, std::move(buffer), value};
-        lock.lock();
-        m_jobs.push_back(std::move(job));
-        m_posted.fetch_add(1, std::memory_order_relaxed);
-        if (!m_thread.joinable()) {
-            m_thread = std::thread([this] { Run(); });
-        }
-        lock.unlock();
-        m_wake.notify_one();
         from = points[done + piece - 1];
         done += piece;
     }
 }
 
 void TLineQueue::Settle() {
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_settleWanted = true;
-        m_settled.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
-        m_settleWanted = false;
-    }
+    WaitForTail(m_head.load(std::memory_order_relaxed));
     Flush();
 }
 
-void TLineQueue::Run() {
+// The owner's side of the hand-over: until the drawing thread has drawn up to `target`.
+void TLineQueue::WaitForTail(std::uint64_t target) {
+    if (m_tail.load(std::memory_order_acquire) >= target) {
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_lock);
+    m_ownerTarget.store(target);
+    while (m_tail.load() < target) {
+        m_settled.wait(lock);
+    }
+    m_ownerTarget.store(NoTarget);
+}
+
+// The drawing thread: job after job from the ring. A producer drawing curve after curve posts
+// the next within microseconds, so an empty ring is watched a little while before the thread
+// sleeps; falling asleep and being woken costs more. Flags published before a check of the other
+// side's progress (all sequentially consistent) keep either side from sleeping through a wake.
+void TLineQueue::Run() {
     for (;;) {
-        if (m_jobs.empty() && !m_stop) {
-            // A producer drawing curve after curve posts the next within microseconds: looking
-            // out for it a little while costs less than falling asleep and being woken.
-            const std::uint64_t seen = m_posted.load(std::memory_order_relaxed);
-            lock.unlock();
+        const std::uint64_t tail = m_tail.load(std::memory_order_relaxed);
+        if (m_head.load(std::memory_order_acquire) == tail) {
             const auto until = std::chrono::steady_clock::now() + SpinTime;
-            while (m_posted.load(std::memory_order_relaxed) == seen &&
+            while (m_head.load(std::memory_order_acquire) == tail && !m_stop.load() &&
                    std::chrono::steady_clock::now() < until) {
                 for (int i = 0; i < 64; ++i) {
                     __builtin_ia32_pause();
                 }
             }
-            lock.lock();
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_drawerAsleep.store(true);
+            while (m_head.load() == tail && !m_stop.load()) {
+                m_wake.wait(lock);
+            }
+            m_drawerAsleep.store(false);
         }
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-        if (m_stop) {
+        if (m_stop.load()) {
             return;
         }
-        TJob job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        Draw(job);
-        lock.lock();
-        m_busy = false;
-        m_spare.push_back(std::move(job.Points));
-        if ((m_roomWanted && m_jobs.size() <= MaxQueued / 2) ||
-            (m_settleWanted && m_jobs.empty())) {
-            m_settled.notify_all();
+        Draw(m_ring[tail % MaxQueued]);
+        m_tail.store(tail + 1);
+        if (m_ownerTarget.load() <= tail + 1) {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_settled.notify_one();
         }
     }
 }

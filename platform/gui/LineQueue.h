@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,6 +39,7 @@ class TLineQueue {
     };
 
     void Run();
+    void WaitForTail(std::uint64_t target);
     void Draw(const TJob& job);
     void MaskLine(TPoint from, TPoint to);
     void SetRun(long long column, long long fromRow, long long toRow);
@@ -59,15 +59,18 @@ class TLineQueue {
     int m_dirtyFirst = 0; // columns [m_dirtyFirst, m_dirtyEnd) may hold bits
     int m_dirtyEnd = 0;
 
+    // A ring of pieces: the owner fills slot m_head, the drawing thread draws slot m_tail; both
+    // only grow, and head − tail ≤ MaxQueued. The lock only guards sleeping and waking.
+    static constexpr std::size_t MaxQueued = 64;
+    static constexpr std::uint64_t NoTarget = ~std::uint64_t{0};
+    TJob m_ring[MaxQueued];
+    std::atomic<std::uint64_t> m_head{0};
+    std::atomic<std::uint64_t> m_tail{0};
+    std::atomic<bool> m_drawerAsleep{false};
+    std::atomic<std::uint64_t> m_ownerTarget{NoTarget}; // the owner sleeps until tail ≥ this
+    std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::condition_variable m_wake;    // the drawing thread: work or stop
-    std::condition_variable m_settled; // the owner: room in the queue, or all drawn
-    std::deque<TJob> m_jobs;
-    std::vector<std::vector<TPoint>> m_spare; // drawn jobs' buffers, for reuse
-    std::atomic<std::uint64_t> m_posted{0}; // jobs ever queued
-    bool m_busy = false;
-    bool m_roomWanted = false;   // the owner waits for room in the queue
-    bool m_settleWanted = false; // the owner waits for everything to be drawn
-    bool m_stop = false;
+    std::condition_variable m_settled; // the owner: tail reached its target
     std::thread m_thread;
 };
