@@ -178,6 +178,7 @@ class TCurvix {
         std::vector<std::int32_t> Columns;
     };
     TColumnCache FColumns;
+    std::vector<TPoint> FPixels; // a stretch of mapped points, for the canvas
 };
 
 // The caption of the title label before the first title is set.

@@ -93,7 +93,9 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
                          TAbscissae abscissae) {
     constexpr std::size_t stretch = 4096;
     constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
-    TPoint pixels[stretch];
+    // (A member, not a local array: TPoint's initialisers would clear it at every curve.)
+    FPixels.resize(stretch);
+    TPoint* const pixels = FPixels.data();
     std::int64_t rows[stretch];
     std::int64_t columns[stretch];
     const TGraphPoint* const point = Points.Data();
@@ -120,23 +122,26 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
         const std::size_t length = std::min(count - first, stretch);
         std::size_t valid =
             RoundScaled(&point[first].Y, stride, length, axisY.Min, axisY.Scale, rows);
-        if (!reuse) {
-            valid = RoundScaled(&point[first].X, stride, valid, axisX.Min, axisX.Scale, columns);
-            for (std::size_t i = 0; i < valid; ++i) {
-                columns[i] = axisX.PixelOf(columns[i]);
-            }
-            if (cached != nullptr) {
-                std::copy_n(columns, valid, cached + first);
-            }
-        } else {
-            std::copy_n(cached + first, valid, columns);
-        }
         std::size_t mapped = 0;
-        for (std::size_t i = 0; i < valid; ++i) {
-            const TPoint to{static_cast<std::int32_t>(columns[i]), axisY.PixelOf(rows[i])};
+        auto add = [&](std::int32_t x, std::int64_t row) {
+            const TPoint to{x, axisY.PixelOf(row)};
             pixels[mapped] = to;
             mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
             pen = to;
+        };
+        if (reuse) {
+            for (std::size_t i = 0; i < valid; ++i) {
+                add(cached[first + i], rows[i]);
+            }
+        } else {
+            valid = RoundScaled(&point[first].X, stride, valid, axisX.Min, axisX.Scale, columns);
+            for (std::size_t i = 0; i < valid; ++i) {
+                const std::int32_t x = axisX.PixelOf(columns[i]);
+                if (cached != nullptr) {
+                    cached[first + i] = x;
+                }
+                add(x, rows[i]);
+            }
         }
         // The canvas draws on its own thread while the next stretch is mapped.
         canvas.PolyLineTo(pixels, mapped);
