@@ -146,18 +146,19 @@ void TDisplayList::JoinPolyline(TPoint from, const TPoint* points, std::size_t c
     if (m_full) {
         return;
     }
-    // The loop writes into room made beforehand, within the bound, and keeps the polyline's
-    // last two points at hand.
+    // The rest is appended as it is and then joined in place (the joined points never run
+    // ahead of those read), within the bound, the polyline's last two points kept at hand.
     std::vector<TPoint>& line = m_polylines.back().Points;
     std::size_t size = line.size();
-    const std::size_t budget = MaxPoints - m_points;
-    line.resize(size + std::min(count - i, budget));
+    line.insert(line.end(), points + i + 1, points + count);
     TPoint* const out = line.data();
+    const std::size_t end = line.size();
+    const std::size_t budget = MaxPoints - m_points;
     std::size_t added = 0;
     TPoint before = out[size - 2];
     TPoint last = out[size - 1];
-    for (++i; i < count; ++i) {
-        const TPoint to = points[i];
+    for (std::size_t read = size; read < end; ++read) {
+        const TPoint to = out[read];
         if (to.X == last.X && to.Y == last.Y) {
             continue;
         }

@@ -94,8 +94,9 @@ class TDisplayList {
     std::vector<TPolyline> m_polylines;
     std::size_t m_points = 0;
     bool m_full = false;
-    // Emptied polylines' storage, for reuse (at most MaxSparePoints points, 32 MB).
-    static constexpr std::size_t MaxSparePoints = std::size_t{4} << 20;
+    // Emptied polylines' storage, for reuse: at most what the list may hold, which a plot drawn
+    // again takes again at once.
+    static constexpr std::size_t MaxSparePoints = MaxPoints;
     std::vector<std::vector<TPoint>> m_spare;
     std::size_t m_spareCapacity = 0;
     std::vector<TPending> m_pending;
