@@ -178,7 +178,8 @@ class TCurvix {
         std::vector<std::int32_t> Columns;
     };
     TColumnCache FColumns;
-    std::vector<TPoint> FPixels; // a stretch of mapped points, for the canvas
+    std::vector<TPoint> FPixels;         // a stretch of mapped points, for the canvas
+    std::vector<std::int64_t> FScratch; // rounding's scratch for a stretch
 };
 
 // The caption of the title label before the first title is set.

@@ -5,6 +5,9 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 
@@ -84,22 +87,101 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
     }
 }
 
+namespace {
+
+// A stretch of a curve mapped to pixels, block by block on both cores: each block rounds its
+// points and drops those on the pixel of the point before it into its own part of the output.
+// Rounding only looks at its points, and whether a point is dropped only at the point before
+// it, so the blocks' outputs put together in order are what one pass would give.
+class TStretchMapping final : public TBlockWork {
+  public:
+    struct TBlock {
+        std::size_t First = 0;
+        std::size_t Valid = 0;  // points mapped before the first that cannot be
+        std::size_t Mapped = 0; // pixels at output[First, First + Mapped)
+    };
+
+    const TGraphPoint* Points = nullptr; // the stretch; the point before it is readable too
+    std::int32_t* Columns = nullptr;     // the stretch's columns: read, or written when mapped
+    bool MapColumns = false;
+    TAxisScale AxisX;
+    TAxisScale AxisY;
+    TPoint Pen;      // the pixel before the stretch
+    TPoint* Output = nullptr;
+    std::int64_t* Rows = nullptr;    // scratch, one per point
+    std::int64_t* Rounded = nullptr; // scratch, one per point
+    std::array<TBlock, 64> Blocks;
+    std::atomic<std::size_t> BlockCount{0};
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        // The runner must not take rounding's flags for faults: a point that cannot be mapped
+        // ends the curve here, not there.
+        std::fexcept_t flags;
+        std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+        Map(first, last);
+        std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    }
+
+    // Maps the points [first, last) of the stretch.
+    void Map(std::size_t first, std::size_t last) {
+        constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
+        const std::size_t length = last - first;
+        std::size_t valid = RoundScaled(&Points[first].Y, stride, length, AxisY.Min,
+                                        AxisY.Scale, Rows + first);
+        if (MapColumns) {
+            valid = RoundScaled(&Points[first].X, stride, valid, AxisX.Min, AxisX.Scale,
+                                Rounded + first);
+            for (std::size_t i = first; i < first + valid; ++i) {
+                Columns[i] = AxisX.PixelOf(Rounded[i]);
+            }
+        }
+        TPoint pen = Pen;
+        if (first > 0 && !PixelBefore(first, pen)) {
+            valid = 0; // past a point that cannot be mapped: the curve ends before this block
+        }
+        TPoint* const output = Output + first;
+        std::size_t mapped = 0;
+        for (std::size_t i = first; i < first + valid; ++i) {
+            const TPoint to{Columns[i], AxisY.PixelOf(Rows[i])};
+            output[mapped] = to;
+            mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
+            pen = to;
+        }
+        Blocks[BlockCount.fetch_add(1)] = {first, valid, mapped};
+    }
+
+  private:
+    // The pixel of point i − 1, mapped here again; false when it cannot be.
+    bool PixelBefore(std::size_t i, TPoint& pixel) const {
+        constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
+        std::int64_t row = 0;
+        std::int64_t column = 0;
+        if (RoundScaled(&Points[i - 1].Y, stride, 1, AxisY.Min, AxisY.Scale, &row) == 0 ||
+            (MapColumns && RoundScaled(&Points[i - 1].X, stride, 1, AxisX.Min, AxisX.Scale,
+                                       &column) == 0)) {
+            return false;
+        }
+        pixel = {MapColumns ? AxisX.PixelOf(column) : Columns[i - 1], AxisY.PixelOf(row)};
+        return true;
+    }
+};
+
+} // namespace
+
 // The points are mapped a stretch at a time into pixels, leaving out those on the pixel before
 // them (without a branch: where most points change pixel it would be mispredicted often), and
-// each stretch is drawn as one polyline. A point that cannot be mapped ends the curve after the
-// segments before it are drawn. The columns of a curve drawn whole are kept, so that the next
-// member of a family, which has the same abscissae, maps only its rows.
+// each stretch is drawn as one polyline, while the next is mapped. Long stretches are mapped on
+// both cores. A point that cannot be mapped ends the curve after the segments before it are
+// drawn. The columns of a curve drawn whole are kept, so that the next member of a family,
+// which has the same abscissae, maps only its rows.
 void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
                          TAbscissae abscissae) {
-    constexpr std::size_t stretch = 4096;
-    constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
-    // (A member, not a local array: TPoint's initialisers would clear it at every curve.)
-    FPixels.resize(stretch);
-    TPoint* const pixels = FPixels.data();
-    std::int64_t rows[stretch];
-    std::int64_t columns[stretch];
     const TGraphPoint* const point = Points.Data();
     const std::size_t count = Points.Length();
+    // Stretches of 32768 points are mapped in two blocks, one on each core; shorter curves go
+    // in short stretches on this thread, so that the canvas starts drawing soon.
+    constexpr std::size_t ParallelStretch = 32768;
+    const std::size_t stretch = count > 2 * ParallelStretch ? ParallelStretch : 4096;
     const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
                        FColumns.Length == count && FColumns.Min == FMinX &&
                        FColumns.Scale == FScaleX && FColumns.Columns.size() == count;
@@ -109,42 +191,54 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
             FColumns.Columns.resize(count);
         }
     }
+    // Scratch kept between curves (TPoint's initialisers would clear a fresh array each time).
+    FPixels.resize(stretch);
+    FScratch.resize(3 * stretch);
+    TStretchMapping mapping;
+    mapping.AxisX = AxisX();
+    mapping.AxisY = AxisY();
+    mapping.MapColumns = !reuse;
+    mapping.Output = FPixels.data();
+    mapping.Rows = FScratch.data();
+    mapping.Rounded = FScratch.data() + stretch;
+    // Without a cache, the columns of a stretch go to scratch.
+    auto* const columnScratch = reinterpret_cast<std::int32_t*>(FScratch.data() + 2 * stretch);
     std::int32_t* const cached = FColumns.Columns.empty() ? nullptr : FColumns.Columns.data();
-    const TAxisScale axisX = AxisX();
-    const TAxisScale axisY = AxisY();
+    const TAxisScale& axisX = mapping.AxisX;
+    const TAxisScale& axisY = mapping.AxisY;
     const std::int32_t firstColumn = reuse ? cached[0] : axisX.PixelOf(axisX.Rounded(point[0].X));
     if (cached != nullptr) {
         cached[0] = firstColumn;
     }
     canvas.MoveTo(firstColumn, axisY.PixelOf(axisY.Rounded(point[0].Y)));
-    TPoint pen = canvas.PenPos();
     for (std::size_t first = 1; first < count; first += stretch) {
         const std::size_t length = std::min(count - first, stretch);
-        std::size_t valid =
-            RoundScaled(&point[first].Y, stride, length, axisY.Min, axisY.Scale, rows);
-        std::size_t mapped = 0;
-        auto add = [&](std::int32_t x, std::int64_t row) {
-            const TPoint to{x, axisY.PixelOf(row)};
-            pixels[mapped] = to;
-            mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
-            pen = to;
-        };
-        if (reuse) {
-            for (std::size_t i = 0; i < valid; ++i) {
-                add(cached[first + i], rows[i]);
-            }
+        mapping.Points = point + first;
+        mapping.Columns = cached != nullptr ? cached + first : columnScratch;
+        mapping.Pen = canvas.PenPos();
+        mapping.BlockCount = 0;
+        if (length < ParallelStretch) {
+            mapping.Map(0, length);
         } else {
-            valid = RoundScaled(&point[first].X, stride, valid, axisX.Min, axisX.Scale, columns);
-            for (std::size_t i = 0; i < valid; ++i) {
-                const std::int32_t x = axisX.PixelOf(columns[i]);
-                if (cached != nullptr) {
-                    cached[first + i] = x;
-                }
-                add(x, rows[i]);
+            TBlockPlan plan;
+            plan.Points = length;
+            plan.BlockSize = (length + 1) / 2;
+            RunBlocks(mapping, plan);
+        }
+        auto* const blocks = mapping.Blocks.data();
+        std::sort(blocks, blocks + mapping.BlockCount.load(),
+                  [](const auto& a, const auto& b) { return a.First < b.First; });
+        const std::size_t blockCount = mapping.BlockCount.load();
+        // Points mapped from the stretch's start before the first that cannot be.
+        std::size_t valid = 0;
+        for (std::size_t b = 0; b < blockCount; ++b) {
+            // The canvas draws on its own thread while the next stretch is mapped.
+            canvas.PolyLineTo(FPixels.data() + blocks[b].First, blocks[b].Mapped);
+            valid = blocks[b].First + blocks[b].Valid;
+            if (valid < (b + 1 < blockCount ? blocks[b + 1].First : length)) {
+                break;
             }
         }
-        // The canvas draws on its own thread while the next stretch is mapped.
-        canvas.PolyLineTo(pixels, mapped);
         if (valid < length) {
             FColumns = TColumnCache();
             throw EInvalidOp();

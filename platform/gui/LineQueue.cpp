@@ -8,6 +8,8 @@
 #include <bit>
 #include <utility>
 
+#include <sched.h>
+
 namespace {
 
 // Points handed to the drawing thread at a time. At most MaxQueued pieces wait for it (about
@@ -121,12 +123,11 @@ void TLineQueue::Run() {
     for (;;) {
         const std::uint64_t tail = m_tail.load(std::memory_order_relaxed);
         if (m_head.load(std::memory_order_acquire) == tail) {
+            // The wait yields the core: on two cores the owner's helpers may want it.
             const auto until = std::chrono::steady_clock::now() + SpinTime;
             while (m_head.load(std::memory_order_acquire) == tail && !m_stop.load() &&
                    std::chrono::steady_clock::now() < until) {
-                for (int i = 0; i < 64; ++i) {
-                    __builtin_ia32_pause();
-                }
+                sched_yield();
             }
             std::unique_lock<std::mutex> lock(m_lock);
             m_drawerAsleep.store(true);
