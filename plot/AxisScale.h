@@ -63,4 +63,3 @@ struct TAxisScale {
     // to Max, both ends excluded; empty without a window.
     std::vector<long double> GridValues(long double position, std::uint16_t count) const;
 };
-

@@ -178,7 +178,7 @@ class TCurvix {
         std::vector<std::int32_t> Columns;
     };
     TColumnCache FColumns;
-    std::vector<TPoint> FPixels;         // a stretch of mapped points, for the canvas
+    std::vector<TPoint> FPixels;        // a stretch of mapped points, for the canvas
     std::vector<std::int64_t> FScratch; // rounding's scratch for a stretch
 };
 

@@ -92,7 +92,7 @@ namespace {
 // A stretch of a curve mapped to pixels, block by block on both cores: each block rounds its
 // points and drops those on the pixel of the point before it into its own part of the output.
 // Rounding only looks at its points, and whether a point is dropped only at the point before
-// it, so the blocks' outputs put together in order are what one pass would give.
+// it, so the blocks' outputs put together in order draw what one pass would.
 class TStretchMapping final : public TBlockWork {
   public:
     struct TBlock {
@@ -101,12 +101,12 @@ class TStretchMapping final : public TBlockWork {
         std::size_t Mapped = 0; // pixels at output[First, First + Mapped)
     };
 
-    const TGraphPoint* Points = nullptr; // the stretch; the point before it is readable too
+    const TGraphPoint* Points = nullptr; // the stretch
     std::int32_t* Columns = nullptr;     // the stretch's columns: read, or written when mapped
     bool MapColumns = false;
     TAxisScale AxisX;
     TAxisScale AxisY;
-    TPoint Pen;      // the pixel before the stretch
+    TPoint Pen; // the pixel before the stretch
     TPoint* Output = nullptr;
     std::int64_t* Rows = nullptr;    // scratch, one per point
     std::int64_t* Rounded = nullptr; // scratch, one per point
@@ -126,8 +126,8 @@ class TStretchMapping final : public TBlockWork {
     void Map(std::size_t first, std::size_t last) {
         constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
         const std::size_t length = last - first;
-        std::size_t valid = RoundScaled(&Points[first].Y, stride, length, AxisY.Min,
-                                        AxisY.Scale, Rows + first);
+        std::size_t valid =
+            RoundScaled(&Points[first].Y, stride, length, AxisY.Min, AxisY.Scale, Rows + first);
         if (MapColumns) {
             valid = RoundScaled(&Points[first].X, stride, valid, AxisX.Min, AxisX.Scale,
                                 Rounded + first);
@@ -135,9 +135,11 @@ class TStretchMapping final : public TBlockWork {
                 Columns[i] = AxisX.PixelOf(Rounded[i]);
             }
         }
+        // A block after the first keeps its first point: if that repeats the point before it,
+        // the canvas and the recording pass over it as they pass over any repeated point.
         TPoint pen = Pen;
-        if (first > 0 && !PixelBefore(first, pen)) {
-            valid = 0; // past a point that cannot be mapped: the curve ends before this block
+        if (first > 0 && valid > 0) {
+            pen.X = Columns[first] ^ 1; // a pen the first point cannot repeat
         }
         TPoint* const output = Output + first;
         std::size_t mapped = 0;
@@ -148,21 +150,6 @@ class TStretchMapping final : public TBlockWork {
             pen = to;
         }
         Blocks[BlockCount.fetch_add(1)] = {first, valid, mapped};
-    }
-
-  private:
-    // The pixel of point i − 1, mapped here again; false when it cannot be.
-    bool PixelBefore(std::size_t i, TPoint& pixel) const {
-        constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
-        std::int64_t row = 0;
-        std::int64_t column = 0;
-        if (RoundScaled(&Points[i - 1].Y, stride, 1, AxisY.Min, AxisY.Scale, &row) == 0 ||
-            (MapColumns && RoundScaled(&Points[i - 1].X, stride, 1, AxisX.Min, AxisX.Scale,
-                                       &column) == 0)) {
-            return false;
-        }
-        pixel = {MapColumns ? AxisX.PixelOf(column) : Columns[i - 1], AxisY.PixelOf(row)};
-        return true;
     }
 };
 

@@ -3,9 +3,9 @@
 #include "StepLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <limits>
-#include <bit>
 #include <utility>
 
 #include <sched.h>
@@ -301,14 +301,13 @@ void TLineQueue::MaskLine(TPoint from, TPoint to) {
         if (!steplines::VisibleRun(from, to, width, height, run)) {
             return;
         }
-        steplines::Walk(run, static_cast<std::ptrdiff_t>(run.X) * columnBits + run.Y, columnBits,
-                        1, setBit);
+        steplines::Walk(run, static_cast<std::ptrdiff_t>(run.X) * columnBits + run.Y, columnBits, 1,
+                        setBit);
     }
     // The pixels set lie between the ends' columns.
     m_dirtyFirst = std::min(m_dirtyFirst, std::max(std::min(from.X, to.X), 0));
     m_dirtyEnd = std::max(m_dirtyEnd, std::min(std::max(from.X, to.X), m_width - 1) + 1);
 }
-
 
 void TLineQueue::Flush() {
     const std::uint32_t value = m_maskValue;

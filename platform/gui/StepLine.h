@@ -146,8 +146,8 @@ inline bool VisibleRun(TPoint from, TPoint to, long long width, long long height
 // The inner loop: op(position) for each of the run's pixels, a position along an array in which
 // a step in x is xStep and a step in y is yStep.
 template <class Op>
-void Walk(const TLineRun& run, std::ptrdiff_t position, std::ptrdiff_t xStep,
-          std::ptrdiff_t yStep, Op op) {
+void Walk(const TLineRun& run, std::ptrdiff_t position, std::ptrdiff_t xStep, std::ptrdiff_t yStep,
+          Op op) {
     const std::ptrdiff_t majorStep = (run.XMajor ? xStep : yStep) * run.MajorSign;
     const std::ptrdiff_t minorStep = (run.XMajor ? yStep : xStep) * run.MinorSign;
     long long count = run.Count;

@@ -54,8 +54,8 @@ std::size_t RoundScaled(const long double* values, std::size_t stride, std::size
                      "fstp %%st(0)"
                      : [value] "+r"(value), [to] "+r"(to), [left] "+r"(left)
                      : [scale] "m"(scale), [min] "m"(min), [step] "r"(step)
-                     : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)",
-                       "st(6)", "st(7)");
+                     : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                       "st(7)");
     for (std::size_t i = 0; i < count; ++i) {
         if (out[i] != std::numeric_limits<std::int64_t>::min()) [[likely]] {
             continue;

@@ -342,7 +342,8 @@ TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
     cases.emplace_back("long", longLine);
     const TColor blue = clBlue;
     const TColor red = RGB(127, 0, 0);
-    const std::vector<std::vector<TColor>> orders = {{blue, red, blue, red}, {blue, blue, blue, red}};
+    const std::vector<std::vector<TColor>> orders = {{blue, red, blue, red},
+                                                     {blue, blue, blue, red}};
     for (const auto& [name, points] : cases) {
         for (const auto& colours : orders) {
             SCOPED_TRACE(name);

@@ -106,6 +106,47 @@ TEST(DisplayList, APolylineBatchRecordsWhatItsLinesRecord) {
     }
 }
 
+// Batches are joined in when the list is next looked at or added to otherwise: they keep their
+// place among fills, texts and lines, a line may continue them, and a clear drops them.
+TEST(DisplayList, APolylineBatchKeepsItsPlace) {
+    const std::vector<TPoint> first = {{1, 1}, {2, 2}, {3, 2}};
+    const std::vector<TPoint> second = {{5, 0}, {5, 3}};
+    TDisplayList lines;
+    TDisplayList batch;
+    auto build = [&](TDisplayList& list, bool batched) {
+        list.AddFill({0, 0, 10, 10}, clWindow);
+        auto polyline = [&](TPoint from, const std::vector<TPoint>& points) {
+            if (batched) {
+                list.AddPolyline(from, points.data(), points.size(), clBlue);
+                return;
+            }
+            for (const TPoint& to : points) {
+                list.AddLine(from, to, clBlue);
+                from = to;
+            }
+        };
+        polyline({0, 0}, first);
+        list.AddText({1, 1, 20, 14}, "0.50", TFont{}, clWindow);
+        polyline({5, -2}, second);
+        list.AddLine({5, 3}, {5, 9}, clBlue); // straight on from the batch's last line
+    };
+    build(lines, false);
+    build(batch, true);
+    ASSERT_EQ(batch.Items().size(), lines.Items().size());
+    for (std::size_t i = 0; i < lines.Items().size(); ++i) {
+        EXPECT_EQ(batch.Items()[i].Kind, lines.Items()[i].Kind) << i;
+    }
+    ASSERT_EQ(batch.Polylines().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(PointsOf(batch.Polylines()[i]), PointsOf(lines.Polylines()[i]));
+    }
+    EXPECT_EQ(batch.Points(), lines.Points());
+    batch.AddPolyline({0, 0}, first.data(), first.size(), clBlue);
+    batch.Clear();
+    EXPECT_TRUE(batch.Empty());
+    EXPECT_EQ(batch.Points(), 0u);
+}
+
 TEST(DisplayList, APolylineBatchStopsAtTheBound) {
     // A zigzag never merges: one point per line, so the bound falls inside the last batch.
     auto zigzag = [](std::size_t first, std::size_t count) {

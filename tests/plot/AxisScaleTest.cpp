@@ -102,9 +102,9 @@ TEST(AxisScaleTest, BatchRoundingMapsLikeToPixel) {
             values.push_back(anywhere(random));
         }
         std::vector<std::int64_t> rounded(values.size());
-        ASSERT_EQ(RoundScaled(values.data(), 1, values.size(), s.axis.Min, s.axis.Scale,
-                              rounded.data()),
-                  values.size());
+        ASSERT_EQ(
+            RoundScaled(values.data(), 1, values.size(), s.axis.Min, s.axis.Scale, rounded.data()),
+            values.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
             ASSERT_EQ(s.axis.PixelOf(rounded[i]), s.axis.ToPixel(values[i]))
                 << static_cast<double>(values[i]);

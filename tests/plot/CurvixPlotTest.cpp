@@ -315,9 +315,9 @@ TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
             for (std::size_t i = 0; i < family.Length(); ++i) {
                 // Spikes far off the image now and then.
                 const long double x = family[i].X;
-                family[i].Y = i % 97 == 0 ? 1e6L * static_cast<long double>(k)
-                                          : Noise(x * static_cast<long double>(k + 1)) *
-                                                (k % 2 ? 1 : -1);
+                family[i].Y = i % 97 == 0
+                                  ? 1e6L * static_cast<long double>(k)
+                                  : Noise(x * static_cast<long double>(k + 1)) * (k % 2 ? 1 : -1);
             }
             const TGraphArr& member = k == 3 ? other : family;
             Panel->DrawCurve(member, colours[k], {}, TAbscissae::AsBefore);
@@ -331,6 +331,31 @@ TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
         }
         EXPECT_EQ(image, Bitmap());
         EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));
+    }
+}
+
+// Long curves are mapped in stretches, each in two blocks on two cores: wherever the first
+// point that cannot be mapped falls (a stretch's start, a block's start or the point before it,
+// inside a block), the curve must end there with what one pass draws.
+TEST_F(CurvixTest, ALongCurveEndsAtItsFirstUnmappablePointWhereverItFalls) {
+    const TColor red = RGB(127, 0, 0);
+    auto wave = [](long double x) { return std::sin(7 * x); };
+    for (const std::size_t bad : {32769U, 49152U, 49153U, 49154U, 100001U}) {
+        SCOPED_TRACE(bad);
+        Build(521, 576);
+        TGraphArr data = Sampled(200000, -1, 1, wave);
+        Panel->Plot(data, clBlue);
+        Peer().RedrawFrame();
+        Recorder.Clear();
+        data[bad].Y = 1e30L; // beyond 64 bits once scaled
+        Panel->DrawCurve(data, red);
+        EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : не могу прорисовать график"});
+        const QImage drawn = Bitmap();
+        Peer().RedrawFrame();
+        TGraphArr before(bad);
+        std::copy_n(data.Data(), bad, before.Data());
+        DrawEverySegment(*Panel, before, red);
+        EXPECT_EQ(drawn, Bitmap());
     }
 }
 

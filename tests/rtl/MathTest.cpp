@@ -5,8 +5,8 @@
 
 #include <cfenv>
 #include <cstdint>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,7 +89,10 @@ TEST(RoundScaled, RoundsEachValueAsRoundToInt64) {
 // The first value that has no 64-bit rounding stops the batch; the invalid flag stays as it was.
 TEST(RoundScaled, StopsAtTheFirstRefusedValue) {
     const long double refused[] = {
-        0x1p63L, -0x1p63L - 1.0L, 1e4000L, std::numeric_limits<long double>::quiet_NaN(),
+        0x1p63L,
+        -0x1p63L - 1.0L,
+        1e4000L,
+        std::numeric_limits<long double>::quiet_NaN(),
         std::numeric_limits<long double>::infinity(),
     };
     for (const long double bad : refused) {
