@@ -31,10 +31,10 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // About a millisecond of work at one recurrence step per unit.
 constexpr std::uint64_t kProgressQuantum = std::uint64_t{1} << 20;
-// Below this (about 5 µs of work) the helper's start, the report back and the cache line the two
-// threads share at the split cost about as much as the helper's share saves: measured, a family
-// member of 513 or 1001 points takes as long on two cores as on one, one of 2001 points a quarter
-// less.
+// Below this (about 20 µs of work) the helper's start, the report back and the cache line the
+// two threads share at the split cost about as much as the helper's share saves: measured, 20000
+// family members of 2001 points took 229 ms on one core and 250 ms on two. (The family plot's
+// drawing thread wants the second core meanwhile, too.)
 constexpr std::uint64_t kMinParallelUnits = 16384;
 
 // The helper spins this long for the next job before it sleeps: jobs of the family plot come

@@ -11,9 +11,9 @@
 
 // Samples the members 1, 2, 3, … of a family into one array, member after member, carrying the
 // recurrence from one member to the next: member k costs one pass per point instead of k − 1.
-// Every sample equals bit for bit LegendreP(k, X_i) or ChebyshevT(k, X_i). Grids of about a
-// thousand points or more are shared between the calling thread and a helper thread; smaller
-// ones are done faster on the calling thread alone.
+// Every sample equals bit for bit LegendreP(k, X_i) or ChebyshevT(k, X_i). Grids of 4096
+// points or more are shared between the calling thread and a helper thread; smaller ones are
+// done as fast on the calling thread alone.
 class FamilySampler {
   public:
     // data holds intervals + 1 points (intervals ≥ 1; std::invalid_argument otherwise); the

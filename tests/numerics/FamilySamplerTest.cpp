@@ -48,8 +48,8 @@ const TFamilyCase kFamilyCases[] = {
     {"Chebyshev, 34 points", TFamily::Chebyshev, 33, 40},
     {"Chebyshev, 101 points, inexact step", TFamily::Chebyshev, 100, 40},
     {"Legendre, 513 points", TFamily::Legendre, 512, 60},
-    {"Chebyshev, 2001 points, both threads", TFamily::Chebyshev, 2000, 60},
-    {"Legendre, 4999 points, several blocks a thread", TFamily::Legendre, 4998, 12},
+    {"Chebyshev, 2001 points", TFamily::Chebyshev, 2000, 60},
+    {"Legendre, 4999 points, both threads, several blocks each", TFamily::Legendre, 4998, 12},
     {"Chebyshev, 10001 points", TFamily::Chebyshev, 10000, 6},
 };
 
