@@ -2,6 +2,7 @@
 // sampling its next curve) goes on while they are drawn.
 #pragma once
 
+#include "DisplayList.h"
 #include "Graphics.h"
 
 #include <atomic>
@@ -28,17 +29,23 @@ class TLineQueue {
     // Queues the lines from `from` through points[0, count) in turn, each leaving out its end,
     // in colour rgb. Waits while many lines are queued already.
     void Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb);
-    // Waits until everything queued is drawn and in the bitmap.
+    // Joins the polylines that recording keeps in on the drawing thread, after the lines queued
+    // before (TDisplayList::TakeKept).
+    void Join(TDisplayList& recording);
+    // Waits until everything queued is drawn and in the bitmap, and joined.
     void Settle();
 
   private:
     struct TJob {
         TPoint From;
         std::vector<TPoint> Points;
-        std::uint32_t Value = 0; // the pixel value
+        std::uint32_t Value = 0;          // the pixel value
+        TDisplayList* JoinInto = nullptr; // set: a join of Kept, not lines
+        TDisplayList::TKept Kept;
     };
 
     void Run();
+    void Post(std::uint64_t head);
     void WaitForTail(std::uint64_t target);
     void Draw(const TJob& job);
     void MaskLine(TPoint from, TPoint to);
