@@ -299,13 +299,6 @@ const QImage& TImage::Bitmap() const {
     return m_bitmap;
 }
 
-const TDisplayList& TImage::Drawing() const {
-    if (m_canvas) {
-        m_canvas->Settle();
-    }
-    return m_drawing;
-}
-
 // A hidden image is painted whole when it is shown; a pending repaint is cleared by the next
 // paint event, whatever triggered it.
 void TImage::ScheduleRepaint() {

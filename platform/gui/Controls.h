@@ -194,7 +194,7 @@ class TImage : public TControl<QWidget> {
     // The pixels, with every line drawn so far in them.
     const QImage& Bitmap() const;
     // What the canvas drew since the bitmap was last filled whole, as vectors.
-    const TDisplayList& Drawing() const;
+    const TDisplayList& Drawing() const { return m_drawing; }
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

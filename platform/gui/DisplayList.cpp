@@ -49,7 +49,6 @@ void TDisplayList::Clear() {
     m_polylines.clear();
     m_points = 0;
     m_full = false;
-    m_fullSeen.store(false, std::memory_order_relaxed);
 }
 
 void TDisplayList::AddFill(const TRect& rect, TColor color) {
@@ -81,39 +80,22 @@ void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t co
         JoinPending();
         if (count > MaxPendingPoints) {
             JoinPolyline(from, points, count, color);
-            m_fullSeen.store(m_full, std::memory_order_relaxed);
             return;
         }
     }
-    if (m_fullSeen.load(std::memory_order_relaxed) || count == 0) {
+    if (m_full || count == 0) {
         return;
     }
     m_pending.push_back({from, color, m_pendingPoints.size(), count});
     m_pendingPoints.insert(m_pendingPoints.end(), points, points + count);
 }
 
-void TDisplayList::TakeKept(TKept& kept) {
-    kept.Lines.clear();
-    kept.Points.clear();
-    kept.Lines.swap(m_pending);
-    kept.Points.swap(m_pendingPoints);
-}
-
-void TDisplayList::JoinKept(TKept& kept) {
-    for (const TPending& line : kept.Lines) {
-        JoinPolyline(line.From, kept.Points.data() + line.First, line.Count, line.Color);
-    }
-    kept.Lines.clear();
-    kept.Points.clear();
-    m_fullSeen.store(m_full, std::memory_order_relaxed);
-}
-
 void TDisplayList::JoinPending() {
-    TKept kept;
-    TakeKept(kept);
-    JoinKept(kept);
-    // The storage stays for the next polylines kept.
-    TakeKept(kept);
+    for (const TPending& line : m_pending) {
+        JoinPolyline(line.From, m_pendingPoints.data() + line.First, line.Count, line.Color);
+    }
+    m_pending.clear();
+    m_pendingPoints.clear();
 }
 
 void TDisplayList::JoinLine(TPoint from, TPoint to, TColor color) {

@@ -4,7 +4,6 @@
 
 #include "Graphics.h"
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -48,12 +47,6 @@ class TDisplayList {
     // otherwise: most pictures are cleared again unseen.
     void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
-    // Records nothing more, as when full (what could not be recorded for want of memory).
-    void Abandon() {
-        m_full = true;
-        m_fullSeen.store(true, std::memory_order_relaxed);
-    }
-
     // Something drawn was not recorded, because the list reached MaxPoints.
     bool Full() const { return Joined().m_full; }
     bool Empty() const { return Joined().m_items.empty(); }
@@ -64,28 +57,14 @@ class TDisplayList {
     const std::vector<TText>& Texts() const { return Joined().m_texts; }
     const std::vector<TPolyline>& Polylines() const { return Joined().m_polylines; }
 
-    // Polylines kept as they came, each From, then Points[First, First + Count).
+  private:
+    // A polyline kept as it came: From, then m_pendingPoints[First, First + Count).
     struct TPending {
         TPoint From;
         TColor Color = 0;
         std::size_t First = 0;
         std::size_t Count = 0;
     };
-    struct TKept {
-        std::vector<TPending> Lines;
-        std::vector<TPoint> Points;
-    };
-    // Whether AddPolyline of count points keeps them without joining the kept ones in first.
-    bool KeepsRoomFor(std::size_t count) const {
-        return m_pendingPoints.size() + count <= MaxPendingPoints;
-    }
-    // Hands the kept polylines over in kept (taking its storage, emptied, in exchange), to be
-    // joined in by JoinKept, on any thread, before anything kept since. Until then only
-    // AddPolyline may be called, and only with room.
-    void TakeKept(TKept& kept);
-    void JoinKept(TKept& kept);
-
-  private:
     // Points kept as they came at most (16 MB); more are joined first.
     static constexpr std::size_t MaxPendingPoints = std::size_t{2} << 20;
 
@@ -122,7 +101,4 @@ class TDisplayList {
     std::size_t m_spareCapacity = 0;
     std::vector<TPending> m_pending;
     std::vector<TPoint> m_pendingPoints;
-    // m_full as last seen by a join, for AddPolyline on the owner's thread while kept polylines
-    // are joined on another.
-    std::atomic<bool> m_fullSeen{false};
 };

@@ -108,16 +108,8 @@ void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
         if (!m_lines) {
             m_lines = std::make_unique<TLineQueue>(m_bitmap);
         }
-        // Recorded here, in order with everything else recorded; the polylines the recording
-        // keeps are joined into it on the drawing thread (which every use of the recording
-        // settles first).
+        // Recorded here, in order with everything else recorded.
         if (Recording != nullptr) {
-            if (!Recording->KeepsRoomFor(count)) {
-                m_lines->Join(*Recording);
-                if (!Recording->KeepsRoomFor(count)) {
-                    Settle(); // longer than it keeps: joined here, at once
-                }
-            }
             Recording->AddPolyline(pen, points, count, Pen.Color);
         }
         m_lines->Add(pen, points, count, ColorToRgb(Pen.Color));

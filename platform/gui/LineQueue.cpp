@@ -87,39 +87,19 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
         job.From = from;
         job.Points.assign(points + done, points + done + piece);
         job.Value = value;
-        job.JoinInto = nullptr;
-        Post(head);
+        m_head.store(head + 1);
+        if (m_drawerAsleep.load()) {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_wake.notify_one();
+        }
         from = points[done + piece - 1];
         done += piece;
     }
 }
 
-void TLineQueue::Join(TDisplayList& recording) {
-    if (!m_thread.joinable()) {
-        m_thread = std::thread([this] { Run(); });
-    }
-    const std::uint64_t head = m_head.load(std::memory_order_relaxed);
-    if (head - m_tail.load(std::memory_order_acquire) >= MaxQueued) {
-        WaitForTail(head - MaxQueued / 2);
-    }
-    TJob& job = m_ring[head % MaxQueued];
-    job.JoinInto = &recording;
-    recording.TakeKept(job.Kept);
-    Post(head);
-}
-
 void TLineQueue::Settle() {
     WaitForTail(m_head.load(std::memory_order_relaxed));
     Flush();
-}
-
-// Hands slot head, filled, to the drawing thread.
-void TLineQueue::Post(std::uint64_t head) {
-    m_head.store(head + 1);
-    if (m_drawerAsleep.load()) {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        m_wake.notify_one();
-    }
 }
 
 // The owner's side of the hand-over: until the drawing thread has drawn up to `target`.
@@ -159,17 +139,7 @@ void TLineQueue::Run() {
         if (m_stop.load()) {
             return;
         }
-        TJob& job = m_ring[tail % MaxQueued];
-        if (job.JoinInto != nullptr) {
-            try {
-                job.JoinInto->JoinKept(job.Kept);
-            } catch (...) {
-                // Out of memory: what cannot be recorded is left out, as beyond the bound.
-                job.JoinInto->Abandon();
-            }
-        } else {
-            Draw(job);
-        }
+        Draw(m_ring[tail % MaxQueued]);
         m_tail.store(tail + 1);
         if (m_ownerTarget.load() <= tail + 1) {
             const std::lock_guard<std::mutex> lock(m_lock);

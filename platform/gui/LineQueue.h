@@ -2,7 +2,6 @@
 // sampling its next curve) goes on while they are drawn.
 #pragma once
 
-#include "DisplayList.h"
 #include "Graphics.h"
 
 #include <atomic>
@@ -29,23 +28,17 @@ class TLineQueue {
     // Queues the lines from `from` through points[0, count) in turn, each leaving out its end,
     // in colour rgb. Waits while many lines are queued already.
     void Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb);
-    // Joins the polylines that recording keeps in on the drawing thread, after the lines queued
-    // before (TDisplayList::TakeKept).
-    void Join(TDisplayList& recording);
-    // Waits until everything queued is drawn and in the bitmap, and joined.
+    // Waits until everything queued is drawn and in the bitmap.
     void Settle();
 
   private:
     struct TJob {
         TPoint From;
         std::vector<TPoint> Points;
-        std::uint32_t Value = 0;          // the pixel value
-        TDisplayList* JoinInto = nullptr; // set: a join of Kept, not lines
-        TDisplayList::TKept Kept;
+        std::uint32_t Value = 0; // the pixel value
     };
 
     void Run();
-    void Post(std::uint64_t head);
     void WaitForTail(std::uint64_t target);
     void Draw(const TJob& job);
     void MaskLine(TPoint from, TPoint to);
