@@ -392,6 +392,44 @@ TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
     }
 }
 
+// More polylines than the recording keeps as they come are joined into it while the canvas
+// keeps recording: the list must be the one recorded line by line.
+TEST(CanvasLine, ManyPolylinesRecordTheLineByLineList) {
+    constexpr int Width = 64, Height = 48;
+    Surface surface(Width, Height);
+    TDisplayList recorded;
+    TDisplayList direct;
+    surface.canvas.Recording = &recorded;
+    std::vector<TPoint> piece(4096);
+    for (int k = 0; k < 700; ++k) { // about 2.9 million points
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            piece[i] = {static_cast<int>((i + static_cast<std::size_t>(k)) % Width),
+                        static_cast<int>((i * 7 + static_cast<std::size_t>(k)) % Height)};
+        }
+        const TColor colour = k % 3 == 0 ? RGB(127, 0, 0) : clBlue;
+        surface.canvas.Pen.Color = colour;
+        TPoint from = surface.canvas.PenPos();
+        surface.canvas.PolyLineTo(piece.data(), piece.size());
+        for (const TPoint& to : piece) {
+            if (to.X != from.X || to.Y != from.Y) {
+                direct.AddLine(from, to, colour);
+            }
+            from = to;
+        }
+    }
+    surface.canvas.Settle();
+    ASSERT_EQ(recorded.Polylines().size(), direct.Polylines().size());
+    EXPECT_EQ(recorded.Points(), direct.Points());
+    for (std::size_t i = 0; i < direct.Polylines().size(); ++i) {
+        const auto& a = recorded.Polylines()[i].Points;
+        const auto& b = direct.Polylines()[i].Points;
+        ASSERT_EQ(a.size(), b.size()) << i;
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), [](TPoint p, TPoint q) {
+            return p.X == q.X && p.Y == q.Y;
+        })) << i;
+    }
+}
+
 // --- fills and text ---
 
 TEST(CanvasFill, FillsTheRectangleClippedToTheBitmap) {
