@@ -102,7 +102,3 @@ std::vector<long double> TAxisScale::GridValues(long double position, std::uint1
     }
     return values;
 }
-
-// The bracket of the pixel of `rounded`, a millionth of a pixel inside its edges so that rounding
-// in the inverse mapping cannot push it out; it is checked through the forward mapping, and left
-// empty where that check fails (far off the image, or values dwarfed by the window's start).
