@@ -18,7 +18,7 @@ constexpr std::size_t PiecePoints = 4096;
 
 constexpr std::size_t WordBits = 64;
 
-// How long the drawing thread looks out for more lines before it sleeps.
+// How long the drawing thread looks out for more lines, yielding its core, before it sleeps.
 constexpr std::chrono::microseconds SpinTime{50};
 
 // Sets the bits lo … hi (inclusive) of a bit array. Most runs lie within two words: those are
