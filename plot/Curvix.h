@@ -178,8 +178,9 @@ class TCurvix {
         std::vector<std::int32_t> Columns;
     };
     TColumnCache FColumns;
-    std::vector<TPoint> FPixels;        // a stretch of mapped points, for the canvas
-    std::vector<std::int64_t> FScratch; // rounding's scratch for a stretch
+    std::vector<TPoint> FPixels;              // a stretch of mapped points, for the canvas
+    std::vector<std::int64_t> FScratch;       // rounding's scratch for a stretch
+    std::vector<std::int32_t> FColumnScratch; // a stretch's columns when they are not kept
 };
 
 // The caption of the title label before the first title is set.

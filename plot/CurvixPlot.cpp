@@ -180,7 +180,7 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     }
     // Scratch kept between curves (TPoint's initialisers would clear a fresh array each time).
     FPixels.resize(stretch);
-    FScratch.resize(3 * stretch);
+    FScratch.resize(2 * stretch);
     TStretchMapping mapping;
     mapping.AxisX = AxisX();
     mapping.AxisY = AxisY();
@@ -188,9 +188,9 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     mapping.Output = FPixels.data();
     mapping.Rows = FScratch.data();
     mapping.Rounded = FScratch.data() + stretch;
-    // Without a cache, the columns of a stretch go to scratch.
-    auto* const columnScratch = reinterpret_cast<std::int32_t*>(FScratch.data() + 2 * stretch);
     std::int32_t* const cached = FColumns.Columns.empty() ? nullptr : FColumns.Columns.data();
+    // Without a cache, the columns of a stretch go to scratch.
+    FColumnScratch.resize(cached != nullptr ? 0 : stretch);
     const TAxisScale& axisX = mapping.AxisX;
     const TAxisScale& axisY = mapping.AxisY;
     const std::int32_t firstColumn = reuse ? cached[0] : axisX.PixelOf(axisX.Rounded(point[0].X));
@@ -201,7 +201,7 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     for (std::size_t first = 1; first < count; first += stretch) {
         const std::size_t length = std::min(count - first, stretch);
         mapping.Points = point + first;
-        mapping.Columns = cached != nullptr ? cached + first : columnScratch;
+        mapping.Columns = cached != nullptr ? cached + first : FColumnScratch.data();
         mapping.Pen = canvas.PenPos();
         mapping.BlockCount = 0;
         if (length < ParallelStretch) {
