@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QShortcut>
 
+#include <string>
+
 namespace {
 
 const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
@@ -92,24 +94,26 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     m_panel->setAccessibleName(QStringLiteral("Исследования"));
     m_panel->show();
 
-    m_save = new TButton(m_panel);
-    m_save->SetName("butSavePlot");
-    m_save->SetBounds(9, 8, 175, 25);
-    m_save->SetCaption("Сохранить график…");
-    m_save->setAccessibleName(QStringLiteral("Сохранить график…"));
+    // The group's buttons, one below the other, each after the one before in the tab order.
+    QWidget* before = form.edMaxIndX;
+    auto button = [&](const char* name, int top, const std::string& caption, auto click) {
+        auto* added = new TButton(m_panel);
+        added->SetName(name);
+        added->SetBounds(9, top, 175, 25);
+        added->SetCaption(caption);
+        added->setAccessibleName(QString::fromStdString(caption));
+        added->OnClick = click;
+        added->show();
+        QWidget::setTabOrder(before, added);
+        before = added;
+        return added;
+    };
+    m_save = button("butSavePlot", 8, "Сохранить график…", [this] { SavePlot(); });
     m_save->setToolTip(QStringLiteral("Сохранить график в файл PNG, SVG или CSV (Ctrl+S)"));
-    m_save->OnClick = [this] { SavePlot(); };
-    m_save->show();
-    QWidget::setTabOrder(form.edMaxIndX, m_save);
-
-    m_convergence = new TButton(m_panel);
-    m_convergence->SetName("butConvergence");
-    m_convergence->SetBounds(9, 43, 175, 25);
-    m_convergence->SetCaption("Сходимость квадратур…");
-    m_convergence->setAccessibleName(QStringLiteral("Сходимость квадратур…"));
-    m_convergence->OnClick = [this] { OpenConvergence(); };
-    m_convergence->show();
-    QWidget::setTabOrder(m_save, m_convergence);
+    m_convergence =
+        button("butConvergence", 43, "Сходимость квадратур…", [this] { OpenConvergence(); });
+    m_matrix =
+        button("butOrthogonalityMatrix", 78, "Матрица ортогональности…", [this] { OpenMatrix(); });
 
     auto* shortcut = new QShortcut(QKeySequence::Save, &form);
     connect(shortcut, &QShortcut::activated, this, [this] {
@@ -135,15 +139,6 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
                                             filters, &filter);
     };
     UpdateState();
-
-    m_matrix = new TButton(m_panel);
-    m_matrix->SetName("butOrthogonalityMatrix");
-    m_matrix->SetBounds(9, 78, 175, 25);
-    m_matrix->SetCaption("Матрица ортогональности…");
-    m_matrix->setAccessibleName(QStringLiteral("Матрица ортогональности…"));
-    m_matrix->OnClick = [this] { OpenMatrix(); };
-    m_matrix->show();
-    QWidget::setTabOrder(m_convergence, m_matrix);
 }
 
 TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {
