@@ -346,3 +346,38 @@ long double SquareWaveCrossIntegral(std::int32_t n, std::int32_t m) {
     const long double value = 2.0L / static_cast<long double>(a * b);
     return (a + b) / 2 % 2 == 0 ? -value : value;
 }
+
+namespace {
+
+constexpr TSeriesInfo kSeriesTable[] = {
+    // The texts are the main window's list items without their leading blanks.
+    {.Series = TSeries::Sine, .Key = "sin", .Text = "SIN -  ряда Фурье"},
+    {.Series = TSeries::Cosine, .Key = "cos", .Text = "COS -  ряда Фурье"},
+    {.Series = TSeries::Legendre, .Key = "legendre", .Text = "Полиномов Лежандра"},
+    {.Series = TSeries::Chebyshev, .Key = "chebyshev", .Text = "Полиномов Чебышева"},
+    {.Series = TSeries::SquareWave, .Key = "square", .Text = "Ряда Родемахера"},
+};
+
+} // namespace
+
+std::span<const TSeriesInfo> SeriesTable() {
+    return kSeriesTable;
+}
+
+const TSeriesInfo& SeriesInfo(TSeries series) {
+    for (const TSeriesInfo& row : kSeriesTable) {
+        if (row.Series == series) {
+            return row;
+        }
+    }
+    return kSeriesTable[0];
+}
+
+std::optional<TSeries> SeriesOfKey(std::string_view key) {
+    for (const TSeriesInfo& row : kSeriesTable) {
+        if (key == row.Key) {
+            return row.Series;
+        }
+    }
+    return std::nullopt;
+}

@@ -6,6 +6,9 @@
 #include "GraphArr.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 // The function systems of the orthogonality check.
 enum class TSeries {
@@ -15,6 +18,17 @@ enum class TSeries {
     Chebyshev,  // T_n(x), weight 1/√(1 − x²)
     SquareWave, // SignOf(cos(nπx))
 };
+
+// One row per series: its stable ASCII key (file names, the command line) and the name the study
+// windows show. The main window keeps its own list texts, fixed by its form.
+struct TSeriesInfo {
+    TSeries Series;
+    const char* Key;
+    const char* Text;
+};
+std::span<const TSeriesInfo> SeriesTable();
+const TSeriesInfo& SeriesInfo(TSeries series);
+std::optional<TSeries> SeriesOfKey(std::string_view key);
 
 // The Chebyshev weight is infinite at ±1: the series' end samples are this many times their
 // neighbours.

@@ -3,6 +3,7 @@
 #include "Math.h"
 
 #include <cfenv>
+#include <iterator>
 
 namespace {
 
@@ -18,18 +19,59 @@ std::int64_t IntervalCount(std::int32_t first, std::int32_t last) {
 
 } // namespace
 
-const char* QuadRuleName(TQuadRule rule) {
-    switch (rule) {
-    case TQuadRule::Trapezoid:
-        return "Трапеций";
-    case TQuadRule::Simpson:
-        return "Сипсона";
-    case TQuadRule::SMSS:
-        return "SMSS-Сипсона";
-    case TQuadRule::LMMR:
-        break;
+namespace {
+
+constexpr TQuadRuleInfo kRuleTable[] = {
+    {.Rule = TQuadRule::Trapezoid,
+     .Key = "trapezoid",
+     .ResultName = "Трапеций",
+     .Text = "Трапеций"},
+    {.Rule = TQuadRule::Simpson, .Key = "simpson", .ResultName = "Сипсона", .Text = "Симпсона"},
+    {.Rule = TQuadRule::SMSS,
+     .Key = "smss-simpson",
+     .ResultName = "SMSS-Сипсона",
+     .Text = "SMSS-Симпсона"},
+    {.Rule = TQuadRule::LMMR,
+     .Key = "lmmr-simpson",
+     .ResultName = "LMMR-Сипсона",
+     .Text = "LMMR-Симпсона"},
+};
+
+} // namespace
+
+std::span<const TQuadRuleInfo> QuadRuleTable() {
+    return kRuleTable;
+}
+
+const TQuadRuleInfo& QuadRuleInfo(TQuadRule rule) {
+    for (const TQuadRuleInfo& row : kRuleTable) {
+        if (row.Rule == rule) {
+            return row;
+        }
     }
-    return "LMMR-Сипсона";
+    return kRuleTable[std::size(kRuleTable) - 1];
+}
+
+std::optional<TQuadRule> QuadRuleOfKey(std::string_view key) {
+    for (const TQuadRuleInfo& row : kRuleTable) {
+        if (key == row.Key) {
+            return row.Rule;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string StudyRuleText(const std::string& resultName) {
+    for (const TQuadRuleInfo& row : kRuleTable) {
+        if (resultName == row.ResultName) {
+            return row.Text;
+        }
+    }
+    return resultName;
+}
+
+const char* QuadRuleName(TQuadRule rule) {
+    return QuadRuleInfo(rule).ResultName;
 }
 
 namespace {

@@ -4,12 +4,31 @@
 #include "GraphArr.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 enum class TQuadRule { Trapezoid, Simpson, SMSS, LMMR };
 
 // The name a rule goes by in the window: "Трапеций", "Сипсона", "SMSS-Сипсона" or "LMMR-Сипсона".
 const char* QuadRuleName(TQuadRule rule);
+
+// One row per rule: its stable ASCII key (file names, the command line), the name its results go
+// by (QuadRuleName, as the main window shows it) and the properly spelt name the study windows
+// show.
+struct TQuadRuleInfo {
+    TQuadRule Rule;
+    const char* Key;
+    const char* ResultName;
+    const char* Text;
+};
+std::span<const TQuadRuleInfo> QuadRuleTable();
+const TQuadRuleInfo& QuadRuleInfo(TQuadRule rule);
+std::optional<TQuadRule> QuadRuleOfKey(std::string_view key);
+// The study windows' name for a result's rule name (the one QuadRuleName gives); other texts as
+// they are.
+std::string StudyRuleText(const std::string& resultName);
 
 // A rule's value and the name of the rule that produced it, which after a hand-over is the
 // simpler rule's; empty when a guard returned 0.
