@@ -98,6 +98,23 @@ TQuadRule RuleOfIndex(std::int32_t index) {
     }
 }
 
+std::int32_t IndexOfSeries(const std::optional<TSeries>& series) {
+    for (std::int32_t i = 0; SeriesOfIndex(i); ++i) {
+        if (SeriesOfIndex(i) == series) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::int32_t IndexOfRule(TQuadRule rule) {
+    std::int32_t i = 0;
+    while (RuleOfIndex(i) != rule) { // every rule has an item, LMMR the last
+        ++i;
+    }
+    return i;
+}
+
 const TShownPlot& ShownPlot() {
     return Shown;
 }
@@ -139,28 +156,25 @@ void TForm1::Button1Click() {
     }
 }
 
-bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
-                            std::int32_t M, std::int32_t Rule, long double& Value,
-                            std::string& RuleRun, TCommandProgress& Progress) {
+std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
+                                                  TCommandProgress& Progress) {
     PlotPanel->Reset();
     Shown = {};
-    if (N < 0 || M < 0) {
-        return false;
+    if (Inputs.N < 0 || Inputs.M < 0) {
+        return std::nullopt;
     }
     const ProgressFn step = Progress.Callback();
-    TGraphArr samples = SampleCheckProduct(SeriesOfIndex(Series), Intervals, N, M, step);
+    TGraphArr samples =
+        SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
     PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
     PlotPanel->Plot(samples, ProductColor, step);
     Shown.Kind = TShownPlot::TKind::Product;
-    Shown.Intervals = Intervals;
-    Shown.Series = SeriesOfIndex(Series);
-    Shown.N = N;
-    Shown.M = M;
-    Shown.Rule = RuleOfIndex(Rule);
-    const TQuadResult result = IntegrateCheckProduct(RuleOfIndex(Rule), samples, Intervals);
-    Value = result.Value;
-    RuleRun = result.Rule;
-    return true;
+    Shown.Intervals = Inputs.Intervals;
+    Shown.Series = Inputs.Series;
+    Shown.N = Inputs.N;
+    Shown.M = Inputs.M;
+    Shown.Rule = Inputs.Rule;
+    return IntegrateCheckProduct(Inputs.Rule, samples, Inputs.Intervals);
 }
 
 void TForm1::butConvClick() {
@@ -181,19 +195,21 @@ void TForm1::butConvClick() {
         ShowMessage("Необходимо: (N >= 0) и (M >= 0)");
         return;
     }
-    const std::int32_t rule = CbBoxMethod->ItemIndex();
-    const std::int32_t seriesIndex = cbBoxSeries->ItemIndex();
-    long double value = 0;
-    std::string ruleRun;
+    const TCheckInputs inputs{.Series = SeriesOfIndex(cbBoxSeries->ItemIndex()),
+                              .N = n,
+                              .M = m,
+                              .Intervals = intervals,
+                              .Rule = RuleOfIndex(CbBoxMethod->ItemIndex())};
     TCommandProgress progress(this);
-    ComputeProductIntegral(seriesIndex, intervals, n, m, rule, value, ruleRun, progress);
+    const TQuadResult result = ComputeProductIntegral(inputs, progress).value_or(TQuadResult{});
+    const long double value = result.Value;
     // A rule that refused leaves the name of the last one that ran.
-    if (!ruleRun.empty()) {
-        stxtReportI->SetCaption(ruleRun);
+    if (!result.Rule.empty()) {
+        stxtReportI->SetCaption(result.Rule);
     }
     edConv->SetText(FloatToStr(value));
-    const std::optional<TSeries> series = SeriesOfIndex(seriesIndex);
-    const long double exact = CheckExactValue(series, n, m);
+    const std::optional<TSeries>& series = inputs.Series;
+    const long double exact = CheckExactValue(inputs);
     if (n != m && exact == 0) {
         stxtConv->SetCaption("0");
         stxtAbsErrConvL->SetCaption(FloatToStr(value));

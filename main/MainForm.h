@@ -7,6 +7,7 @@
 #include "GraphArr.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
+#include "ProductCheck.h"
 #include "Quadrature.h"
 
 #include <cstdint>
@@ -77,16 +78,19 @@ bool ReadIntEdit(TEdit* Edit, std::int32_t& Value);
 // The two commands' work, callable without the buttons; long work reports to the progress.
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress);
 void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress);
-// The check also gives the name of the rule that did the work (empty when the rule refused).
-bool ComputeProductIntegral(std::int32_t Series, std::int32_t Intervals, std::int32_t N,
-                            std::int32_t M, std::int32_t Rule, long double& Value,
-                            std::string& RuleRun, TCommandProgress& Progress);
+// The check, plotting the product: its value and the name of the rule that did the work (empty
+// when the rule refused); nothing for a negative N or M.
+std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
+                                                  TCommandProgress& Progress);
 
 // The window's lists as the numerics' types: the series of an item of the series list (none for
 // −1, no item picked, or any other index) and the rule of an item of the rule list (LMMR for −1
 // or any other index).
 std::optional<TSeries> SeriesOfIndex(std::int32_t index);
 TQuadRule RuleOfIndex(std::int32_t index);
+// The other way: the item of a series (−1 for none) and of a rule.
+std::int32_t IndexOfSeries(const std::optional<TSeries>& series);
+std::int32_t IndexOfRule(TQuadRule rule);
 
 // What the plot panel shows, as the command that drew it: a family's members 1 … Members, or
 // the product f_N·f_M of a series, integrated by a rule. Nothing after a reset.

@@ -1,7 +1,5 @@
 #include "ConvergenceChart.h"
 
-#include "MainForm.h"
-
 #include <QLineSeries>
 #include <QLogValueAxis>
 
@@ -11,11 +9,13 @@
 
 namespace {
 
-const std::array<QColor, kConvergenceRules> kRuleColours = {
-    QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
-    QColor(0xd6, 0x27, 0x28)};
+// By the rule's place in the study; more rules than colours take them round again.
+const QColor kRuleColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
+                               QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+                               QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                               QColor(0xe3, 0x77, 0xc2)};
 
-const std::array<qreal, kConvergenceRules> kMarkerSizes = {8, 11, 6, 8};
+const qreal kMarkerSizes[] = {8, 11, 6, 8, 7, 9, 7};
 
 // Qt Charts plots doubles. A difference is narrowed only to be drawn, never to be shown as a
 // number; one beyond the double range cannot be drawn and is left out like a zero.
@@ -54,15 +54,16 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     m_axisError->setBase(10);
     chart->addAxis(m_axisError, Qt::AlignLeft);
 
-    for (int rule = 0; rule < kConvergenceRules; ++rule) {
-        QPen pen(kRuleColours[static_cast<std::size_t>(rule)]);
+    for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
+        QPen pen(kRuleColours[place % std::size(kRuleColours)]);
         pen.setWidthF(1.5);
-        QLineSeries* line = AddLine(QString::fromUtf8(QuadRuleName(RuleOfIndex(rule))), pen);
+        QLineSeries* line =
+            AddLine(QString::fromUtf8(QuadRuleInfo(m_model.Rules()[place]).Text), pen);
         line->setPointsVisible(true);
         // Simpson's rule and SMSS agree at even R: the larger marker stays visible around the
         // smaller.
-        line->setMarkerSize(kMarkerSizes[static_cast<std::size_t>(rule)]);
-        m_rules[static_cast<std::size_t>(rule)] = line;
+        line->setMarkerSize(kMarkerSizes[place % std::size(kMarkerSizes)]);
+        m_rules.push_back(line);
     }
     QPen reference(Qt::darkGray);
     reference.setWidthF(1);
@@ -82,12 +83,29 @@ QLineSeries* TConvergenceChart::AddLine(const QString& name, const QPen& pen) {
     return line;
 }
 
+QLineSeries* TConvergenceChart::RuleLine(TQuadRule rule) const {
+    const std::vector<TQuadRule>& rules = m_model.Rules();
+    const auto at = std::find(rules.begin(), rules.end(), rule);
+    return at == rules.end() ? nullptr : m_rules[static_cast<std::size_t>(at - rules.begin())];
+}
+
+QImage TConvergenceChart::Picture(QSize size) const {
+    // A chart of its own on the same rows, laid out at the picture's size: the one on the screen
+    // keeps its size.
+    TConvergenceChart copy(m_model);
+    copy.setAttribute(Qt::WA_DontShowOnScreen);
+    copy.resize(size);
+    copy.show();
+    return copy.grab().toImage();
+}
+
 void TConvergenceChart::Refresh() {
     const std::vector<TConvergenceRow>& rows = m_model.Rows();
     double low = std::numeric_limits<double>::infinity();
     double high = 0;
     double first = 0; // the largest difference of the first row with any
-    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+    for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
+        const TQuadRule rule = m_model.Rules()[place];
         QList<QPointF> points;
         for (std::size_t row = 0; row < rows.size(); ++row) {
             const auto error = static_cast<double>(std::fabs(m_model.Error(row, rule)));
@@ -101,7 +119,7 @@ void TConvergenceChart::Refresh() {
                 first = std::max(first, error);
             }
         }
-        m_rules[static_cast<std::size_t>(rule)]->replace(points);
+        m_rules[place]->replace(points);
     }
 
     const double r0 = rows.empty() ? 32 : rows.front().Intervals;

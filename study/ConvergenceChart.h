@@ -7,7 +7,9 @@
 
 #include <QChartView>
 
-#include <array>
+#include <QImage>
+
+#include <vector>
 
 class QLineSeries;
 class QLogValueAxis;
@@ -16,19 +18,23 @@ class TConvergenceChart : public QChartView {
   public:
     explicit TConvergenceChart(const TConvergenceModel& model, QWidget* parent = nullptr);
 
-    // The line of a rule (the index of the main window's rule list).
-    QLineSeries* RuleLine(int rule) const { return m_rules[static_cast<std::size_t>(rule)]; }
+    // The line of a rule.
+    QLineSeries* RuleLine(TQuadRule rule) const;
     // The reference line of h^order for order 2 or 4.
     QLineSeries* ReferenceLine(int order) const { return order == 2 ? m_h2 : m_h4; }
 
     // Draws the model's rows again.
     void Refresh();
 
+    // The chart drawn at a size of its own, whatever its size on the screen.
+    static constexpr QSize kPictureSize{1200, 800};
+    QImage Picture(QSize size = kPictureSize) const;
+
   private:
     QLineSeries* AddLine(const QString& name, const QPen& pen);
 
     const TConvergenceModel& m_model;
-    std::array<QLineSeries*, kConvergenceRules> m_rules{};
+    std::vector<QLineSeries*> m_rules; // in the order of the model's rules
     QLineSeries* m_h2 = nullptr;
     QLineSeries* m_h4 = nullptr;
     QLogValueAxis* m_axisR = nullptr;

@@ -1,8 +1,8 @@
 #include "ConvergenceModel.h"
 
-#include "MainForm.h"
 #include "NumberText.h"
 #include "PlotFiles.h"
+#include "ProductCheck.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -29,12 +29,42 @@ std::string CsvCell(const std::string& text) {
     return quoted + "\"";
 }
 
+// The key of the rule a result names; empty when no rule ran.
+std::string KeyOfResult(const std::string& resultName) {
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (resultName == info.ResultName) {
+            return info.Key;
+        }
+    }
+    return resultName;
+}
+
 } // namespace
 
-void TConvergenceModel::Restart(long double exact) {
+std::vector<TQuadRule> StudyRules() {
+    std::vector<TQuadRule> rules;
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        rules.push_back(info.Rule);
+    }
+    return rules;
+}
+
+TConvergenceModel::TConvergenceModel(std::vector<TQuadRule> rules, QObject* parent)
+    : QAbstractTableModel(parent), m_rules(std::move(rules)) {}
+
+int TConvergenceModel::Position(TQuadRule rule) const {
+    const auto at = std::find(m_rules.begin(), m_rules.end(), rule);
+    return static_cast<int>(at - m_rules.begin());
+}
+
+void TConvergenceModel::Restart(const std::optional<TSeries>& series, std::int32_t n,
+                                std::int32_t m) {
     beginResetModel();
     m_rows.clear();
-    m_exact = exact;
+    m_series = series;
+    m_n = n;
+    m_m = m;
+    m_exact = CheckExactValue(series, n, m);
     endResetModel();
 }
 
@@ -46,12 +76,16 @@ void TConvergenceModel::Append(const TConvergenceRow& row) {
     // An order sits in the later row of its pair: the rows before stay as they are.
 }
 
-long double TConvergenceModel::Error(std::size_t row, int rule) const {
-    return m_rows[row].Results[static_cast<std::size_t>(rule)].Value - m_exact;
+const TQuadResult& TConvergenceModel::Result(std::size_t row, TQuadRule rule) const {
+    return m_rows[row].Results[static_cast<std::size_t>(Position(rule))];
 }
 
-std::optional<long double> TConvergenceModel::Order(std::size_t row, int rule) const {
-    if (row == 0) {
+long double TConvergenceModel::Error(std::size_t row, TQuadRule rule) const {
+    return Result(row, rule).Value - m_exact;
+}
+
+std::optional<long double> TConvergenceModel::Order(std::size_t row, TQuadRule rule) const {
+    if (row == 0 || Result(row - 1, rule).Rule != Result(row, rule).Rule) {
         return std::nullopt;
     }
     const long double coarse = std::fabs(Error(row - 1, rule));
@@ -63,19 +97,19 @@ std::optional<long double> TConvergenceModel::Order(std::size_t row, int rule) c
     return std::log2(coarse) - std::log2(fine);
 }
 
-std::string TConvergenceModel::HandedOverTo(std::size_t row, int rule) const {
-    const std::string& ran = m_rows[row].Results[static_cast<std::size_t>(rule)].Rule;
-    return ran == QuadRuleName(RuleOfIndex(rule)) ? std::string() : ran;
+std::string TConvergenceModel::HandedOverTo(std::size_t row, TQuadRule rule) const {
+    const std::string& ran = Result(row, rule).Rule;
+    return ran == QuadRuleInfo(rule).ResultName ? std::string() : StudyRuleText(ran);
 }
 
 std::string TConvergenceModel::Text(std::size_t row, int column) const {
     if (column == 0) {
         return IntToStr(m_rows[row].Intervals);
     }
-    const int rule = (column - 1) / kQuantities;
+    const TQuadRule rule = m_rules[static_cast<std::size_t>((column - 1) / kQuantities)];
     switch (static_cast<TQuantity>((column - 1) % kQuantities)) {
     case TQuantity::Value:
-        return FloatToStr(m_rows[row].Results[static_cast<std::size_t>(rule)].Value);
+        return FloatToStr(Result(row, rule).Value);
     case TQuantity::Error:
         return FloatToStr(Error(row, rule));
     case TQuantity::Order: {
@@ -88,14 +122,13 @@ std::string TConvergenceModel::Text(std::size_t row, int column) const {
     return {};
 }
 
-std::string TConvergenceModel::Header(int column) {
+std::string TConvergenceModel::Header(int column) const {
     if (column == 0) {
         return "R";
     }
     static const char* const kQuantityNames[kQuantities] = {"V", "V − E", "порядок p", "выполнено"};
-    const int rule = (column - 1) / kQuantities;
-    return std::string(QuadRuleName(RuleOfIndex(rule))) + "\n" +
-           kQuantityNames[(column - 1) % kQuantities];
+    const TQuadRule rule = m_rules[static_cast<std::size_t>((column - 1) / kQuantities)];
+    return std::string(QuadRuleInfo(rule).Text) + "\n" + kQuantityNames[(column - 1) % kQuantities];
 }
 
 QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {
@@ -123,22 +156,28 @@ QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {
     return QString::fromStdString(text);
 }
 
+std::vector<std::vector<std::string>> TConvergenceModel::CsvRows() const {
+    std::vector<std::vector<std::string>> rows = {
+        {"series", "N", "M", "R", "rule", "rule_ran", "value", "exact", "difference", "order"}};
+    const std::string series = m_series ? SeriesInfo(*m_series).Key : "";
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        for (const TQuadRule rule : m_rules) {
+            const std::optional<long double> order = Order(row, rule);
+            rows.push_back({series, IntToStr(m_n), IntToStr(m_m), IntToStr(m_rows[row].Intervals),
+                            QuadRuleInfo(rule).Key, KeyOfResult(Result(row, rule).Rule),
+                            ShortestText(Result(row, rule).Value), ShortestText(m_exact),
+                            ShortestText(Error(row, rule)),
+                            order ? ShortestText(*order) : std::string()});
+        }
+    }
+    return rows;
+}
+
 void TConvergenceModel::SaveCsv(const QString& path) const {
     std::string text;
-    for (int column = 0; column < columnCount(); ++column) {
-        std::string header = Header(column);
-        std::replace(header.begin(), header.end(), '\n', ' ');
-        text += (column == 0 ? "" : ",") + CsvCell(header);
-    }
-    text += "\r\n";
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        text += IntToStr(m_rows[row].Intervals);
-        for (int rule = 0; rule < kConvergenceRules; ++rule) {
-            const std::optional<long double> order = Order(row, rule);
-            text += "," + ShortestText(m_rows[row].Results[static_cast<std::size_t>(rule)].Value);
-            text += "," + ShortestText(Error(row, rule));
-            text += "," + (order ? ShortestText(*order) : std::string());
-            text += "," + CsvCell(HandedOverTo(row, rule));
+    for (const std::vector<std::string>& row : CsvRows()) {
+        for (std::size_t cell = 0; cell < row.size(); ++cell) {
+            text += (cell == 0 ? "" : ",") + CsvCell(row[cell]);
         }
         text += "\r\n";
     }
@@ -150,7 +189,7 @@ int TConvergenceModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TConvergenceModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1 + kConvergenceRules * kQuantities;
+    return parent.isValid() ? 0 : 1 + static_cast<int>(m_rules.size()) * kQuantities;
 }
 
 QVariant TConvergenceModel::data(const QModelIndex& index, int role) const {

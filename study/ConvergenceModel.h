@@ -1,26 +1,26 @@
-// The convergence table: one row per resolution R, and for each of the four rules the value it
-// gave, its difference from the exact value, the observed order between this row and the one
-// before (R/2), and the rule that ran when the rule handed over to a simpler one.
+// The convergence table: one row per resolution R, and for each rule the value it gave, its
+// difference from the exact value, the observed order between this row and the one before (R/2),
+// and the rule that ran when the rule handed over to a simpler one.
 #pragma once
 
+#include "Orthogonality.h"
 #include "Quadrature.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The rules in the order of the main window's rule list.
-constexpr int kConvergenceRules = 4;
+// The rules a study compares: every rule of the rule table, in its order.
+std::vector<TQuadRule> StudyRules();
 
 struct TConvergenceRow {
     std::int32_t Intervals = 0;
-    // By the index of the main window's rule list.
-    std::array<TQuadResult, kConvergenceRules> Results;
+    // In the order of the model's rules.
+    std::vector<TQuadResult> Results;
 };
 
 class TConvergenceModel : public QAbstractTableModel {
@@ -28,39 +28,47 @@ class TConvergenceModel : public QAbstractTableModel {
     enum class TQuantity { Value, Error, Order, Ran };
     static constexpr int kQuantities = 4;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TConvergenceModel(std::vector<TQuadRule> rules = StudyRules(),
+                               QObject* parent = nullptr);
 
+    const std::vector<TQuadRule>& Rules() const { return m_rules; }
     // Column 0 is R; then kQuantities columns per rule.
-    static int Column(int rule, TQuantity quantity) {
-        return 1 + rule * kQuantities + static_cast<int>(quantity);
+    int Column(TQuadRule rule, TQuantity quantity) const {
+        return 1 + Position(rule) * kQuantities + static_cast<int>(quantity);
     }
 
-    // Empties the table for a new run against the exact value.
-    void Restart(long double exact);
+    // Empties the table for a new run of f_N·f_M of the series.
+    void Restart(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m);
     void Append(const TConvergenceRow& row);
 
     const std::vector<TConvergenceRow>& Rows() const { return m_rows; }
     long double Exact() const { return m_exact; }
+    const TQuadResult& Result(std::size_t row, TQuadRule rule) const;
     // V − E of a rule in a row, as the main window forms it.
-    long double Error(std::size_t row, int rule) const;
-    // log₂(|e(R/2)| / |e(R)|) for the row and the one before it; none for the first row or
-    // where either difference is 0.
-    std::optional<long double> Order(std::size_t row, int rule) const;
+    long double Error(std::size_t row, TQuadRule rule) const;
+    // log₂(|e(R/2)| / |e(R)|) for the row and the one before it; none for the first row, where
+    // either difference is 0, or where the rule that ran differs between the two rows (an order
+    // compares a rule with itself).
+    std::optional<long double> Order(std::size_t row, TQuadRule rule) const;
     // The rule that ran when it is not the rule asked for; empty otherwise.
-    std::string HandedOverTo(std::size_t row, int rule) const;
+    std::string HandedOverTo(std::size_t row, TQuadRule rule) const;
 
     // The cell and header texts as the table shows them; numbers as FloatToStr gives them, an
     // undefined order as "—" (none in the first row).
     std::string Text(std::size_t row, int column) const;
-    static std::string Header(int column);
+    std::string Header(int column) const;
 
     // The cells of the indexes as rows of tab-separated texts: one line per row and one field per
     // column that holds any of them.
     QString CopyText(const QModelIndexList& indexes) const;
 
-    // RFC 4180 with a header row; numbers as the shortest text that reads back as the same
-    // extended value, an undefined order as an empty cell. Throws TSaveError; writes through
-    // QSaveFile, so a failure leaves no partial file.
+    // The table in long form, a header row first: one row per (R, rule) with the columns
+    // series,N,M,R,rule,rule_ran,value,exact,difference,order; series and rules by their ASCII
+    // keys, numbers as the shortest text that reads back as the same extended value, an empty
+    // cell where there is no order (or no rule ran).
+    std::vector<std::vector<std::string>> CsvRows() const;
+    // The rows as RFC 4180. Throws TSaveError; writes through QSaveFile, so a failure leaves no
+    // partial file.
     void SaveCsv(const QString& path) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -70,6 +78,12 @@ class TConvergenceModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
+    int Position(TQuadRule rule) const;
+
+    std::vector<TQuadRule> m_rules;
     std::vector<TConvergenceRow> m_rows;
+    std::optional<TSeries> m_series;
+    std::int32_t m_n = 0;
+    std::int32_t m_m = 0;
     long double m_exact = 0;
 };

@@ -29,7 +29,7 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
 
 void TConvergenceTable::FitColumns() {
     // A rule's column of hand-overs shows only while it has one.
-    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+    for (const TQuadRule rule : m_model.Rules()) {
         bool handedOver = false;
         for (std::size_t row = 0; row < m_model.Rows().size() && !handedOver; ++row) {
             handedOver = !m_model.HandedOverTo(row, rule).empty();

@@ -4,11 +4,10 @@
 #include "ConvergenceTable.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "MainForm.h"
+#include "IntField.h"
 #include "PlotFiles.h"
-#include "ProductCheck.h"
-#include "Progress.h"
 #include "SysUtils.h"
+#include "ToolRun.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,31 +18,21 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
 
-constexpr int kProgressPollMs = 40;
-constexpr int kProgressSteps = 1000;
 // The main window's check refuses fewer intervals.
 constexpr int kMinIntervals = 32;
 // R + 1 points must stay within the 32-bit range.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
+constexpr int kMaxIndex = std::numeric_limits<std::int32_t>::max();
 
 const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
 const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
-
-QSpinBox* MakeSpinBox(int low, int high, int value) {
-    auto* box = new QSpinBox();
-    box->setRange(low, high);
-    box->setValue(value);
-    return box;
-}
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -61,33 +50,41 @@ QLabel* LabelFor(const QString& text, QWidget* input) {
 
 } // namespace
 
-TConvergenceWindow::TConvergenceWindow(TForm1& form) : QWidget(&form, Qt::Window), m_form(form) {
+TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
+    : QWidget(parent, Qt::Window), m_link(std::move(link)) {
     setObjectName(QStringLiteral("convergenceWindow"));
     setWindowTitle(QStringLiteral("Сходимость квадратур"));
 
+    m_run = new TToolRun(this);
     m_table = new TConvergenceTable(m_model);
     m_chart = new TConvergenceChart(m_model);
     m_summary = new QLabel();
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* results = new QSplitter(Qt::Horizontal);
-    results->addWidget(m_table);
-    results->addWidget(m_chart);
-    results->setStretchFactor(0, 3);
-    results->setStretchFactor(1, 2);
+    // The table and the chart side by side, half the width each: the chart needs the room for
+    // its axes and legend to be read.
+    m_results = new QSplitter(Qt::Horizontal);
+    m_results->addWidget(m_table);
+    m_results->addWidget(m_chart);
+    m_results->setChildrenCollapsible(false);
+    m_results->setStretchFactor(0, 1);
+    m_results->setStretchFactor(1, 1);
+    m_results->setHandleWidth(6);
 
     auto* layout = new QVBoxLayout(this);
     BuildInputs(*layout);
     layout->addWidget(m_summary);
-    layout->addWidget(results, 1);
+    layout->addWidget(m_results, 1);
     resize(1200, 640);
+    m_results->setSizes({1, 1});
 
-    connect(m_run, &QPushButton::clicked, this, [this] { TApplication::Guard([this] { Run(); }); });
+    connect(m_runButton, &QPushButton::clicked, this,
+            [this] { TApplication::Guard([this] { Run(); }); });
     connect(m_saveTable, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { SaveTable(); }); });
     connect(m_saveChart, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { SaveChart(); }); });
-    connect(&m_progressTimer, &QTimer::timeout, this, &TConvergenceWindow::PollProgress);
+    connect(m_run, &TToolRun::Ended, this, &TConvergenceWindow::EndRun);
 
     AskFileName = [this](const QString& proposed, const QString& filter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), proposed, filter);
@@ -97,22 +94,21 @@ TConvergenceWindow::TConvergenceWindow(TForm1& form) : QWidget(&form, Qt::Window
 }
 
 TConvergenceWindow::~TConvergenceWindow() {
-    // The worker posts to this window: it must be gone before the window is.
-    m_runner.Cancel();
-    m_runner.Join();
+    // The work hands its rows to this window: it must have returned before the window is gone.
+    m_run->CancelAndWait();
 }
 
 void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     m_series = new QComboBox();
-    for (int i = 0; i < m_form.cbBoxSeries->ItemCount(); ++i) {
-        m_series->addItem(QString::fromStdString(m_form.cbBoxSeries->Item(i)).trimmed());
+    for (const TSeriesInfo& info : SeriesTable()) {
+        m_series->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Series));
     }
-    m_n = MakeSpinBox(0, std::numeric_limits<std::int32_t>::max(), 0);
-    m_m = MakeSpinBox(0, std::numeric_limits<std::int32_t>::max(), 0);
-    m_first = MakeSpinBox(kMinIntervals, kMaxIntervals, 32);
-    m_last = MakeSpinBox(kMinIntervals, kMaxIntervals, 65536);
-    m_run = MakeButton(QStringLiteral("Выполнить"));
-    m_run->setDefault(true);
+    m_n = new TIntField(QStringLiteral("N"), 0, kMaxIndex, 0);
+    m_m = new TIntField(QStringLiteral("M"), 0, kMaxIndex, 0);
+    m_first = new TIntField(QStringLiteral("Первое R"), kMinIntervals, kMaxIntervals, 32);
+    m_last = new TIntField(QStringLiteral("Последнее R"), kMinIntervals, kMaxIntervals, 65536);
+    m_runButton = MakeButton(QStringLiteral("Выполнить"));
+    m_runButton->setDefault(true);
     m_saveTable = MakeButton(QStringLiteral("Сохранить таблицу…"));
     m_saveChart = MakeButton(QStringLiteral("Сохранить график…"));
 
@@ -131,7 +127,7 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(LabelFor(QStringLiteral("П&оследнее R:"), m_last));
     grid->addWidget(m_last);
     grid->addStretch();
-    grid->addWidget(m_run);
+    grid->addWidget(m_runButton);
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
 
@@ -140,64 +136,79 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
 }
 
 void TConvergenceWindow::TakeInputs() {
-    const int series = m_form.cbBoxSeries->ItemIndex();
-    if (series >= 0 && series < m_series->count()) {
-        m_series->setCurrentIndex(series);
+    const TMainWindowChoices choices = m_link.Read();
+    if (choices.Series) {
+        m_series->setCurrentIndex(m_series->findData(static_cast<int>(*choices.Series)));
     }
-    const std::pair<TEdit*, QSpinBox*> indices[] = {{m_form.edIndN, m_n}, {m_form.edIndM, m_m}};
-    for (const auto& [edit, box] : indices) {
-        try {
-            const std::int32_t value = StrToInt(edit->Text());
-            if (value >= 0) {
-                box->setValue(value);
-            }
-        } catch (const EConvertError&) {
-            // The window keeps its own.
+    const std::pair<std::optional<std::int32_t>, TIntField*> indices[] = {{choices.N, m_n},
+                                                                          {choices.M, m_m}};
+    for (const auto& [value, field] : indices) {
+        if (value && *value >= 0) { // otherwise the window keeps its own
+            field->setValue(*value);
         }
     }
 }
 
+bool TConvergenceWindow::Running() const {
+    return m_run->Running();
+}
+
+QProgressDialog* TConvergenceWindow::Progress() const {
+    return m_run->Dialog();
+}
+
 void TConvergenceWindow::Run() {
-    if (m_running) {
+    if (Running()) {
         return;
     }
     TConvergenceJob job;
-    job.Series = SeriesOfIndex(m_series->currentIndex());
-    job.N = m_n->value();
-    job.M = m_m->value();
-    job.Resolutions = DoublingResolutions(m_first->value(), m_last->value());
+    job.Series = static_cast<TSeries>(m_series->currentData().toInt());
+    for (const auto& [field, value] : {std::pair{m_n, &job.N}, std::pair{m_m, &job.M}}) {
+        const std::optional<std::int32_t> read = field->Read();
+        if (!read) {
+            return;
+        }
+        *value = *read;
+    }
+    const std::optional<std::int32_t> first = m_first->Read();
+    if (!first) {
+        return;
+    }
+    const std::optional<std::int32_t> last = m_last->Read();
+    if (!last) {
+        return;
+    }
+    job.Resolutions = DoublingResolutions(*first, *last);
     if (job.Resolutions.empty()) {
         ShowMessage("Необходимо: последнее R >= первого R");
         return;
     }
-    const long double exact = CheckExactValue(job.Series, job.N, job.M);
-    m_model.Restart(exact);
+    m_model.Restart(job.Series, job.N, job.M);
     m_table->FitColumns();
     m_chart->Refresh();
     m_summary->setText(QStringLiteral("%1, N = %2, M = %3: точное значение E = %4")
                            .arg(m_series->currentText())
                            .arg(job.N)
                            .arg(job.M)
-                           .arg(QString::fromStdString(FloatToStr(exact))));
+                           .arg(QString::fromStdString(FloatToStr(m_model.Exact()))));
     m_shown = job;
-    m_running = true;
+    m_run->Start([this, job, rules = m_model.Rules()](const ProgressFn& progress) {
+        ComputeConvergenceRows(
+            job, rules,
+            [this](TConvergenceRow row) {
+                m_run->Deliver([this, row = std::move(row)] { AddRow(row); });
+            },
+            progress);
+    });
     UpdateState();
-    m_runClock.start();
-    m_progressTimer.start(kProgressPollMs);
-    m_runner.Start(
-        std::move(job),
-        [this](const TConvergenceRow& row) {
-            QMetaObject::invokeMethod(
-                this, [this, row] { AddRow(row); }, Qt::QueuedConnection);
-        },
-        [this](std::exception_ptr error) {
-            QMetaObject::invokeMethod(
-                this, [this, error] { EndRun(error); }, Qt::QueuedConnection);
-        });
 }
 
 void TConvergenceWindow::Cancel() {
-    m_runner.Cancel();
+    m_run->Cancel();
+}
+
+void TConvergenceWindow::CancelAndWait() {
+    m_run->CancelAndWait();
 }
 
 void TConvergenceWindow::AddRow(const TConvergenceRow& row) {
@@ -207,61 +218,24 @@ void TConvergenceWindow::AddRow(const TConvergenceRow& row) {
 }
 
 void TConvergenceWindow::EndRun(const std::exception_ptr& error) {
-    m_runner.Join();
-    m_running = false;
-    m_progressTimer.stop();
-    if (m_progress) {
-        // Not deleted here: this may run inside the dialog's own event processing.
-        m_progress->hide();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
     UpdateState();
     TApplication::HandleException(error); // silent for a cancel
     emit RunEnded();
 }
 
-// Shows the dialog once the run has gone on for the window's delay, as the main commands do,
-// then moves its bar.
-void TConvergenceWindow::PollProgress() {
-    if (!m_running) {
-        return;
-    }
-    if (!m_progress) {
-        const TProgressOptions& options = TProgressOptions::Of(this);
-        if (m_runClock.elapsed() < options.DelayMs) {
-            return;
-        }
-        m_progress = new QProgressDialog(QStringLiteral("Выполняется…"), QStringLiteral("Отмена"),
-                                         0, kProgressSteps, this);
-        m_progress->setWindowTitle(QString::fromStdString(Application->Title()));
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(0);
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-        connect(m_progress, &QProgressDialog::canceled, this, &TConvergenceWindow::Cancel);
-        m_progress->show();
-        if (options.OnShown) {
-            options.OnShown(*m_progress);
-        }
-    }
-    if (m_progress) {
-        m_progress->setValue(std::min(m_runner.Permille(), kProgressSteps - 1));
-    }
-}
-
 void TConvergenceWindow::UpdateState() {
+    const bool running = Running();
     for (QWidget* input :
-         std::initializer_list<QWidget*>{m_series, m_n, m_m, m_first, m_last, m_run}) {
-        input->setEnabled(!m_running);
+         std::initializer_list<QWidget*>{m_series, m_n, m_m, m_first, m_last, m_runButton}) {
+        input->setEnabled(!running);
     }
-    const bool rows = !m_running && !m_model.Rows().empty();
+    const bool rows = !running && !m_model.Rows().empty();
     m_saveTable->setEnabled(rows);
     m_saveChart->setEnabled(rows);
 }
 
 void TConvergenceWindow::closeEvent(QCloseEvent* event) {
-    Cancel();
+    CancelAndWait();
     QWidget::closeEvent(event);
 }
 
@@ -298,7 +272,7 @@ void TConvergenceWindow::Save(const QString& path, const std::function<void()>& 
 }
 
 void TConvergenceWindow::SaveTable() {
-    if (m_running || m_model.Rows().empty()) {
+    if (Running() || m_model.Rows().empty()) {
         return;
     }
     const QString path = AskPath(QStringLiteral("csv"), kCsvFilter);
@@ -308,11 +282,12 @@ void TConvergenceWindow::SaveTable() {
 }
 
 void TConvergenceWindow::SaveChart() {
-    if (m_running || m_model.Rows().empty()) {
+    if (Running() || m_model.Rows().empty()) {
         return;
     }
     const QString path = AskPath(QStringLiteral("png"), kPngFilter);
     if (!path.isEmpty()) {
-        Save(path, [this, &path] { SavePng(m_chart->grab().toImage(), path); });
+        // At a readable size of its own, whatever the size on the screen.
+        Save(path, [this, &path] { SavePng(m_chart->Picture(), path); });
     }
 }

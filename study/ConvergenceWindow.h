@@ -1,46 +1,51 @@
 // "Сходимость квадратур": how the check's error falls as the grid is refined. For one series, N
 // and M it runs the check at R₀, 2R₀, 4R₀, … up to the last resolution with all four rules on the
 // same samples, and shows the values, their differences from the exact value and the observed
-// orders in a table, and the differences against R on log–log axes. A non-modal window of the
-// main window; the work runs on a worker thread and the rows appear as they are finished.
+// orders in a table, and the differences against R on log–log axes beside it. A non-modal window
+// of the main window; the work runs off the window's thread and the rows appear as they are
+// finished.
 #pragma once
 
 #include "ConvergenceModel.h"
-#include "ConvergenceRunner.h"
+#include "ConvergenceRows.h"
+#include "MainWindowChoices.h"
 
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 
 class QComboBox;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
-class QSpinBox;
+class QSplitter;
 class QVBoxLayout;
 class TConvergenceChart;
 class TConvergenceTable;
-class TForm1;
+class TIntField;
+class TToolRun;
 
 class TConvergenceWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TConvergenceWindow(TForm1& form);
+    // A window of its own over the main window (parent), which it reads through the link.
+    TConvergenceWindow(QWidget* parent, TMainWindowLink link);
     ~TConvergenceWindow() override;
 
     // Takes the main window's series item, N and M again; an input the window cannot read (no
     // item picked, not a number, negative) leaves the window's own as it is.
     void TakeInputs();
 
-    // "Выполнить": a new table for the inputs, filled row by row off this thread.
+    // "Выполнить": a new table for the inputs, filled row by row off this thread. An input that
+    // is not an integer in its range is refused with a box naming it; nothing runs then.
     void Run();
-    bool Running() const { return m_running; }
+    bool Running() const;
     // Stops a run: the rows finished stay.
     void Cancel();
+    // Stops a run and waits until its work has returned (RunEnded follows from the event loop).
+    void CancelAndWait();
     // "Сохранить таблицу…" (CSV) and "Сохранить график…" (PNG).
     void SaveTable();
     void SaveChart();
@@ -50,19 +55,22 @@ class TConvergenceWindow : public QWidget {
     using TAskFileName = std::function<QString(const QString& proposed, const QString& filter)>;
     TAskFileName AskFileName;
 
+    // The series list carries each item's TSeries as its data.
     QComboBox* SeriesBox() const { return m_series; }
-    QSpinBox* NBox() const { return m_n; }
-    QSpinBox* MBox() const { return m_m; }
-    QSpinBox* FirstBox() const { return m_first; }
-    QSpinBox* LastBox() const { return m_last; }
-    QPushButton* RunButton() const { return m_run; }
+    TIntField* NBox() const { return m_n; }
+    TIntField* MBox() const { return m_m; }
+    TIntField* FirstBox() const { return m_first; }
+    TIntField* LastBox() const { return m_last; }
+    QPushButton* RunButton() const { return m_runButton; }
     QPushButton* SaveTableButton() const { return m_saveTable; }
     QPushButton* SaveChartButton() const { return m_saveChart; }
     TConvergenceTable* Table() const { return m_table; }
     TConvergenceChart* Chart() const { return m_chart; }
     const TConvergenceModel& Model() const { return m_model; }
+    // The table beside the chart.
+    QSplitter* Results() const { return m_results; }
     // The progress dialog of the run going on, once it is shown.
-    QProgressDialog* Progress() const { return m_progress; }
+    QProgressDialog* Progress() const;
 
   signals:
     // A run has ended: finished, cancelled or stopped by an error (already shown in its box).
@@ -75,32 +83,28 @@ class TConvergenceWindow : public QWidget {
     void BuildInputs(QVBoxLayout& layout);
     void AddRow(const TConvergenceRow& row);
     void EndRun(const std::exception_ptr& error);
-    void PollProgress();
     void UpdateState();
     QString DefaultName() const;
     // Asks for a file through AskFileName with the last folder used; empty when cancelled.
     QString AskPath(const QString& suffix, const QString& filter);
     void Save(const QString& path, const std::function<void()>& write);
 
-    TForm1& m_form;
+    TMainWindowLink m_link;
     TConvergenceModel m_model;
-    TConvergenceRunner m_runner;
+    TToolRun* m_run = nullptr;
     QComboBox* m_series = nullptr;
-    QSpinBox* m_n = nullptr;
-    QSpinBox* m_m = nullptr;
-    QSpinBox* m_first = nullptr;
-    QSpinBox* m_last = nullptr;
-    QPushButton* m_run = nullptr;
+    TIntField* m_n = nullptr;
+    TIntField* m_m = nullptr;
+    TIntField* m_first = nullptr;
+    TIntField* m_last = nullptr;
+    QPushButton* m_runButton = nullptr;
     QPushButton* m_saveTable = nullptr;
     QPushButton* m_saveChart = nullptr;
     QLabel* m_summary = nullptr;
     TConvergenceTable* m_table = nullptr;
     TConvergenceChart* m_chart = nullptr;
+    QSplitter* m_results = nullptr;
 
-    bool m_running = false;
     // What the table shows, for file names.
     TConvergenceJob m_shown;
-    QTimer m_progressTimer;
-    QElapsedTimer m_runClock;
-    QPointer<QProgressDialog> m_progress;
 };

@@ -2,11 +2,13 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
+#include "Forms.h"
 #include "GramHeatMap.h"
-#include "MainForm.h"
+#include "IntField.h"
 #include "PlotFiles.h"
 #include "Progress.h"
 #include "SysUtils.h"
+#include "ToolRun.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -30,29 +31,22 @@ constexpr int kMinIntervals = 32; // as the check asks
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
 const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
+const QString kHint = QStringLiteral("Наведите указатель на клетку; двойной щелчок покажет пару "
+                                     "в главном окне.");
 
-// The main window's list item of a series and of a rule.
-int SeriesIndex(const std::optional<TSeries>& series) {
-    for (int i = 0; SeriesOfIndex(i); ++i) {
-        if (SeriesOfIndex(i) == series) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int RuleIndex(TQuadRule rule) {
-    for (int i = 0;; ++i) {
-        if (RuleOfIndex(i) == rule) {
-            return i;
-        }
-    }
-}
-
-QComboBox* CopyOfList(const TComboBox& list, QWidget* parent) {
+QComboBox* SeriesList(QWidget* parent) {
     auto* box = new QComboBox(parent);
-    for (int i = 0; i < list.ItemCount(); ++i) {
-        box->addItem(QString::fromStdString(list.Item(i)));
+    for (const TSeriesInfo& info : SeriesTable()) {
+        box->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Series));
+    }
+    return box;
+}
+
+// Every rule the study compares, by its properly spelt name.
+QComboBox* RuleList(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        box->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Rule));
     }
     return box;
 }
@@ -73,8 +67,8 @@ QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-TOrthogonalityMatrix::TOrthogonalityMatrix(TForm1& form)
-    : QWidget(&form, Qt::Window), m_form(form) {
+TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link)
+    : QWidget(parent, Qt::Window), m_link(std::move(link)) {
     setObjectName(QStringLiteral("orthogonalityMatrix"));
     setWindowTitle(QStringLiteral("Матрица ортогональности"));
     auto* grid = new QGridLayout;
@@ -85,6 +79,7 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(TForm1& form)
     m_savePicture = Button("Сохранить рисунок…", this);
     m_run->setDefault(true);
     m_run->OnClick = [this] { Run(); };
+    m_work = new TToolRun(this);
     m_saveMatrix->OnClick = [this] { SaveMatrix(); };
     m_savePicture->OnClick = [this] { SavePicture(); };
     auto* buttons = new QHBoxLayout;
@@ -102,8 +97,7 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(TForm1& form)
     };
     m_status = new QLabel(this);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->setText(QStringLiteral("Наведите указатель на клетку; двойной щелчок покажет пару "
-                                     "в главном окне."));
+    m_status->setText(kHint);
     m_map->OnHover = [this](const QString& text) {
         m_status->setText(QString(text).replace('\n', QStringLiteral("; ")));
     };
@@ -123,15 +117,17 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(TForm1& form)
     TakeMainWindowInputs();
 }
 
+TOrthogonalityMatrix::~TOrthogonalityMatrix() {
+    m_work->CancelAndWait();
+}
+
 void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
-    m_series = CopyOfList(*m_form.cbBoxSeries, this);
-    m_rule = CopyOfList(*m_form.CbBoxMethod, this);
-    m_intervals = new QSpinBox(this);
-    m_intervals->setRange(kMinIntervals, kMaxIntervals);
-    m_intervals->setValue(64);
-    m_maxIndex = new QSpinBox(this);
-    m_maxIndex->setRange(0, kMaxIndexLimit);
-    m_maxIndex->setValue(kDefaultMaxIndex);
+    m_series = SeriesList(this);
+    m_rule = RuleList(this);
+    m_intervals =
+        new TIntField(QStringLiteral("Разрешение R"), kMinIntervals, kMaxIntervals, 64, this);
+    m_maxIndex = new TIntField(QStringLiteral("Наибольший индекс K"), 0, kMaxIndexLimit,
+                               kDefaultMaxIndex, this);
     grid.addWidget(Label(QStringLiteral("&Ряд:"), m_series, this), 0, 0);
     grid.addWidget(m_series, 0, 1);
     grid.addWidget(Label(QStringLiteral("&Метод:"), m_rule, this), 0, 2);
@@ -145,50 +141,110 @@ void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
 }
 
 void TOrthogonalityMatrix::TakeMainWindowInputs() {
-    if (SeriesOfIndex(m_form.cbBoxSeries->ItemIndex())) {
-        m_series->setCurrentIndex(m_form.cbBoxSeries->ItemIndex());
+    const TMainWindowChoices choices = m_link.Read();
+    if (choices.Series) {
+        m_series->setCurrentIndex(m_series->findData(static_cast<int>(*choices.Series)));
     }
     // The check itself takes LMMR when no rule is picked.
-    m_rule->setCurrentIndex(RuleIndex(RuleOfIndex(m_form.CbBoxMethod->ItemIndex())));
-    try {
-        const std::int32_t intervals = StrToInt(m_form.edMaxIndX->Text());
-        if (intervals >= kMinIntervals && intervals <= kMaxIntervals) {
-            m_intervals->setValue(intervals);
-        }
-    } catch (const EConvertError&) {
-        // Not a number there: the window keeps its own.
-    }
+    m_rule->setCurrentIndex(m_rule->findData(static_cast<int>(choices.Rule)));
+    if (choices.Intervals && *choices.Intervals >= kMinIntervals &&
+        *choices.Intervals <= kMaxIntervals) {
+        m_intervals->setValue(*choices.Intervals);
+    } // otherwise the window keeps its own
 }
 
 void TOrthogonalityMatrix::ShowMatrix(std::shared_ptr<const TGramMatrix> matrix) {
     m_saveMatrix->SetEnabled(matrix != nullptr);
     m_savePicture->SetEnabled(matrix != nullptr);
     if (matrix) {
-        m_caption->setText(
-            QStringLiteral("%1; метод %2, сработал %3; R = %4; K = %5")
-                .arg(QString::fromStdString(m_form.cbBoxSeries->Item(SeriesIndex(matrix->Series))),
-                     QString::fromStdString(m_form.CbBoxMethod->Item(RuleIndex(matrix->Rule))),
-                     QString::fromStdString(matrix->RuleRun))
-                .arg(matrix->Intervals)
-                .arg(matrix->MaxIndex));
+        const QString series = matrix->Series ? QString::fromUtf8(SeriesInfo(*matrix->Series).Text)
+                                              : QStringLiteral("без ряда");
+        m_caption->setText(QStringLiteral("%1; метод %2, сработал %3; R = %4; K = %5")
+                               .arg(series, QString::fromUtf8(QuadRuleInfo(matrix->Rule).Text),
+                                    QString::fromStdString(StudyRuleText(matrix->RuleRun)))
+                               .arg(matrix->Intervals)
+                               .arg(matrix->MaxIndex));
     } else {
         m_caption->setText(QStringLiteral("Матрица ещё не вычислена."));
     }
     m_map->SetMatrix(std::move(matrix));
 }
 
+bool TOrthogonalityMatrix::Running() const {
+    return m_work->Running();
+}
+
+QProgressDialog* TOrthogonalityMatrix::Progress() const {
+    return m_work->Dialog();
+}
+
+void TOrthogonalityMatrix::CancelAndWait() {
+    m_work->CancelAndWait();
+}
+
 void TOrthogonalityMatrix::Run() {
-    const std::optional<TSeries> series = SeriesOfIndex(m_series->currentIndex());
-    const TQuadRule rule = RuleOfIndex(m_rule->currentIndex());
-    const std::int32_t intervals = m_intervals->value();
-    const std::int32_t maxIndex = m_maxIndex->value();
-    TCommandProgress progress(this);
-    try {
-        ShowMatrix(std::make_shared<const TGramMatrix>(
-            ComputeGramMatrix(series, rule, intervals, maxIndex, progress.Callback())));
-    } catch (const EAbort&) {
-        m_status->setText(QStringLiteral("Вычисление отменено."));
+    if (Running()) {
+        return;
     }
+    const std::optional<std::int32_t> intervals = m_intervals->Read();
+    if (!intervals) {
+        return;
+    }
+    const std::optional<std::int32_t> maxIndex = m_maxIndex->Read();
+    if (!maxIndex) {
+        return;
+    }
+    const auto series = static_cast<TSeries>(m_series->currentData().toInt());
+    const auto rule = static_cast<TQuadRule>(m_rule->currentData().toInt());
+    // Filled by the work before it returns; read once the run has ended.
+    auto result = std::make_shared<std::shared_ptr<const TGramMatrix>>();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_work, &TToolRun::Ended, this,
+                          [this, result, connection](const std::exception_ptr& error) {
+                              disconnect(*connection);
+                              EndRun(error, *result);
+                          });
+    m_work->Start([series, rule, intervals = *intervals, maxIndex = *maxIndex,
+                   result](const ProgressFn& progress) {
+        *result = std::make_shared<const TGramMatrix>(
+            ComputeGramMatrix(series, rule, intervals, maxIndex, progress));
+    });
+    UpdateState();
+}
+
+void TOrthogonalityMatrix::EndRun(const std::exception_ptr& error,
+                                  std::shared_ptr<const TGramMatrix> matrix) {
+    UpdateState();
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EAbort&) {
+            // The map keeps the last finished matrix, which the caption names.
+            m_status->setText(QStringLiteral("Вычисление отменено; показана прежняя матрица."));
+        } catch (...) {
+            TApplication::HandleException(std::current_exception());
+        }
+    } else {
+        ShowMatrix(std::move(matrix));
+        m_status->setText(kHint);
+    }
+    emit RunEnded();
+}
+
+void TOrthogonalityMatrix::UpdateState() {
+    const bool running = Running();
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{m_series, m_rule, m_intervals, m_maxIndex, m_run}) {
+        input->setEnabled(!running);
+    }
+    const bool shown = !running && m_map->Matrix() != nullptr;
+    m_saveMatrix->SetEnabled(shown);
+    m_savePicture->SetEnabled(shown);
+}
+
+void TOrthogonalityMatrix::closeEvent(QCloseEvent* event) {
+    CancelAndWait();
+    QWidget::closeEvent(event);
 }
 
 void TOrthogonalityMatrix::ShowPairInMainWindow(std::int32_t n, std::int32_t m) {
@@ -196,14 +252,11 @@ void TOrthogonalityMatrix::ShowPairInMainWindow(std::int32_t n, std::int32_t m) 
     if (!matrix) {
         return;
     }
-    m_form.cbBoxSeries->SetItemIndex(SeriesIndex(matrix->Series));
-    m_form.CbBoxMethod->SetItemIndex(RuleIndex(matrix->Rule));
-    m_form.edIndN->SetText(IntToStr(n));
-    m_form.edIndM->SetText(IntToStr(m));
-    m_form.edMaxIndX->SetText(IntToStr(matrix->Intervals));
-    m_form.raise();
-    m_form.activateWindow();
-    m_form.butConv->click();
+    m_link.RunCheck({.Series = matrix->Series,
+                     .N = n,
+                     .M = m,
+                     .Intervals = matrix->Intervals,
+                     .Rule = matrix->Rule});
 }
 
 QString TOrthogonalityMatrix::DefaultName() const {

@@ -5,33 +5,45 @@
 #pragma once
 
 #include "GramMatrix.h"
+#include "MainWindowChoices.h"
 #include "PlotFiles.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
 class QComboBox;
 class QLabel;
-class QSpinBox;
+class QProgressDialog;
 class TButton;
-class TForm1;
 class TGramHeatMap;
+class TIntField;
+class TToolRun;
 
 class TOrthogonalityMatrix : public QWidget {
+    Q_OBJECT
+
   public:
-    // A window of its own, owned by the main window.
-    explicit TOrthogonalityMatrix(TForm1& form);
+    // A window of its own over the main window (parent), which it reads through the link.
+    TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link);
+    ~TOrthogonalityMatrix() override;
 
     // Takes the series, rule and resolution from the main window; what it cannot read there stays.
     void TakeMainWindowInputs();
 
-    // "Выполнить": computes the matrix of the window's inputs and shows it. A cancelled run shows
-    // nothing of its own: the unfinished matrix is dropped and the map keeps the last finished one,
-    // which the caption above it names.
+    // "Выполнить": computes the matrix of the window's inputs off this thread and shows it. A
+    // cancelled run shows nothing of its own: the unfinished matrix is dropped and the map keeps
+    // the last finished one, which the caption above it names. An input that is not an integer in
+    // its range is refused with a box naming it; nothing runs then.
     void Run();
+    bool Running() const;
+    // Stops a run and waits until its work has returned (RunEnded follows from the event loop).
+    void CancelAndWait();
+    // The progress dialog of the run going on, once it is shown.
+    QProgressDialog* Progress() const;
     // Sets the main window's series, N, M, rule and resolution to a cell of the shown matrix and
     // runs its check.
     void ShowPairInMainWindow(std::int32_t n, std::int32_t m);
@@ -42,10 +54,11 @@ class TOrthogonalityMatrix : public QWidget {
     // Where to save, as the plot's save asks.
     TAskSaveFileName AskFileName;
 
+    // The lists carry each item's TSeries and TQuadRule as its data.
     QComboBox* SeriesBox() const { return m_series; }
     QComboBox* RuleBox() const { return m_rule; }
-    QSpinBox* IntervalsBox() const { return m_intervals; }
-    QSpinBox* MaxIndexBox() const { return m_maxIndex; }
+    TIntField* IntervalsBox() const { return m_intervals; }
+    TIntField* MaxIndexBox() const { return m_maxIndex; }
     TButton* RunButton() const { return m_run; }
     TButton* SaveMatrixButton() const { return m_saveMatrix; }
     TButton* SavePictureButton() const { return m_savePicture; }
@@ -53,17 +66,27 @@ class TOrthogonalityMatrix : public QWidget {
     QLabel* Caption() const { return m_caption; }
     QLabel* Status() const { return m_status; }
 
+  signals:
+    // A run has ended: finished, cancelled or stopped by an error (already shown in its box).
+    void RunEnded();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void BuildInputs(class QGridLayout& grid);
+    void EndRun(const std::exception_ptr& error, std::shared_ptr<const TGramMatrix> matrix);
+    void UpdateState();
     void ShowMatrix(std::shared_ptr<const TGramMatrix> matrix);
     QString AskFile(const QString& filter, const QString& suffix);
     QString DefaultName() const;
 
-    TForm1& m_form;
+    TMainWindowLink m_link;
+    TToolRun* m_work = nullptr;
     QComboBox* m_series = nullptr;
     QComboBox* m_rule = nullptr;
-    QSpinBox* m_intervals = nullptr;
-    QSpinBox* m_maxIndex = nullptr;
+    TIntField* m_intervals = nullptr;
+    TIntField* m_maxIndex = nullptr;
     TButton* m_run = nullptr;
     TButton* m_saveMatrix = nullptr;
     TButton* m_savePicture = nullptr;

@@ -4,6 +4,7 @@
 #include "ConvergenceWindow.h"
 #include "Dialogs.h"
 #include "MainForm.h"
+#include "MainWindowChoices.h"
 #include "OrthogonalityMatrix.h"
 #include "PlotFiles.h"
 #include "Polynomials.h"
@@ -147,7 +148,7 @@ TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {
 
 void TStudyGroup::OpenMatrix() {
     if (!m_matrixWindow) {
-        m_matrixWindow = new TOrthogonalityMatrix(m_form);
+        m_matrixWindow = new TOrthogonalityMatrix(&m_form, LinkToMainWindow(m_form));
     } else {
         m_matrixWindow->TakeMainWindowInputs();
     }
@@ -164,7 +165,8 @@ void TStudyGroup::OpenConvergence() {
     if (m_convergenceWindow) {
         m_convergenceWindow->TakeInputs();
     } else {
-        m_convergenceWindow = new TConvergenceWindow(m_form); // takes the inputs itself
+        // It takes the inputs itself.
+        m_convergenceWindow = new TConvergenceWindow(&m_form, LinkToMainWindow(m_form));
     }
     m_convergenceWindow->show();
     m_convergenceWindow->raise();

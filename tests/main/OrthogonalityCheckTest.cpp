@@ -174,12 +174,17 @@ TEST_F(OrthogonalityTest, AnyOtherIndexMeansNoSeriesAndTheLMMRRule) {
     } cases[] = {{-1, -1}, {5, 4}, {99, 99}, {-7, -7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.series) + ", " + std::to_string(c.rule));
-        long double value = -1;
-        std::string rule;
         TCommandProgress progress(Form1);
-        ASSERT_TRUE(ComputeProductIntegral(c.series, 64, 2, 3, c.rule, value, rule, progress));
-        EXPECT_EQ(value, 0);
-        EXPECT_EQ(rule, "LMMR-Сипсона");
+        const std::optional<TQuadResult> result =
+            ComputeProductIntegral({.Series = SeriesOfIndex(c.series),
+                                    .N = 2,
+                                    .M = 3,
+                                    .Intervals = 64,
+                                    .Rule = RuleOfIndex(c.rule)},
+                                   progress);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->Value, 0);
+        EXPECT_EQ(result->Rule, "LMMR-Сипсона");
         ASSERT_EQ(Samples().Length(), 65u);
         for (std::size_t i = 0; i < Samples().Length(); ++i) {
             // Steps of 1/32 are exact: the grid is there, the samples are 0.

@@ -13,6 +13,16 @@
 #include <cstdint>
 #include <optional>
 
+// What one check computes: f_N·f_M of a series (none: every sample 0) on R intervals, integrated
+// by a rule.
+struct TCheckInputs {
+    std::optional<TSeries> Series;
+    std::int32_t N = 0;
+    std::int32_t M = 0;
+    std::int32_t Intervals = 0;
+    TQuadRule Rule = TQuadRule::LMMR;
+};
+
 // The number of grid points for the intervals, refused (EOutOfMemory) before anything is
 // allocated when it leaves the 32-bit range or the memory the machine has now.
 std::size_t GridPoints(std::int32_t intervals, std::size_t bytesPerPoint);
@@ -27,3 +37,6 @@ TQuadResult IntegrateCheckProduct(TQuadRule rule, const TGraphArr& samples, std:
 
 // The exact value the check compares with: ExactIntegral, or 0 without a series.
 long double CheckExactValue(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m);
+inline long double CheckExactValue(const TCheckInputs& inputs) {
+    return CheckExactValue(inputs.Series, inputs.N, inputs.M);
+}
