@@ -39,7 +39,8 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     // The view's own chart: one set in its place would leave the first to nobody.
     QChart* chart = this->chart();
     chart->setTitle(QStringLiteral("Разность |V − E| от числа интервалов R"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the plot, one name below the other: in a row they would be cut short.
+    chart->legend()->setAlignment(Qt::AlignRight);
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(QStringLiteral("График сходимости"));
 
@@ -132,9 +133,10 @@ void TConvergenceChart::Refresh() {
         ReferenceLine(order)->replace(ends);
     }
 
-    // At most about a dozen labels along R; half a doubling of room at both ends.
+    // At most about six labels along R, so that each has room for all its digits at half the
+    // window's width; half a doubling of room at both ends.
     const double doublings = std::log2(r1 / r0);
-    m_axisR->setBase(std::exp2(std::max(1.0, std::ceil(doublings / 12))));
+    m_axisR->setBase(std::exp2(std::max(1.0, std::ceil(doublings / 6))));
     SetLogRange(m_axisR, r0 / std::sqrt(2.0), r1 * std::sqrt(2.0));
     // Whole decades, so that both ends carry labels; the reference lines are clipped to them.
     if (high > 0) {

@@ -76,7 +76,6 @@ TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
     layout->addWidget(m_summary);
     layout->addWidget(m_results, 1);
     resize(1200, 640);
-    m_results->setSizes({1, 1});
 
     connect(m_runButton, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { Run(); }); });
@@ -232,6 +231,17 @@ void TConvergenceWindow::UpdateState() {
     const bool rows = !running && !m_model.Rows().empty();
     m_saveTable->setEnabled(rows);
     m_saveChart->setEnabled(rows);
+}
+
+void TConvergenceWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_halved) {
+        // Once laid out: the splitter then shares its own width, not the hint's.
+        m_halved = true;
+        layout()->activate();
+        const int half = (m_results->width() - m_results->handleWidth()) / 2;
+        m_results->setSizes({half, m_results->width() - m_results->handleWidth() - half});
+    }
 }
 
 void TConvergenceWindow::closeEvent(QCloseEvent* event) {

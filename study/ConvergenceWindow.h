@@ -78,6 +78,7 @@ class TConvergenceWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildInputs(QVBoxLayout& layout);
@@ -104,6 +105,7 @@ class TConvergenceWindow : public QWidget {
     TConvergenceTable* m_table = nullptr;
     TConvergenceChart* m_chart = nullptr;
     QSplitter* m_results = nullptr;
+    bool m_halved = false; // the table and the chart got half the width each once
 
     // What the table shows, for file names.
     TConvergenceJob m_shown;

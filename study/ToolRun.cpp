@@ -88,7 +88,10 @@ void TToolRun::Poll() {
             options.OnShown(*m_dialog);
         }
     }
-    if (m_dialog) {
+    // cancel() marks the dialog without its signal.
+    if (m_dialog && m_dialog->wasCanceled()) {
+        Cancel();
+    } else if (m_dialog) {
         m_dialog->setValue(std::min(m_permille.load(), kSteps - 1));
     }
 }

@@ -1,6 +1,7 @@
 #include "StudyTestSupport.h"
 
 #include "GramHeatMap.h"
+#include "IntField.h"
 #include "OrthogonalityMatrix.h"
 #include "Progress.h"
 #include "StudyGroup.h"
@@ -8,12 +9,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QSettings>
-#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <charconv>
@@ -40,8 +41,11 @@ std::string Show(long double value) {
 long double DirectValue(int seriesIndex, int ruleIndex, std::int32_t intervals, std::int32_t n,
                         std::int32_t m) {
     TGraphArr data(static_cast<std::size_t>(intervals) + 1);
-    SampleProduct(*SeriesOfIndex(seriesIndex), n, m, data, intervals);
-    return Integrate(RuleOfIndex(ruleIndex), data, 0, intervals, 2.0L / intervals).Value;
+    // The window's lists are in the order of the tables.
+    const TSeries series = SeriesTable()[static_cast<std::size_t>(seriesIndex)].Series;
+    const TQuadRule rule = QuadRuleTable()[static_cast<std::size_t>(ruleIndex)].Rule;
+    SampleProduct(series, n, m, data, intervals);
+    return Integrate(rule, data, 0, intervals, 2.0L / intervals).Value;
 }
 
 class OrthogonalityMatrixTest : public StudyTest {
@@ -60,13 +64,22 @@ class OrthogonalityMatrixTest : public StudyTest {
         QApplication::processEvents();
         return *window;
     }
-    // Sets the window's inputs as a user does and presses "Выполнить".
-    void Run(TOrthogonalityMatrix& window, int series, int rule, int intervals, int maxIndex) {
+    // Sets the window's inputs as a user does, presses "Выполнить" and waits for the run's end.
+    static void Run(TOrthogonalityMatrix& window, int series, int rule, int intervals,
+                    int maxIndex) {
         window.SeriesBox()->setCurrentIndex(series);
         window.RuleBox()->setCurrentIndex(rule);
         window.IntervalsBox()->setValue(intervals);
         window.MaxIndexBox()->setValue(maxIndex);
+        Press(window);
+    }
+    static void Press(TOrthogonalityMatrix& window) {
         window.RunButton()->click();
+        if (window.Running()) {
+            QEventLoop loop;
+            QObject::connect(&window, &TOrthogonalityMatrix::RunEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     }
     static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -102,8 +115,16 @@ TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs)
     EXPECT_EQ(window.windowTitle(), QString("Матрица ортогональности"));
     EXPECT_EQ(window.SeriesBox()->currentIndex(), 3);
     EXPECT_EQ(window.RuleBox()->currentIndex(), 0);
-    EXPECT_EQ(window.IntervalsBox()->value(), 200);
-    EXPECT_EQ(window.MaxIndexBox()->value(), 16);
+    EXPECT_EQ(window.IntervalsBox()->Value(), 200);
+    EXPECT_EQ(window.MaxIndexBox()->Value(), 16);
+    // The lists carry their series and rules as item data.
+    for (int i = 0; i < window.RuleBox()->count(); ++i) {
+        EXPECT_EQ(window.RuleBox()->itemData(i).toInt(), static_cast<int>(RuleOfIndex(i)));
+        EXPECT_EQ(window.RuleBox()->itemText(i).toStdString(), QuadRuleInfo(RuleOfIndex(i)).Text);
+    }
+    for (int i = 0; i < window.SeriesBox()->count(); ++i) {
+        EXPECT_EQ(window.SeriesBox()->itemData(i).toInt(), static_cast<int>(*SeriesOfIndex(i)));
+    }
     EXPECT_EQ(window.MaxIndexBox()->maximum(), 512);
     for (TButton* b : {window.RunButton(), window.SaveMatrixButton(), window.SavePictureButton()}) {
         EXPECT_EQ(b->accessibleName().toStdString(), b->Caption());
@@ -120,9 +141,9 @@ TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs)
     Form().edMaxIndX->SetText("abc");
     EXPECT_EQ(&Open(), &window);
     EXPECT_EQ(window.SeriesBox()->currentIndex(), 1);
-    EXPECT_EQ(RuleOfIndex(window.RuleBox()->currentIndex()), TQuadRule::LMMR);
-    EXPECT_EQ(window.IntervalsBox()->value(), 200);
-    EXPECT_EQ(window.MaxIndexBox()->value(), 5);
+    EXPECT_EQ(window.RuleBox()->currentData().toInt(), static_cast<int>(TQuadRule::LMMR));
+    EXPECT_EQ(window.IntervalsBox()->Value(), 200);
+    EXPECT_EQ(window.MaxIndexBox()->Value(), 5);
 }
 
 TEST_F(OrthogonalityMatrixTest, EveryEntryIsWhatTheCheckShows) {
@@ -301,7 +322,9 @@ TEST_F(OrthogonalityMatrixTest, CancelDropsTheUnfinishedMatrixAndKeepsTheWindowU
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_EQ(window.HeatMap()->Matrix(), finished);
     EXPECT_EQ(window.Caption()->text(), caption);
+    EXPECT_TRUE(window.Status()->text().startsWith("Вычисление отменено"));
     EXPECT_TRUE(window.SaveMatrixButton()->isEnabled());
+    EXPECT_EQ(window.Progress(), nullptr);
 
     TProgressOptions::Of(&window).OnShown = nullptr;
     TProgressOptions::Of(&window).DelayMs = 500;
@@ -310,6 +333,60 @@ TEST_F(OrthogonalityMatrixTest, CancelDropsTheUnfinishedMatrixAndKeepsTheWindowU
     ASSERT_NE(next, finished);
     EXPECT_EQ(next->MaxIndex, 2);
     EXPECT_TRUE(SameBits(next->Value(1, 2), DirectValue(4, 1, 64, 1, 2)));
+    // The texts now describe the matrix shown, not the cancelled run.
+    EXPECT_EQ(window.Caption()->text(),
+              QString("Ряда Родемахера; метод Симпсона, сработал Симпсона; R = 64; K = 2"));
+    EXPECT_FALSE(window.Status()->text().contains("отменено"));
+}
+
+// The window's texts spell the rules properly; the rule that ran is named in the same spelling.
+TEST_F(OrthogonalityMatrixTest, TheCaptionNamesTheMatrixShownInTheWindowsSpelling) {
+    TOrthogonalityMatrix& window = Open();
+    const struct {
+        int series, rule, intervals;
+        const char* caption;
+    } cases[] = {
+        {2, 2, 64,
+         "Полиномов Лежандра; метод SMSS-Симпсона, сработал SMSS-Симпсона; R = 64; K = 3"},
+        {3, 1, 35, "Полиномов Чебышева; метод Симпсона, сработал Трапеций; R = 35; K = 3"},
+        {0, 3, 64, "SIN -  ряда Фурье; метод LMMR-Симпсона, сработал LMMR-Симпсона; R = 64; K = 3"},
+    };
+    for (const auto& c : cases) {
+        Run(window, c.series, c.rule, c.intervals, 3);
+        EXPECT_EQ(window.Caption()->text().toStdString(), c.caption);
+    }
+}
+
+// What was typed stays: K 513, R 31 or an unreadable entry is refused with a box naming the field
+// and its range, and the matrix shown stays.
+TEST_F(OrthogonalityMatrixTest, FieldsRefuseWhatTheyCannotTake) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 2, 3, 64, 3);
+    const auto shown = window.HeatMap()->Matrix();
+    const struct {
+        TIntField* field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {window.MaxIndexBox(), "513",
+         "Необходимо: «Наибольший индекс K» — целое число от 0 до 512"},
+        {window.MaxIndexBox(), "-1", "Необходимо: «Наибольший индекс K» — целое число от 0 до 512"},
+        {window.IntervalsBox(), "31",
+         "Необходимо: «Разрешение R» — целое число от 32 до 2147483646"},
+        {window.IntervalsBox(), "6 4",
+         "Необходимо: «Разрешение R» — целое число от 32 до 2147483646"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Recorder.Clear();
+        const QString before = c.field->text();
+        c.field->setText(QString::fromUtf8(c.typed));
+        Press(window);
+        EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(c.field->text().toStdString(), c.typed);
+        EXPECT_EQ(window.HeatMap()->Matrix(), shown);
+        c.field->setText(before);
+    }
 }
 
 TEST_F(OrthogonalityMatrixTest, TooLargeAMatrixIsRefusedWithTheMemoryBox) {

@@ -3,6 +3,7 @@
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "ConvergenceWindow.h"
+#include "IntField.h"
 #include "ProductCheck.h"
 #include "Progress.h"
 #include "StudyGroup.h"
@@ -14,15 +15,20 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -33,7 +39,7 @@
 namespace {
 
 constexpr int kSine = 0, kCosine = 1, kLegendre = 2, kChebyshev = 3, kSquare = 4;
-constexpr int kTrapezoid = 0, kSimpson = 1;
+constexpr TQuadRule kTrapezoid = TQuadRule::Trapezoid, kSimpson = TQuadRule::Simpson;
 using Q = TConvergenceModel::TQuantity;
 
 std::string Hex(long double value) {
@@ -115,10 +121,13 @@ TEST_F(ConvergenceTest, OpensFromTheThirdGroupWithTheMainWindowsInputs) {
     EXPECT_EQ(window.windowTitle(), "Сходимость квадратур");
     EXPECT_EQ(window.SeriesBox()->count(), Form().cbBoxSeries->ItemCount());
     EXPECT_EQ(window.SeriesBox()->currentIndex(), kLegendre);
-    EXPECT_EQ(window.NBox()->value(), 3);
-    EXPECT_EQ(window.MBox()->value(), 4);
-    EXPECT_EQ(window.FirstBox()->value(), 32);
-    EXPECT_EQ(window.LastBox()->value(), 65536);
+    EXPECT_EQ(window.NBox()->Value(), 3);
+    EXPECT_EQ(window.MBox()->Value(), 4);
+    EXPECT_EQ(window.FirstBox()->Value(), 32);
+    EXPECT_EQ(window.LastBox()->Value(), 65536);
+    for (int i = 0; i < window.SeriesBox()->count(); ++i) { // the series as item data
+        EXPECT_EQ(window.SeriesBox()->itemData(i).toInt(), static_cast<int>(*SeriesOfIndex(i)));
+    }
     for (QPushButton* b :
          {window.RunButton(), window.SaveTableButton(), window.SaveChartButton()}) {
         EXPECT_EQ(b->accessibleName(), b->text());
@@ -133,15 +142,15 @@ TEST_F(ConvergenceTest, OpensFromTheThirdGroupWithTheMainWindowsInputs) {
     MainInputs(kChebyshev, "$10", "7");
     EXPECT_EQ(&Open(), &window);
     EXPECT_EQ(window.SeriesBox()->currentIndex(), kChebyshev);
-    EXPECT_EQ(window.NBox()->value(), 16);
-    EXPECT_EQ(window.MBox()->value(), 7);
+    EXPECT_EQ(window.NBox()->Value(), 16);
+    EXPECT_EQ(window.MBox()->Value(), 7);
     Type(Form().cbBoxSeries, "что-то своё");
     Form().edIndN->SetText("x");
     Form().edIndM->SetText("-2");
     Open();
     EXPECT_EQ(window.SeriesBox()->currentIndex(), kChebyshev);
-    EXPECT_EQ(window.NBox()->value(), 16);
-    EXPECT_EQ(window.MBox()->value(), 7);
+    EXPECT_EQ(window.NBox()->Value(), 16);
+    EXPECT_EQ(window.MBox()->Value(), 7);
 
     // No resolution between the first and the last: a box, no run.
     Run(window, 64, 32);
@@ -171,27 +180,32 @@ TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
         for (int row = 0; row < 3; ++row) {
             const std::int32_t r = 33 << row;
             EXPECT_EQ(Cell(window, row, 0), std::to_string(r));
-            for (int rule = 0; rule < kConvergenceRules; ++rule) {
-                SCOPED_TRACE("R = " + std::to_string(r) + ", rule " + std::to_string(rule));
+            for (const TQuadRule rule : model.Rules()) {
+                SCOPED_TRACE("R = " + std::to_string(r) + ", rule " + QuadRuleInfo(rule).Key);
                 MainInputs(c.series, c.n, c.m);
                 Form().edMaxIndX->SetText(std::to_string(r));
-                Form().CbBoxMethod->SetItemIndex(rule);
+                Form().CbBoxMethod->SetItemIndex(IndexOfRule(rule));
                 Form().butConv->click();
                 EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Value)), Form().edConv->Text());
                 EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Error)),
                           Form().stxtAbsErrConvL->Caption());
                 const std::string ran = Cell(window, row, model.Column(rule, Q::Ran));
-                EXPECT_EQ(ran.empty() ? QuadRuleName(RuleOfIndex(rule)) : ran,
-                          Form().stxtReportI->Caption());
+                // The window spells the rule properly where the main window keeps its own text.
+                EXPECT_EQ(ran.empty() ? std::string(QuadRuleInfo(rule).Text) : ran,
+                          StudyRuleText(Form().stxtReportI->Caption()));
 
-                long double value = 0;
-                std::string ruleRun;
                 TCommandProgress progress(Form1);
-                ComputeProductIntegral(c.series, r, std::stoi(c.n), std::stoi(c.m), rule, value,
-                                       ruleRun, progress);
-                const long double cell =
-                    model.Rows()[static_cast<std::size_t>(row)].Results[rule].Value;
-                EXPECT_TRUE(SameBits(cell, value)) << Hex(cell) << " vs " << Hex(value);
+                const std::optional<TQuadResult> check =
+                    ComputeProductIntegral({.Series = SeriesOfIndex(c.series),
+                                            .N = std::stoi(c.n),
+                                            .M = std::stoi(c.m),
+                                            .Intervals = r,
+                                            .Rule = rule},
+                                           progress);
+                ASSERT_TRUE(check.has_value());
+                const long double cell = model.Result(static_cast<std::size_t>(row), rule).Value;
+                EXPECT_TRUE(SameBits(cell, check->Value))
+                    << Hex(cell) << " vs " << Hex(check->Value);
             }
         }
     }
@@ -215,9 +229,13 @@ TEST_F(ConvergenceTest, OrdersAndHandOversFollowTheRules) {
     EXPECT_EQ(Cell(window, 0, model.Column(kSimpson, Q::Value)),
               Cell(window, 0, model.Column(kTrapezoid, Q::Value)));
     EXPECT_EQ(Cell(window, 1, model.Column(kSimpson, Q::Ran)), "");
-    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+    // An order compares a rule with itself: not Simpson at 66 with the trapezoid at 33.
+    EXPECT_FALSE(model.Order(1, kSimpson).has_value());
+    EXPECT_EQ(Cell(window, 1, model.Column(kSimpson, Q::Order)), "—");
+    EXPECT_NEAR(static_cast<double>(*model.Order(1, kTrapezoid)), 2, 0.05);
+    for (const TQuadRule rule : model.Rules()) {
         if (rule != kSimpson) {
-            EXPECT_EQ(Cell(window, 0, model.Column(rule, Q::Ran)), "") << rule;
+            EXPECT_EQ(Cell(window, 0, model.Column(rule, Q::Ran)), "") << QuadRuleInfo(rule).Key;
         }
     }
 }
@@ -278,10 +296,10 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
 
         std::set<QRgb> colours;
         double first = 0;
-        for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        for (const TQuadRule rule : model.Rules()) {
             QLineSeries* line = chart->RuleLine(rule);
             EXPECT_TRUE(line->pointsVisible());
-            EXPECT_EQ(line->name().toStdString(), QuadRuleName(RuleOfIndex(rule)));
+            EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
             ASSERT_EQ(line->count(), rows);
             colours.insert(line->pen().color().rgb());
             first = std::max(first, line->at(0).y());
@@ -290,7 +308,7 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
                 EXPECT_LE(line->at(row).y(), axisError->max());
             }
         }
-        EXPECT_EQ(colours.size(), 4u);
+        EXPECT_EQ(colours.size(), model.Rules().size());
         EXPECT_TRUE(chart->chart()->legend()->isVisible());
         for (const int order : {2, 4}) {
             SCOPED_TRACE(order);
@@ -303,6 +321,85 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
                              std::exp2(halvings * order));
         }
     }
+}
+
+// At the window's own size the chart shows every text whole: title, axis titles and labels,
+// and the legend's names.
+TEST_F(ConvergenceTest, TheChartIsReadableAtTheDefaultSize) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 32, 65536);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(1200, 640));
+    // Half the width, but for the splitter's handle.
+    EXPECT_GE(window.Chart()->width() * 2 + window.Results()->handleWidth() + 1,
+              window.Results()->width());
+    std::vector<std::string> texts;
+    for (QGraphicsItem* item : window.Chart()->chart()->scene()->items()) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+            texts.push_back(text->toPlainText().toStdString());
+        }
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("…"), std::string::npos) << text;
+        EXPECT_EQ(text.find("..."), std::string::npos) << text;
+    }
+    const auto shown = [&](const std::string& wanted) {
+        return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+    };
+    for (QLegendMarker* marker : window.Chart()->chart()->legend()->markers()) {
+        EXPECT_TRUE(shown(marker->label().toStdString())) << marker->label().toStdString();
+    }
+    for (const TQuadRule rule : window.Model().Rules()) {
+        EXPECT_TRUE(shown(QuadRuleInfo(rule).Text)) << QuadRuleInfo(rule).Text;
+    }
+    EXPECT_TRUE(shown(window.Chart()->chart()->title().toStdString()));
+    EXPECT_TRUE(shown("R"));
+    EXPECT_TRUE(shown("|V − E|"));
+    EXPECT_TRUE(shown("65536") || shown("32768") || shown("16384")) << "R's labels";
+}
+
+// What was typed stays as it was typed: an entry out of range or unreadable is refused with a box
+// naming the field and its range, and nothing runs.
+TEST_F(ConvergenceTest, FieldsRefuseWhatTheyCannotTakeAndKeepItShown) {
+    MainInputs(kLegendre, "2", "3");
+    TConvergenceWindow& window = Open();
+    const struct {
+        TIntField* field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {window.LastBox(), "2147483647",
+         "Необходимо: «Последнее R» — целое число от 32 до 2147483646"},
+        {window.LastBox(), "99999999999",
+         "Необходимо: «Последнее R» — целое число от 32 до 2147483646"},
+        {window.FirstBox(), "31", "Необходимо: «Первое R» — целое число от 32 до 2147483646"},
+        {window.NBox(), "-5", "Необходимо: «N» — целое число от 0 до 2147483647"},
+        {window.MBox(), "x7", "Необходимо: «M» — целое число от 0 до 2147483647"},
+        {window.MBox(), "", "Необходимо: «M» — целое число от 0 до 2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Recorder.Clear();
+        const QString before = c.field->text();
+        const QColor normal = c.field->palette().color(QPalette::Base);
+        c.field->selectAll();
+        c.field->insert(QString::fromUtf8(c.typed));
+        EXPECT_NE(c.field->palette().color(QPalette::Base), normal); // red while it is wrong
+        window.RunButton()->click();
+        EXPECT_FALSE(window.Running());
+        EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(c.field->text().toStdString(), c.typed);
+        EXPECT_EQ(window.Model().rowCount(), 0);
+        c.field->setText(before);
+        EXPECT_EQ(c.field->palette().color(QPalette::Base), normal);
+    }
+    // The values shown are the values run.
+    Recorder.Clear();
+    window.NBox()->setText(" 3");
+    Run(window, 32, 64);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    ASSERT_EQ(window.Model().rowCount(), 2);
+    EXPECT_EQ(window.Model().Exact(), ExactIntegral(TSeries::Legendre, 3, 3));
+    EXPECT_EQ(window.Model().Rows()[1].Intervals, 64);
 }
 
 TEST_F(ConvergenceTest, CopyGivesTheSelectedCellsAsTheyAreShown) {
@@ -367,8 +464,9 @@ TEST_F(ConvergenceTest, CancelKeepsTheFinishedRows) {
     const TConvergenceRow& last = model.Rows().back();
     EXPECT_EQ(last.Intervals, 32 << (rows - 1));
     const TConvergenceRow again =
-        ComputeConvergenceRow(TSeries::Legendre, 400, 400, last.Intervals);
-    for (int rule = 0; rule < kConvergenceRules; ++rule) {
+        ComputeConvergenceRow(TSeries::Legendre, 400, 400, last.Intervals, model.Rules());
+    ASSERT_EQ(again.Results.size(), last.Results.size());
+    for (std::size_t rule = 0; rule < again.Results.size(); ++rule) {
         EXPECT_TRUE(SameBits(last.Results[rule].Value, again.Results[rule].Value)) << rule;
     }
 }
@@ -390,41 +488,47 @@ TEST_F(ConvergenceTest, SavesTheTableAsCsvThatReadsBackBitForBit) {
     std::vector<std::string> lines = Split(Read("table.csv"), "\r\n");
     ASSERT_EQ(lines.back(), "");
     lines.pop_back();
-    ASSERT_EQ(lines.size(), 5u);
-    const std::vector<std::string> header = Split(lines[0], ",");
-    ASSERT_EQ(header.size(), static_cast<std::size_t>(model.columnCount()));
-    EXPECT_EQ(header[0], "R");
-    EXPECT_EQ(header[static_cast<std::size_t>(model.Column(kSimpson, Q::Error))], "Сипсона V − E");
+    // Long form: one row per (R, rule), keys for the series and the rules.
+    ASSERT_EQ(lines.size(), 1 + 4 * model.Rules().size());
+    EXPECT_EQ(lines[0], "series,N,M,R,rule,rule_ran,value,exact,difference,order");
+    std::size_t line = 1;
     for (std::size_t row = 0; row < 4; ++row) {
-        SCOPED_TRACE(row);
-        const std::vector<std::string> cells = Split(lines[row + 1], ",");
-        ASSERT_EQ(cells.size(), header.size()) << lines[row + 1];
-        EXPECT_EQ(cells[0], std::to_string(model.Rows()[row].Intervals));
-        for (int rule = 0; rule < kConvergenceRules; ++rule) {
-            const auto at = [&](Q quantity) {
-                return cells[static_cast<std::size_t>(model.Column(rule, quantity))];
-            };
-            EXPECT_TRUE(SameBits(ReadBack(at(Q::Value)), model.Rows()[row].Results[rule].Value));
-            EXPECT_TRUE(SameBits(ReadBack(at(Q::Error)), model.Error(row, rule)));
+        for (const TQuadRule rule : model.Rules()) {
+            SCOPED_TRACE(lines[line]);
+            const std::vector<std::string> cells = Split(lines[line++], ",");
+            ASSERT_EQ(cells.size(), 10u);
+            EXPECT_EQ(cells[0], "chebyshev");
+            EXPECT_EQ(cells[1], "3");
+            EXPECT_EQ(cells[2], "3");
+            EXPECT_EQ(cells[3], std::to_string(model.Rows()[row].Intervals));
+            EXPECT_EQ(cells[4], QuadRuleInfo(rule).Key);
+            // Simpson's rule hands over to the trapezoid at the odd R = 33 only.
+            EXPECT_EQ(cells[5], row == 0 && rule == kSimpson ? "trapezoid" : cells[4]);
+            EXPECT_TRUE(SameBits(ReadBack(cells[6]), model.Result(row, rule).Value));
+            EXPECT_TRUE(SameBits(ReadBack(cells[7]), model.Exact()));
+            EXPECT_TRUE(SameBits(ReadBack(cells[8]), model.Error(row, rule)));
             const std::optional<long double> order = model.Order(row, rule);
             if (order) {
-                EXPECT_TRUE(SameBits(ReadBack(at(Q::Order)), *order));
+                EXPECT_TRUE(SameBits(ReadBack(cells[9]), *order));
             } else {
-                EXPECT_EQ(at(Q::Order), "");
+                EXPECT_EQ(cells[9], "");
             }
-            EXPECT_EQ(at(Q::Ran), model.HandedOverTo(row, rule));
         }
     }
-    EXPECT_EQ(Split(lines[1], ",")[static_cast<std::size_t>(model.Column(kSimpson, Q::Ran))],
-              "Трапеций");
+    // No order across the hand-over: R = 66 compares Simpson with the trapezoid of R = 33.
+    EXPECT_EQ(Split(lines[1 + model.Rules().size() + 1], ",")[9], "");
 
-    // The chart as a picture of its size.
+    // The chart at a readable size of its own, whatever its size on the screen.
+    window.resize(700, 400);
+    QApplication::processEvents();
     Answer = Folder.filePath("chart.png");
     window.SaveChartButton()->click();
     EXPECT_EQ(AskedFilter, "Рисунок PNG (*.png)");
     EXPECT_EQ(QFileInfo(Proposed).absolutePath(), QFileInfo(Folder.path()).absoluteFilePath());
     const QImage chart(Folder.filePath("chart.png"));
-    EXPECT_EQ(chart.size(), window.Chart()->size());
+    EXPECT_GE(chart.width(), 1000);
+    EXPECT_GE(chart.height(), 700);
+    EXPECT_LT(window.Chart()->width(), 1000);
 
     // A folder that does not exist: a box names the file, nothing is written.
     Answer = Folder.filePath("missing/table.csv");
