@@ -471,6 +471,24 @@ TEST_F(ConvergenceTest, CancelKeepsTheFinishedRows) {
     }
 }
 
+// Closing the window cancels its run and waits for it; the rows finished stay.
+TEST_F(ConvergenceTest, ClosingTheWindowCancelsItsRun) {
+    MainInputs(kLegendre, "400", "400");
+    TConvergenceWindow& window = Open();
+    const TConvergenceModel& model = window.Model();
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &window, [&] {
+        if (model.rowCount() == 2) {
+            window.close();
+        }
+    });
+    Run(window, 32, 1 << 22);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Running());
+    EXPECT_GE(model.rowCount(), 2);
+    EXPECT_LT(model.rowCount(), 18);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
 TEST_F(ConvergenceTest, SavesTheTableAsCsvThatReadsBackBitForBit) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "set-up makes this locale";

@@ -389,6 +389,22 @@ TEST_F(OrthogonalityMatrixTest, FieldsRefuseWhatTheyCannotTake) {
     }
 }
 
+// Closing the window cancels its run and waits for it: the unfinished matrix is dropped.
+TEST_F(OrthogonalityMatrixTest, ClosingTheWindowCancelsItsRun) {
+    TOrthogonalityMatrix& window = Open();
+    TProgressOptions::Of(&window).DelayMs = 0;
+    TProgressOptions::Of(&window).OnShown = [&window](QProgressDialog& dialog) {
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog.parentWidget(), &window);
+        window.close();
+    };
+    Run(window, 2, 3, 20000, 200); // minutes of work unless the close stops it
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.HeatMap()->Matrix(), nullptr);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
 TEST_F(OrthogonalityMatrixTest, TooLargeAMatrixIsRefusedWithTheMemoryBox) {
     TOrthogonalityMatrix& window = Open();
     Run(window, 0, 0, 2000000000, 512); // terabytes of samples
