@@ -8,30 +8,25 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 namespace {
 
-bool Russian() {
-    return QLocale::system().language() == QLocale::Russian;
-}
+// The commands of the command line; each runs without the widget application.
+constexpr std::span<const TSubcommand> kSubcommands{};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Help and version are answered without touching the window system, so that they work on a
-    // terminal with no display.
-    if (AsksForTextOnly(argc, argv)) {
-        QCoreApplication core(argc, argv);
-        return AnswerCommandLine(QCoreApplication::arguments().mid(1), Russian()).value_or(0);
-    }
-    // Qt takes its own options out of the arguments; anything left must be ours.
-    TGuardedApplication qtApplication(argc, argv);
-    if (const std::optional<int> status =
-            AnswerCommandLine(QCoreApplication::arguments().mid(1), Russian())) {
+    // The arguments are read before any Qt application exists: help, version, usage errors and
+    // subcommands need no display, and QApplication would abort without one.
+    const bool russian = UserSpeaksRussian();
+    if (const std::optional<int> status = AnswerCommandLine(
+            ParseCommandLine(ArgumentsOf(argc, argv), kSubcommands, russian), russian)) {
         return *status;
     }
+    // What is left are Qt's own options, which it takes out of argv.
+    TGuardedApplication qtApplication(argc, argv);
     InitializePlatform();
     // The window speaks Russian, and so should Qt's own texts (dialogs, context menus).
     QTranslator qtTexts;

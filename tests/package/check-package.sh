@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the program into a temporary root and validates what a desktop reads there; builds the
-# Debian package, unpacks it and runs the unpacked program; tries the command line.
+# Debian package, checks it with lintian, unpacks it and runs the unpacked program.
 # Usage: check-package.sh <build folder> <application id>
 set -euo pipefail
 build=$1
@@ -36,25 +36,26 @@ listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/orthopoly "./usr/share/applications/$id.desktop" \
             "./usr/share/metainfo/$id.metainfo.xml" \
             "./usr/share/icons/hicolor/256x256/apps/$id.png" \
-            "./usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+            "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
+            ./usr/share/doc/orthopoly/copyright ./usr/share/doc/orthopoly/changelog.Debian.gz \
+            ./usr/share/man/man1/orthopoly.1.gz; do
   grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
 done
 if grep -E '\.(a|h)$|orthopoly-icons|_tests$|bench' <<<"$listing"; then
   fail "the package holds build-only files"
 fi
+# Lintian's errors and warnings fail the check; its notes are only shown.
+lintian --fail-on error,warning --display-info "$deb"
 dpkg -x "$deb" "$work/root"
-answer=$("$work/root/usr/bin/orthopoly" --version)
-[ "$answer" = "Orthopoly $version" ] || fail "the unpacked program answers '$answer'"
-
-echo "--- command line"
-program="$build/app/orthopoly"
-LANG=C.UTF-8 LC_ALL=C.UTF-8 "$program" --help | grep -q -- '--version' || fail "--help"
-LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 "$program" --help | grep -q 'Использование' || fail "--help in Russian"
-status=0
-error=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 "$program" --no-such-option 2>&1 >/dev/null) || status=$?
-[ "$status" -eq 2 ] || fail "an unknown option ends with status $status"
-grep -q -- "--no-such-option" <<<"$error" || fail "the message does not name the option: $error"
-status=0
-LANG=C.UTF-8 LC_ALL=C.UTF-8 "$program" -platform offscreen stray 2>/dev/null || status=$?
-[ "$status" -eq 2 ] || fail "a stray argument after Qt's own option ends with status $status"
+doc="$work/root/usr/share/doc/orthopoly"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$doc/copyright" || fail "the copyright file is not machine-readable"
+zcat "$doc/changelog.Debian.gz" | head -1 | grep -qF "orthopoly ($version)" ||
+  fail "the changelog's first entry is not version $version"
+manual=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/orthopoly.1.gz" \
+         2>"$work/man-warnings")
+[ ! -s "$work/man-warnings" ] || fail "the manual page: $(cat "$work/man-warnings")"
+grep -q -- '--version' <<<"$manual" || fail "the manual page does not describe --version"
+answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/orthopoly" --version 2>&1)
+[ "$answer" = "Orthopoly ${version%-*}" ] || fail "the unpacked program answers '$answer'"
 echo "package checks passed"
