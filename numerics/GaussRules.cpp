@@ -104,6 +104,15 @@ inline TDD Mul(TDD a, long double b) {
     return FastTwoSum(p.Hi, p.Lo);
 }
 
+// a·b for an integer b below 2^32: b needs no split.
+inline TDD MulSmallInt(TDD a, long double b) {
+    const long double p = a.Hi * b;
+    long double ah, al;
+    Split(a.Hi, ah, al);
+    const long double e = (ah * b - p) + al * b + a.Lo * b;
+    return FastTwoSum(p, e);
+}
+
 inline TDD Div(TDD a, long double b) {
     const long double q1 = a.Hi / b;
     const TDD p = TwoProd(q1, b);
@@ -147,8 +156,8 @@ void RecurrenceDD(std::int32_t n, TDD x, TDD u, TDD& p, TDD& d) {
     p = x;
     d = Neg(u);
     for (std::int32_t k = 2; k <= n; ++k) {
-        const TDD t1 = Mul(d, static_cast<long double>(k - 1));
-        const TDD t2 = Mul(Mul(u, p), static_cast<long double>(2 * k - 1));
+        const TDD t1 = MulSmallInt(d, static_cast<long double>(k - 1));
+        const TDD t2 = MulSmallInt(Mul(u, p), static_cast<long double>(2 * k - 1));
         d = Div(Add(t1, Neg(t2)), static_cast<long double>(k));
         p = Add(p, d);
     }
@@ -209,9 +218,9 @@ TNode PolishNode(std::int32_t n, long double theta, bool middle) {
     return {xStar.Hi, w};
 }
 
-// Newton in θ on the plain recurrence for a batch of roots, all sweeps shared; then each is
-// polished. middle marks the root at x = 0 of an odd n, which needs no search.
-void RecurrenceRoots(std::int32_t n, std::int32_t firstK, std::int32_t lastK, TNode* out) {
+// Newton in θ on the plain recurrence for roots firstK … lastK, all sweeps shared, to about
+// 34 bits; the root at x = 0 of an odd n needs no search.
+std::vector<long double> RecurrenceThetas(std::int32_t n, std::int32_t firstK, std::int32_t lastK) {
     const std::size_t count = static_cast<std::size_t>(lastK - firstK + 1);
     std::vector<long double> theta(count), u, p, d;
     std::vector<std::size_t> active;
@@ -247,7 +256,13 @@ void RecurrenceRoots(std::int32_t n, std::int32_t firstK, std::int32_t lastK, TN
         }
         active.swap(still);
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    return theta;
+}
+
+// Those roots and their weights.
+void RecurrenceRoots(std::int32_t n, std::int32_t firstK, std::int32_t lastK, TNode* out) {
+    const std::vector<long double> theta = RecurrenceThetas(n, firstK, lastK);
+    for (std::size_t i = 0; i < theta.size(); ++i) {
         const std::int32_t k = firstK + static_cast<std::int32_t>(i);
         out[i] = PolishNode(n, theta[i], 2 * k - 1 == n);
     }
@@ -523,14 +538,35 @@ TNodesWeights GaussLegendreRule(std::int32_t n) {
         series(0, interior);
         return Mirror(n, nodes);
     }
-    // The helper takes series chunks from the start while this thread does the boundary nodes
-    // and then joins it.
-    std::atomic<std::size_t> next{0};
+    // The helper starts on the series chunks while this thread finds the boundary roots to 34
+    // bits; then both take the boundary nodes' final passes (each O(n)) first and the remaining
+    // chunks after them.
+    std::vector<long double> thetas;
+    std::atomic<bool> thetasReady{false};
+    std::atomic<std::int32_t> nextPolish{0};
+    std::atomic<std::size_t> nextChunk{0};
     const std::size_t chunk = 512;
+    auto polishOne = [&] {
+        if (!thetasReady.load(std::memory_order_acquire)) {
+            return false;
+        }
+        const std::int32_t i = nextPolish.fetch_add(1);
+        if (i >= boundary) {
+            return false;
+        }
+        const std::size_t at = static_cast<std::size_t>(i);
+        nodes[at] = PolishNode(n, thetas[at], 2 * (i + 1) - 1 == n);
+        return true;
+    };
     auto worker = [&] {
         for (;;) {
-            const std::size_t first = next.fetch_add(chunk);
+            if (polishOne()) {
+                continue;
+            }
+            const std::size_t first = nextChunk.fetch_add(chunk);
             if (first >= interior) {
+                while (polishOne()) {
+                }
                 return;
             }
             series(first, std::min(interior, first + chunk));
@@ -538,8 +574,9 @@ TNodesWeights GaussLegendreRule(std::int32_t n) {
     };
     std::thread helper(worker);
     if (boundary > 0) {
-        RecurrenceRoots(n, 1, boundary, nodes.data());
+        thetas = RecurrenceThetas(n, 1, boundary);
     }
+    thetasReady.store(true, std::memory_order_release);
     worker();
     helper.join();
     return Mirror(n, nodes);
@@ -604,9 +641,12 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
         }
         return Mirror(n, nodes);
     }
-    // Y_k = Σ_(j=1..J) b_j cos(2jkπ/N)/(4j² − 1) is a DCT-I of length N + 1 (Waldvogel), whose
-    // input has 1/(4j² − 1) at index 2j (b_j/2, and 1/(4J² − 1) at the end for even N).
-    const std::size_t length = static_cast<std::size_t>(N + 1);
+    // Y_k = Σ_(j=1..J) b_j cos(2jkπ/N)/(4j² − 1) is the real part of the DFT of length N of the
+    // even sequence v_j = v_(N−j) = 1/(4j² − 1) (Waldvogel; for even N the entry j = N/2 stands
+    // once, which is its b_J = 1); FFTW's real-to-halfcomplex transform gives it. (A DCT-I of
+    // length N + 1 gives it too, but is several times slower for sizes such as N = 99 999 =
+    // 3²·41·271.)
+    const std::size_t length = static_cast<std::size_t>(N);
     long double* in = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
     long double* out = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
     if (in == nullptr || out == nullptr) {
@@ -617,12 +657,14 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
     fftwl_plan plan;
     {
         std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-        plan = fftwl_plan_r2r_1d(static_cast<int>(length), in, out, FFTW_REDFT00, FFTW_ESTIMATE);
+        plan = fftwl_plan_r2r_1d(static_cast<int>(length), in, out, FFTW_R2HC, FFTW_ESTIMATE);
     }
     std::fill(in, in + length, 0.0L);
     for (std::int64_t j = 1; j <= J; ++j) {
         const long double j2 = static_cast<long double>(4 * j * j - 1);
-        in[static_cast<std::size_t>(2 * j)] = 1.0L / j2;
+        const long double v = 1.0L / j2;
+        in[static_cast<std::size_t>(j)] = v;
+        in[static_cast<std::size_t>(N - j)] = v;
     }
     fftwl_execute(plan);
     // The bracket 1 − Y_k as base + (Y_0 − Y_k): exact at the ends.
