@@ -729,6 +729,9 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
 TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
                                std::int32_t n) {
     RequireNodes(rule, n);
+    if (N < 0 || M < 0) {
+        throw std::invalid_argument("negative index");
+    }
     const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(rule, n);
     const bool chebyshevSeries = series == TSeries::Chebyshev;
     const bool skipEnds = rule == TGaussRule::ClenshawCurtis && chebyshevSeries;

@@ -66,6 +66,6 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
 // exact angle), for the others g = ProductSample·√(1 − x²).
 // A node where the integrand is infinite (the ends of Clenshaw–Curtis, for the Chebyshev
 // series) is left out, and the result's rule name says so. A floating-point fault raises its
-// EMathError; n below the rule's minimum raises std::invalid_argument.
+// EMathError; n below the rule's minimum or a negative index raises std::invalid_argument.
 TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
                                std::int32_t n);

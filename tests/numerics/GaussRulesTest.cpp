@@ -31,11 +31,12 @@ struct TRefNode {
     TBig W;
 };
 
-// The Gauss–Legendre root near start and its weight, by Newton in 50 digits.
+// The Gauss–Legendre root near start and its weight, by Newton in 50 digits: from a start
+// within 1e-18, three steps reach the full 50 digits.
 TRefNode LegendreReference(std::int32_t n, long double start) {
     TBig x = start;
     TBig derivative;
-    for (int iteration = 0; iteration < 4; ++iteration) {
+    for (int iteration = 0; iteration < 3; ++iteration) {
         TBig p0 = 1;
         TBig p1 = x;
         for (std::int32_t k = 2; k <= n; ++k) {
@@ -107,6 +108,8 @@ TEST(GaussRulesTest, TableKeysAndTexts) {
     EXPECT_THROW(ComputeGaussRule(TGaussRule::ClenshawCurtis, 1), std::invalid_argument);
     EXPECT_THROW(IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Sine, 1, 1, 1),
                  std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, -1, 1, 4),
+                 std::invalid_argument);
 }
 
 // Mirror images bit for bit, the middle node exactly 0, nodes strictly decreasing inside
@@ -155,8 +158,8 @@ TEST(GaussRulesTest, GaussLegendreMatchesReferenceUpTo128) {
     }
 }
 
-// Large n: the nodes near the end (where the recurrence does the work), those where the
-// expansion takes over, and a few inside.
+// Large n: the nodes near the end (where the recurrence does the work; the expansion takes over
+// at about the eighth), and a few inside.
 TEST(GaussRulesTest, GaussLegendreMatchesReferenceSampled) {
     struct TCase {
         std::int32_t n;
@@ -166,8 +169,8 @@ TEST(GaussRulesTest, GaussLegendreMatchesReferenceSampled) {
         {129, {0, 1, 5, 10, 20, 40, 64}},
         {1000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 20, 50, 173, 250, 400, 498, 499}},
         {1001, {0, 7, 8, 9, 10, 333, 499, 500}},
-        {10000, {0, 1, 4, 7, 8, 9, 10, 11, 12, 100, 2500, 4999}},
-        {100000, {0, 8, 9, 10, 11, 33333, 49999}},
+        {10000, {0, 1, 4, 6, 7, 8, 100, 2500, 4999}},
+        {100000, {0, 6, 7, 33333, 49999}},
     };
     for (const TCase& c : cases) {
         const TNodesWeights rule = GaussLegendreRule(c.n);
@@ -222,7 +225,7 @@ TEST(GaussRulesTest, ClenshawCurtisTransformAgreesWithSums) {
         }
         const TBig w = (k == 0 ? 1 : 2) * (1 - sum) / N;
         const TBig error = abs(TBig(rule.W[static_cast<std::size_t>(k)]) - w) / TBig(Ulp(middle));
-        EXPECT_LE(static_cast<long double>(error), 16.0L) << k;
+        EXPECT_LE(static_cast<long double>(error), 4.0L) << k;
     }
     EXPECT_TRUE(WeightClose(rule.W[0], TBig(1) / (TBig(N) * N - (N % 2 == 0 ? 1 : 0)), 1));
 }
