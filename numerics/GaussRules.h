@@ -47,8 +47,10 @@ TNodesWeights GaussChebyshevRule(std::int32_t n);
 
 // The n ≥ 2 points cos(kπ/(n − 1)), formed as sines like the Chebyshev nodes, and their weights
 // (exact for polynomials of degree ≤ n − 1). Up to kClenshawCurtisExactMax points each weight is
-// a sum of positive terms, accurate to a few ulps relative; beyond, one long-double DCT-I gives
-// them with an absolute error of a few ulps of the largest weight (O(n log n)).
+// a sum of positive terms (O(n²) in all), accurate to a few ulps relative. Beyond, one
+// long-double real DFT (FFTW, O(n log n)) gives them within an ulp or two of the middle weight
+// in absolute terms: relative accuracy then falls towards the ends as 1/sin θ (for n = 10⁵ the
+// weight next to an end is good to about 15 digits); the end weights stay exact.
 inline constexpr std::int32_t kClenshawCurtisExactMax = 4097;
 TNodesWeights ClenshawCurtisRule(std::int32_t n);
 
