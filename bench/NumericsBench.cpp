@@ -4,6 +4,7 @@
 // case together (a filter that drops the Scratch row drops the counter).
 
 #include "FamilySampler.h"
+#include "GaussRules.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "Quadrature.h"
@@ -157,6 +158,23 @@ void FamilyCases(benchmark::internal::Benchmark* b) {
     b->Args({512, 2000})->Args({100000, 100});
 }
 
+// The nodes and weights of the Gauss-type rules, computed afresh each time (no cache).
+void BM_GaussLegendreNodes(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        TNodesWeights rule = GaussLegendreRule(n);
+        benchmark::DoNotOptimize(rule.W.data());
+    }
+}
+
+void BM_ClenshawCurtisWeights(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        TNodesWeights rule = ClenshawCurtisRule(n);
+        benchmark::DoNotOptimize(rule.W.data());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FamilyScratch<TFamily::Legendre>)
@@ -187,6 +205,20 @@ BENCHMARK(BM_LegendreProductFast)
     ->Args({1000000, 1000})
     ->Iterations(2)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussLegendreNodes)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClenshawCurtisWeights)
+    ->Arg(100000)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

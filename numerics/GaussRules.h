@@ -1,0 +1,73 @@
+// Rules whose nodes are the orthogonal polynomials' own: Gauss–Legendre, Gauss–Chebyshev (first
+// kind) and Clenshaw–Curtis, their nodes and weights in extended precision, a small cache of them
+// and the check's integral ∫ f_N·f_M·w dx with them.
+#pragma once
+
+#include "Orthogonality.h"
+#include "Quadrature.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+enum class TGaussRule { GaussLegendre, GaussChebyshev, ClenshawCurtis };
+
+// One row per rule: its stable ASCII key and the name the study windows show.
+struct TGaussRuleInfo {
+    TGaussRule Rule;
+    const char* Key;
+    const char* Text;
+};
+std::span<const TGaussRuleInfo> GaussRuleTable();
+const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule);
+std::optional<TGaussRule> GaussRuleOfKey(std::string_view key);
+
+// The smallest node count a rule accepts: 2 for Clenshaw–Curtis (its two ends), 1 otherwise.
+std::int32_t GaussRuleMinNodes(TGaussRule rule);
+
+// Nodes X[0 … n − 1] in decreasing order (X[0] nearest 1) and their weights. Every rule is
+// symmetric bit for bit: X[n − 1 − i] = −X[i], W[n − 1 − i] = W[i], and the middle node of an
+// odd n is exactly 0.
+struct TNodesWeights {
+    std::vector<long double> X;
+    std::vector<long double> W;
+};
+
+// The roots of P_n and the weights 2/((1 − x²)·P_n′(x)²), for n ≥ 1: every node within an ulp
+// or two of 1 in absolute terms and every weight within a few ulps relative. O(n) work (both
+// cores from n = 4096 on).
+TNodesWeights GaussLegendreRule(std::int32_t n);
+
+// x_k = cos((2k − 1)π/(2n)), formed as sin((n − 2k + 1)π/(2n)), and the weights π/n, for n ≥ 1;
+// the rule for ∫ g(x)/√(1 − x²) dx.
+TNodesWeights GaussChebyshevRule(std::int32_t n);
+
+// The n ≥ 2 points cos(kπ/(n − 1)), formed as sines like the Chebyshev nodes, and their weights
+// (exact for polynomials of degree ≤ n − 1). Up to kClenshawCurtisExactMax points each weight is
+// a sum of positive terms (O(n²) in all), accurate to a few ulps relative. Beyond, one
+// long-double real DFT (FFTW, O(n log n)) gives them within an ulp or two of the middle weight
+// in absolute terms: relative accuracy then falls towards the ends as 1/sin θ (for n = 10⁵ the
+// weight next to an end is good to about 15 digits); the end weights stay exact.
+inline constexpr std::int32_t kClenshawCurtisExactMax = 4097;
+TNodesWeights ClenshawCurtisRule(std::int32_t n);
+
+// The rule's nodes and weights for n nodes; std::invalid_argument below GaussRuleMinNodes.
+TNodesWeights ComputeGaussRule(TGaussRule rule, std::int32_t n);
+
+// The same, computed once and kept: the last few (rule, n) asked for stay cached, so that a
+// study that asks for the same n for every pair computes it once. Safe from any thread.
+std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n);
+
+// ∫ f_N·f_M·w dx over [−1, 1] with the series' own weight w (1, or 1/√(1 − x²) for the
+// Chebyshev series) by the rule on n nodes (N, M ≥ 0): Σ W_i·g(X_i) in node order, compensated,
+// where g is the product as ProductSample forms it, except that Gauss–Chebyshev absorbs
+// 1/√(1 − x²): for the Chebyshev series g = T_N·T_M (as cos(Nθ_k)·cos(Mθ_k) from the node's
+// exact angle), for the others g = ProductSample·√(1 − x²).
+// A node where the integrand is infinite (the ends of Clenshaw–Curtis, for the Chebyshev
+// series) is left out, and the result's rule name says so. A floating-point fault raises its
+// EMathError; n below the rule's minimum or a negative index raises std::invalid_argument.
+TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
+                               std::int32_t n);
