@@ -4,15 +4,85 @@
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace {
 // Events are let through at most this often, so that polling costs next to nothing.
 constexpr qint64 EventIntervalMs = 40;
 constexpr int Resolution = 1000;
+
+// A command running in a window. It holds back a request to close the window until the command
+// has ended, and the command's progress hears of it and cancels.
+class TRunningCommand : public QObject {
+  public:
+    explicit TRunningCommand(QWidget* window) : Window(window) { window->installEventFilter(this); }
+
+    QPointer<QWidget> Window;
+    bool CloseAsked = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Window && event->type() == QEvent::Close) {
+            CloseAsked = true;
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+// The commands running, innermost last. Commands share the plot panel and its samples, so while
+// one runs no other starts, in any window.
+std::vector<TRunningCommand*> Running;
+
+TRunningCommand* RunningIn(const QWidget* window) {
+    for (TRunningCommand* running : Running) {
+        if (running->Window == window) {
+            return running;
+        }
+    }
+    return nullptr;
+}
+
+bool CloseAsked(const QWidget* window) {
+    const TRunningCommand* running = RunningIn(window);
+    return running != nullptr && running->CloseAsked;
+}
+
 } // namespace
+
+void RunCommand(QWidget* window, const std::function<void()>& command) {
+    if (!Running.empty()) {
+        return;
+    }
+    TRunningCommand running(window);
+    Running.push_back(&running);
+    std::exception_ptr error;
+    try {
+        command();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Running.pop_back();
+    if (running.Window) {
+        running.Window->removeEventFilter(&running);
+        if (running.CloseAsked) {
+            running.Window->close();
+        }
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+bool CommandRunning(const QWidget* window) {
+    return RunningIn(window) != nullptr;
+}
 
 TProgressOptions::TProgressOptions(QWidget* window) : QObject(window) {
     setObjectName(QStringLiteral("progressOptions"));
@@ -35,6 +105,9 @@ TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) {
 TCommandProgress::~TCommandProgress() = default;
 
 void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
+    if (CloseAsked(m_window)) {
+        throw EAbort();
+    }
     const qint64 now = m_clock.elapsed();
     if (!m_dialog) {
         if (now < m_delayMs) {
@@ -75,7 +148,7 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         m_dialog->setValue(std::min(permille, Resolution - 1));
     }
     QApplication::processEvents();
-    if (m_dialog->wasCanceled()) {
+    if (m_dialog->wasCanceled() || CloseAsked(m_window)) {
         throw EAbort();
     }
 }

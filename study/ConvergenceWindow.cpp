@@ -261,7 +261,9 @@ void TConvergenceWindow::UpdateState() {
 }
 
 void TConvergenceWindow::closeEvent(QCloseEvent* event) {
+    // Closed (also with the main window): the run stops before the window goes.
     Cancel();
+    m_runner.Join();
     QWidget::closeEvent(event);
 }
 

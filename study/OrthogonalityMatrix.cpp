@@ -84,7 +84,8 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(TForm1& form)
     m_saveMatrix = Button("Сохранить матрицу…", this);
     m_savePicture = Button("Сохранить рисунок…", this);
     m_run->setDefault(true);
-    m_run->OnClick = [this] { Run(); };
+    // A command of this window: closing the window cancels it.
+    m_run->OnClick = [this] { RunCommand(this, [this] { Run(); }); };
     m_saveMatrix->OnClick = [this] { SaveMatrix(); };
     m_savePicture->OnClick = [this] { SavePicture(); };
     auto* buttons = new QHBoxLayout;
