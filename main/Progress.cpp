@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <vector>
 
 namespace {
 // Events are let through at most this often, so that polling costs next to nothing.
@@ -36,39 +35,29 @@ class TRunningCommand : public QObject {
     }
 };
 
-// The commands running, innermost last. Commands share the plot panel and its samples, so while
-// one runs no other starts, in any window.
-std::vector<TRunningCommand*> Running;
-
-TRunningCommand* RunningIn(const QWidget* window) {
-    for (TRunningCommand* running : Running) {
-        if (running->Window == window) {
-            return running;
-        }
-    }
-    return nullptr;
-}
+// The command running, if any. Commands share the plot panel and its samples, so while one runs
+// no other starts, in any window.
+TRunningCommand* Running = nullptr;
 
 bool CloseAsked(const QWidget* window) {
-    const TRunningCommand* running = RunningIn(window);
-    return running != nullptr && running->CloseAsked;
+    return Running != nullptr && Running->Window == window && Running->CloseAsked;
 }
 
 } // namespace
 
 void RunCommand(QWidget* window, const std::function<void()>& command) {
-    if (!Running.empty()) {
+    if (Running != nullptr) {
         return;
     }
     TRunningCommand running(window);
-    Running.push_back(&running);
+    Running = &running;
     std::exception_ptr error;
     try {
         command();
     } catch (...) {
         error = std::current_exception();
     }
-    Running.pop_back();
+    Running = nullptr;
     if (running.Window) {
         running.Window->removeEventFilter(&running);
         if (running.CloseAsked) {
@@ -81,7 +70,7 @@ void RunCommand(QWidget* window, const std::function<void()>& command) {
 }
 
 bool CommandRunning(const QWidget* window) {
-    return RunningIn(window) != nullptr;
+    return Running != nullptr && Running->Window == window;
 }
 
 TProgressOptions::TProgressOptions(QWidget* window) : QObject(window) {
