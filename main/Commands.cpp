@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "FamilySampler.h"
+#include "Memory.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "ProductCheck.h"
@@ -21,6 +22,15 @@ const char* const ResolutionMessage = "Необходимо: Мкс. индек�
 
 // What the plot panel shows: set as each curve is drawn, cleared with the panel.
 TShownPlot Shown;
+
+// A cancelled command's picture stays on the panel but is not drawn again the same way: its
+// storage goes with the next picture instead of being kept for reuse.
+void ReleaseCancelledPicture() {
+    if (PlotPanel->Image() != nullptr) {
+        PlotPanel->Image()->ReleaseDrawingStorage();
+    }
+    ReturnFreeMemory();
+}
 
 // Every phase reports progress, from the first touch of the arrays to the last segment drawn,
 // so that the window stays responsive and Cancel is heard at any size. Cancelled: what is drawn
@@ -58,6 +68,7 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
             }
         } catch (const EAbort&) {
             PolyData.SetLength(0);
+            ReleaseCancelledPicture();
             throw;
         }
     }
@@ -164,10 +175,16 @@ std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
         return std::nullopt;
     }
     const ProgressFn step = Progress.Callback();
-    TGraphArr samples =
-        SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
-    PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
-    PlotPanel->Plot(samples, ProductColor, step);
+    TGraphArr samples;
+    try {
+        samples = SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
+        PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
+        PlotPanel->Plot(samples, ProductColor, step);
+    } catch (const EAbort&) {
+        samples = TGraphArr();
+        ReleaseCancelledPicture();
+        throw;
+    }
     Shown.Kind = TShownPlot::TKind::Product;
     Shown.Intervals = Inputs.Intervals;
     Shown.Series = Inputs.Series;

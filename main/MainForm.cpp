@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormDescription.h"
+#include "Progress.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ TForm1::TForm1() {
     BuildFromDescription();
     BindFields();
     SetTabOrder();
-    Button1->OnClick = [this] { Button1Click(); };
-    butConv->OnClick = [this] { butConvClick(); };
+    Button1->OnClick = [this] { RunCommand(this, [this] { Button1Click(); }); };
+    butConv->OnClick = [this] { RunCommand(this, [this] { butConvClick(); }); };
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
     DoCreate();

@@ -4,15 +4,74 @@
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 // Events are let through at most this often, so that polling costs next to nothing.
 constexpr qint64 EventIntervalMs = 40;
 constexpr int Resolution = 1000;
+
+// A command running in a window. It holds back a request to close the window until the command
+// has ended, and the command's progress hears of it and cancels.
+class TRunningCommand : public QObject {
+  public:
+    explicit TRunningCommand(QWidget* window) : Window(window) { window->installEventFilter(this); }
+
+    QPointer<QWidget> Window;
+    bool CloseAsked = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Window && event->type() == QEvent::Close) {
+            CloseAsked = true;
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+// The command running, if any. Commands share the plot panel and its samples, so while one runs
+// no other starts, in any window.
+TRunningCommand* Running = nullptr;
+
+bool CloseAsked(const QWidget* window) {
+    return Running != nullptr && Running->Window == window && Running->CloseAsked;
+}
+
 } // namespace
+
+void RunCommand(QWidget* window, const std::function<void()>& command) {
+    if (Running != nullptr) {
+        return;
+    }
+    TRunningCommand running(window);
+    Running = &running;
+    std::exception_ptr error;
+    try {
+        command();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Running = nullptr;
+    if (running.Window) {
+        running.Window->removeEventFilter(&running);
+        if (running.CloseAsked) {
+            running.Window->close();
+        }
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+bool CommandRunning(const QWidget* window) {
+    return Running != nullptr && Running->Window == window;
+}
 
 TProgressOptions::TProgressOptions(QWidget* window) : QObject(window) {
     setObjectName(QStringLiteral("progressOptions"));
@@ -35,6 +94,9 @@ TCommandProgress::TCommandProgress(QWidget* window) : m_window(window) {
 TCommandProgress::~TCommandProgress() = default;
 
 void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
+    if (CloseAsked(m_window)) {
+        throw EAbort();
+    }
     const qint64 now = m_clock.elapsed();
     if (!m_dialog) {
         if (now < m_delayMs) {
@@ -75,7 +137,7 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         m_dialog->setValue(std::min(permille, Resolution - 1));
     }
     QApplication::processEvents();
-    if (m_dialog->wasCanceled()) {
+    if (m_dialog->wasCanceled() || CloseAsked(m_window)) {
         throw EAbort();
     }
 }

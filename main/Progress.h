@@ -33,6 +33,16 @@ class TProgressOptions : public QObject {
     explicit TProgressOptions(QWidget* window);
 };
 
+// Runs one of the window's commands, unless one of them is running already. A command lets events
+// through while it works (its progress dialog), and not all of them are stopped by the dialog: an
+// accessibility action, a shortcut, a double click in another window may press a second command.
+// That second command is ignored, whatever delivered it. A request to close the window while a
+// command runs cancels the command; the window closes once the command has ended. The command's
+// exceptions pass through.
+void RunCommand(QWidget* window, const std::function<void()>& command);
+// Whether one of the window's commands is running.
+bool CommandRunning(const QWidget* window);
+
 class TCommandProgress {
   public:
     // The dialog belongs to the window and follows the window's options.
@@ -43,7 +53,8 @@ class TCommandProgress {
 
     // Called between pieces of work on the window's thread, at least every few hundred
     // milliseconds. Shows the dialog once the command has run for the window's delay, then lets
-    // the window repaint and take input; throws EAbort once the user has cancelled.
+    // the window repaint and take input; throws EAbort once the user has cancelled or asked to
+    // close the window.
     void Step(std::uint64_t done, std::uint64_t total);
     // Step as a callback for the numerics.
     std::function<void(std::uint64_t, std::uint64_t)> Callback() {

@@ -1,7 +1,5 @@
 #include "Curvix.h"
 
-#include <tuple>
-
 TCurvix* TCurvix::Create(TPanel* panel) {
     return new TCurvix(panel);
 }
@@ -13,8 +11,6 @@ TCurvix::TCurvix(TPanel* panel) : FPanel(panel) {
     FMouseDown = false;
     FCursorColor = RGB(255, 127, 0);
     FCursorPenSet = false;
-    FScaleX = 0;
-    FScaleY = 0;
     FBackColor = clWindow;
     FAxisColor = clBlack;
     FFormatX = "%-0.2f";
@@ -52,6 +48,8 @@ void TCurvix::BuildControls(TPanel* panel) {
     FImage = new TImage(panel);
     FImage->SetName("WImgXY");
     FImage->SetBounds(10, 34, width - 20, height - 44);
+    FAxisX.Pixels = FImage->Width();
+    FAxisY.Pixels = FImage->Height();
     FImage->SetVisible(true);
     FImage->OnMouseMove = [this](TShiftState shift, int x, int y) { ImageMouseMove(shift, x, y); };
     FImage->OnMouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
@@ -115,14 +113,13 @@ void TCurvix::Reset() {
     FDataMaxX = 0;
     FDataMinY = 0;
     FDataMaxY = 0;
-    FMinX = 0;
-    FMaxX = 0;
-    FMinY = 0;
-    FMaxY = 0;
-    FRangeX = 0;
-    FRangeY = 0;
-    FScaleX = 0;
-    FScaleY = 0;
+    // The windows go; where the axes stood stays until the next fit.
+    for (TAxisScale* axis : {&FAxisX, &FAxisY}) {
+        axis->Min = 0;
+        axis->Max = 0;
+        axis->Range = 0;
+        axis->Scale = 0;
+    }
     ClearImage();
 }
 
@@ -144,22 +141,12 @@ TColor TCurvix::CurveColor() const {
     return FColorBox != nullptr ? FColorBox->Color() : clBtnFace;
 }
 
-void TCurvix::StoreAxisX(const TAxisScale& axis) {
-    std::tie(FMinX, FMaxX, FRangeX, FOriginX, FScaleX) =
-        std::tie(axis.Min, axis.Max, axis.Range, axis.Origin, axis.Scale);
-}
-
-void TCurvix::StoreAxisY(const TAxisScale& axis) {
-    std::tie(FMinY, FMaxY, FRangeY, FOriginY, FScaleY) =
-        std::tie(axis.Min, axis.Max, axis.Range, axis.Origin, axis.Scale);
-}
-
 std::int32_t TCurvix::XToPixel(long double x) const {
-    return AxisX().ToPixel(x);
+    return FAxisX.ToPixel(x);
 }
 
 std::int32_t TCurvix::YToPixel(long double y) const {
-    return AxisY().ToPixel(y);
+    return FAxisY.ToPixel(y);
 }
 
 void TCurvix::SavePen() {

@@ -57,14 +57,8 @@ class TCurvix {
     // The last array handed to DrawCurve: the data the cursor reads.
     const TGraphArr& Data() const { return FData; }
     // The X window mapped to image columns, the Y window to image rows (bottom row at Min).
-    TAxisScale AxisX() const {
-        const int width = FImage != nullptr ? FImage->Width() : 0;
-        return {FMinX, FMaxX, FRangeX, FOriginX, FScaleX, width, TPixelOrder::Ascending};
-    }
-    TAxisScale AxisY() const {
-        const int height = FImage != nullptr ? FImage->Height() : 0;
-        return {FMinY, FMaxY, FRangeY, FOriginY, FScaleY, height, TPixelOrder::Descending};
-    }
+    const TAxisScale& AxisX() const { return FAxisX; }
+    const TAxisScale& AxisY() const { return FAxisY; }
 
     // Value to image column / row. 0 while the scale is not positive. Halves round to even;
     // a scaled value beyond the 64-bit range raises EInvalidOp; the result saturates to 32 bits
@@ -90,8 +84,6 @@ class TCurvix {
     void RestorePen();
     void SetCursorPen();
     void HideCursor();
-    void StoreAxisX(const TAxisScale& axis);
-    void StoreAxisY(const TAxisScale& axis);
 
     // Ranges, scales and curves.
     void FitRanges(TGraphArr& Points, const ProgressFn& progress = {});
@@ -110,10 +102,12 @@ class TCurvix {
     void DrawGridX();
     void DrawGridY();
     void DrawGridLines(TOrientation orientation);
-    void DrawGridLine(TOrientation orientation, TColor LineColor, const std::string& Text,
-                      long double Value);
+    // A horizontal line through Y, a vertical one through X; both are one drawing, across or
+    // along the image.
     void DrawHorzLine(TColor LineColor, const std::string& Text, long double Y);
     void DrawVertLine(TColor LineColor, const std::string& Text, long double X);
+    void DrawGridLine(TOrientation orientation, TColor LineColor, const std::string& Text,
+                      long double Value);
     void DrawLabel(std::int32_t Column, std::int32_t Row, TColor TextColor,
                    const std::string& Text);
 
@@ -149,16 +143,10 @@ class TCurvix {
     long double FDataMaxX = 0;
     long double FDataMinY = 0;
     long double FDataMaxY = 0;
-    long double FMinX = 0;
-    long double FMaxX = 0;
-    long double FMinY = 0;
-    long double FMaxY = 0;
-    long double FRangeX = 0;
-    long double FRangeY = 0;
-    long double FOriginX = 0;
-    long double FOriginY = 0;
-    long double FScaleX = 0;
-    long double FScaleY = 0;
+    // The X and Y windows: each its Min, Max, Range, Origin and Scale (0: no scale), and the
+    // image's width or height in pixels.
+    TAxisScale FAxisX{.Order = TPixelOrder::Ascending};
+    TAxisScale FAxisY{.Order = TPixelOrder::Descending};
     long double FAxisPosY = 0;
     long double FAxisPosX = 0;
     TColor FAxisColor = 0;

@@ -19,7 +19,7 @@ std::int32_t Offset(std::int32_t value, long long delta) {
 
 void TCurvix::RedrawFrame() {
     ClearImage();
-    if (FScaleX > 0 && FScaleY > 0) {
+    if (FAxisX.Scale > 0 && FAxisY.Scale > 0) {
         DrawGrid();
     }
 }
@@ -96,7 +96,7 @@ void TCurvix::DrawGridLine(TOrientation orientation, TColor LineColor, const std
 
 void TCurvix::DrawGridLines(TOrientation orientation) {
     const bool horizontal = orientation == TOrientation::Horizontal;
-    const TAxisScale axis = horizontal ? AxisY() : AxisX();
+    const TAxisScale& axis = horizontal ? FAxisY : FAxisX;
     if (!(axis.Range > 0)) {
         ShowMessage(horizontal ? "TCurvix : Функция с нулевым диапазоном по Y"
                                : "TCurvix : Функция с нулевым диапазоном по X");
@@ -105,10 +105,17 @@ void TCurvix::DrawGridLines(TOrientation orientation) {
     const long double position = horizontal ? FAxisPosY : FAxisPosX;
     const std::string& format = horizontal ? FFormatY : FFormatX;
     const std::uint16_t count = horizontal ? FGridCountY : FGridCountX;
+    const auto line = [this, horizontal](TColor color, const std::string& text, long double v) {
+        if (horizontal) {
+            DrawHorzLine(color, text, v);
+        } else {
+            DrawVertLine(color, text, v);
+        }
+    };
     for (const long double v : axis.GridValues(position, count)) {
-        DrawGridLine(orientation, FGridColor, Format(format, v), v);
+        line(FGridColor, Format(format, v), v);
     }
-    DrawGridLine(orientation, FAxisColor, "", position);
+    line(FAxisColor, "", position);
 }
 
 void TCurvix::DrawGridX() {

@@ -43,10 +43,10 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progr
         ShowMessage("TCurvix : Массив функции не задан");
         return;
     }
-    if (!(FScaleX > 0) || !(FScaleY > 0)) {
+    if (!(FAxisX.Scale > 0) || !(FAxisY.Scale > 0)) {
         FitRanges(Points, progress);
     }
-    if (FScaleX > 0 && FScaleY > 0) {
+    if (FAxisX.Scale > 0 && FAxisY.Scale > 0) {
         DrawCurve(Points, CurveColor, progress);
     } else {
         ShowMessage("TCurvix : По одной из осей нулевой масштаб");
@@ -61,7 +61,7 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
         return;
     }
     FData = Points;
-    if (!(FScaleX > 0) || !(FScaleY > 0)) {
+    if (!(FAxisX.Scale > 0) || !(FAxisY.Scale > 0)) {
         ShowMessage("TCurvix : Неправильные масштабы по осям");
         return;
     }
@@ -170,8 +170,8 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     constexpr std::size_t ParallelStretch = 32768;
     const std::size_t stretch = count > 2 * ParallelStretch ? ParallelStretch : 4096;
     const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
-                       FColumns.Length == count && FColumns.Min == FMinX &&
-                       FColumns.Scale == FScaleX && FColumns.Columns.size() == count;
+                       FColumns.Length == count && FColumns.Min == FAxisX.Min &&
+                       FColumns.Scale == FAxisX.Scale && FColumns.Columns.size() == count;
     if (!reuse) {
         FColumns = TColumnCache();
         if (count <= TColumnCache::MaxPoints) {
@@ -182,8 +182,8 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     FPixels.resize(stretch);
     FScratch.resize(2 * stretch);
     TStretchMapping mapping;
-    mapping.AxisX = AxisX();
-    mapping.AxisY = AxisY();
+    mapping.AxisX = FAxisX;
+    mapping.AxisY = FAxisY;
     mapping.MapColumns = !reuse;
     mapping.Output = FPixels.data();
     mapping.Rows = FScratch.data();
@@ -237,8 +237,8 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     if (cached != nullptr && !reuse) {
         FColumns.Data = point;
         FColumns.Length = count;
-        FColumns.Min = FMinX;
-        FColumns.Scale = FScaleX;
+        FColumns.Min = FAxisX.Min;
+        FColumns.Scale = FAxisX.Scale;
     }
 }
 
@@ -247,8 +247,8 @@ void TCurvix::ShowFitError(const std::string& reason) {
 }
 
 void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
-    FScaleX = 0;
-    FScaleY = 0;
+    FAxisX.Scale = 0;
+    FAxisY.Scale = 0;
     if (FImage == nullptr) {
         return;
     }
@@ -318,21 +318,17 @@ void TCurvix::ScaleAxes() {
 }
 
 void TCurvix::ScaleX() {
-    TAxisScale axis = AxisX();
-    const TAxisFit fit = axis.FitExtent(FDataMinX, FDataMaxX);
-    StoreAxisX(axis);
+    const TAxisFit fit = FAxisX.FitExtent(FDataMinX, FDataMaxX);
     if (fit == TAxisFit::Refused) {
         MessageDlg("TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.", mtError,
                    mbOK);
         return;
     }
-    FAxisPosX = FOriginX;
+    FAxisPosX = FAxisX.Origin;
 }
 
 void TCurvix::ScaleY() {
-    TAxisScale axis = AxisY();
-    const TAxisFit fit = axis.FitWithZero(FDataMinY, FDataMaxY);
-    StoreAxisY(axis);
+    const TAxisFit fit = FAxisY.FitWithZero(FDataMinY, FDataMaxY);
     if (fit == TAxisFit::NearZero) {
         FFormatY = "%2.1e";
     }
@@ -340,5 +336,5 @@ void TCurvix::ScaleY() {
         ShowMessage("Curvix : Не могу вычислить масштаб для оси Y");
         return;
     }
-    FAxisPosY = FOriginY;
+    FAxisPosY = FAxisY.Origin;
 }

@@ -245,6 +245,7 @@ void TConvergenceWindow::showEvent(QShowEvent* event) {
 }
 
 void TConvergenceWindow::closeEvent(QCloseEvent* event) {
+    // Closed (also with the main window): the run stops before the window goes.
     CancelAndWait();
     QWidget::closeEvent(event);
 }

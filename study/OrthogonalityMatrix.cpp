@@ -78,7 +78,8 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link
     m_saveMatrix = Button("Сохранить матрицу…", this);
     m_savePicture = Button("Сохранить рисунок…", this);
     m_run->setDefault(true);
-    m_run->OnClick = [this] { Run(); };
+    // Not while a command of the main window runs (they share nothing, but one thing at a time).
+    m_run->OnClick = [this] { RunCommand(this, [this] { Run(); }); };
     m_work = new TToolRun(this);
     m_saveMatrix->OnClick = [this] { SaveMatrix(); };
     m_savePicture->OnClick = [this] { SavePicture(); };

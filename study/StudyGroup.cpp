@@ -103,7 +103,7 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
         added->SetBounds(9, top, 175, 25);
         added->SetCaption(caption);
         added->setAccessibleName(QString::fromStdString(caption));
-        added->OnClick = click;
+        added->OnClick = [this, click] { RunCommand(&m_form, click); };
         added->show();
         QWidget::setTabOrder(before, added);
         before = added;
@@ -119,11 +119,16 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     auto* shortcut = new QShortcut(QKeySequence::Save, &form);
     connect(shortcut, &QShortcut::activated, this, [this] {
         TApplication::Guard([this] {
-            if (m_save->isEnabled()) {
-                SavePlot();
-            }
+            RunCommand(&m_form, [this] {
+                if (m_save->isEnabled()) {
+                    SavePlot();
+                }
+            });
         });
     });
+
+    // Closing the window closes the tools, each cancelling its work and waiting for it.
+    form.installEventFilter(this);
 
     // The panel changes only through the window's commands: look again after each.
     for (TButton* command : {form.Button1, form.butConv}) {
@@ -140,6 +145,22 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
                                             filters, &filter);
     };
     UpdateState();
+}
+
+bool TStudyGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_form && event->type() == QEvent::Close) {
+        CloseTools();
+    }
+    return false;
+}
+
+void TStudyGroup::CloseTools() {
+    if (m_convergenceWindow) {
+        m_convergenceWindow->close();
+    }
+    if (m_matrixWindow) {
+        m_matrixWindow->close();
+    }
 }
 
 TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {

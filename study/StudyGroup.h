@@ -44,6 +44,13 @@ class TStudyGroup : public QObject {
     void OpenMatrix();
     TOrthogonalityMatrix* MatrixWindow() const;
 
+    // Closes the tool windows; each cancels the work it is doing and waits for it.
+    void CloseTools();
+
+  protected:
+    // The window's closing closes the tools first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void SaveAs(const QString& path, const QString& filter);
     QString DefaultName() const;

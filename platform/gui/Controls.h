@@ -195,6 +195,8 @@ class TImage : public TControl<QWidget> {
     const QImage& Bitmap() const;
     // What the canvas drew since the bitmap was last filled whole, as vectors.
     const TDisplayList& Drawing() const { return m_drawing; }
+    // See TDisplayList::ReleaseStorage.
+    void ReleaseDrawingStorage() { m_drawing.ReleaseStorage(); }
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

@@ -1,5 +1,7 @@
 #include "DisplayList.h"
 
+#include "Memory.h"
+
 #include <cstdint>
 
 namespace {
@@ -31,6 +33,12 @@ inline bool StraightOn(TPoint before, TPoint last, TPoint to) {
 } // namespace
 
 void TDisplayList::Clear() {
+    if (!m_keepStorage) {
+        m_keepStorage = true;
+        *this = TDisplayList();
+        ReturnFreeMemory();
+        return;
+    }
     // The polylines' storage is kept for the next picture, up to a bound: a plot drawn again
     // and again then allocates (and faults in) nothing.
     for (TPolyline& line : m_polylines) {
@@ -49,6 +57,13 @@ void TDisplayList::Clear() {
     m_polylines.clear();
     m_points = 0;
     m_full = false;
+}
+
+void TDisplayList::ReleaseStorage() {
+    m_spare = {};
+    m_spareCapacity = 0;
+    m_keepStorage = false;
+    ReturnFreeMemory();
 }
 
 void TDisplayList::AddFill(const TRect& rect, TColor color) {

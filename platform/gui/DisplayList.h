@@ -34,7 +34,13 @@ class TDisplayList {
     // Points kept at most (about 128 MB); beyond, the list stops recording and says it is full.
     static constexpr std::size_t MaxPoints = std::size_t{16} << 20;
 
+    // Empties the list. The polylines' storage is kept for the next picture, unless
+    // ReleaseStorage was called since the last Clear.
     void Clear();
+    // Gives back the storage kept for reuse now, and the picture's own at the next Clear: for a
+    // picture that will not be drawn again the same way (a cancelled command's), whose storage
+    // could hold a hundred megabytes until the program ends.
+    void ReleaseStorage();
     void AddFill(const TRect& rect, TColor color);
     void AddText(const TRect& box, const std::string& text, const TFont& font, TColor background);
     // A line from one point to another. It continues the last polyline when that has the colour
@@ -99,6 +105,7 @@ class TDisplayList {
     static constexpr std::size_t MaxSparePoints = MaxPoints;
     std::vector<std::vector<TPoint>> m_spare;
     std::size_t m_spareCapacity = 0;
+    bool m_keepStorage = true;
     std::vector<TPending> m_pending;
     std::vector<TPoint> m_pendingPoints;
 };

@@ -4,6 +4,9 @@
 #include "SysUtils.h"
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -191,4 +194,10 @@ void CheckAllocation(std::size_t count, std::size_t elementSize, const TMemorySo
 
 void CheckAllocation(std::size_t count, std::size_t elementSize) {
     CheckAllocation(count, elementSize, SystemMemory());
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

@@ -30,3 +30,7 @@ std::optional<std::uint64_t> AvailableMemory(const TMemorySource& source);
 // Refuses (EOutOfMemory) a request of count elements of elementSize bytes that overflows size_t
 // or exceeds what AvailableMemory gives.
 void CheckAllocation(std::size_t count, std::size_t elementSize, const TMemorySource& source);
+
+// Hands the allocator's free memory back to the system where the allocator keeps it (glibc keeps
+// freed blocks below live ones, and raises its own trim threshold after large frees).
+void ReturnFreeMemory();

@@ -2,6 +2,7 @@
 
 #include "Progress.h"
 
+#include <QApplication>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -147,3 +148,89 @@ TEST_F(CancelInPhaseTest, AnOrthogonalityCheckCancelledInAnyPhaseChangesNoResult
 }
 
 } // namespace
+
+// A command lets events through while it works; whatever presses another command meanwhile (an
+// accessibility action reaches a button past the dialog) is ignored, and closing the window
+// cancels the command and closes the window once it has ended.
+class CommandInCommandTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        TProgressOptions::Of(Form1).DelayMs = 0;
+        TProgressOptions::Of(Form1).OnShown = [this](QProgressDialog&) { ++Shown; };
+        TProgressOptions::Of(Form1).OnStep = [this](QProgressDialog&, std::uint64_t,
+                                                    std::uint64_t) {
+            ++Steps;
+            if (Steps == 1 && Nested) {
+                EXPECT_TRUE(CommandRunning(Form1));
+                Nested();
+                ++NestedRuns;
+            }
+        };
+    }
+    int Shown = 0;
+    int Steps = 0;
+    int NestedRuns = 0;
+    std::function<void()> Nested;
+};
+
+TEST_F(CommandInCommandTest, PressesDuringACommandAreIgnored) {
+    // Each press would show itself: a box for the unreadable N, a reset panel, a dialog of its own.
+    const auto pressBoth = [this] {
+        Form().edIndN->SetText("x");
+        Form().butConv->click();
+        Form().Button1->click();
+        Form().edIndN->SetText("3");
+    };
+    Nested = pressBoth;
+    Form().edMaxIndP->SetText("6");
+    Form().Button1->click();
+    EXPECT_EQ(NestedRuns, 1);
+    EXPECT_EQ(Shown, 1);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(PlotPanel->Caption(), "Полином Чебышева с индексом : 6");
+    EXPECT_FALSE(CommandRunning(Form1));
+
+    Shown = 0;
+    Steps = 0;
+    Nested = [this, pressBoth] {
+        Form().edMaxIndP->SetText("2");
+        pressBoth();
+    };
+    Form().cbBoxSeries->SetItemIndex(2);
+    Form().edIndN->SetText("3");
+    Form().edIndM->SetText("3");
+    Form().edMaxIndX->SetText("2000000");
+    Form().butConv->click();
+    EXPECT_EQ(NestedRuns, 2);
+    EXPECT_EQ(Shown, 1);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_EQ(PlotPanel->Caption(), "График произведения полиномов Pn * Pm");
+    EXPECT_FALSE(Form().stxtConv->Caption().empty());
+    EXPECT_EQ(ShownPlot().N, 3);
+
+    // Once the command has ended, the buttons work again.
+    Nested = nullptr;
+    Form().Button1->click();
+    EXPECT_EQ(PlotPanel->Caption(), "Полином Чебышева с индексом : 2");
+}
+
+TEST_F(CommandInCommandTest, ClosingTheWindowCancelsTheCommandAndThenCloses) {
+    Form1->show();
+    int stepsAfterClose = -1;
+    Nested = [&] {
+        Form1->close();
+        // Held back until the command has ended.
+        EXPECT_TRUE(Form1->isVisible());
+        stepsAfterClose = Steps;
+    };
+    Form().edMaxIndP->SetText("50");
+    Form().edMaxIndX->SetText("100000");
+    Form().Button1->click();
+    EXPECT_EQ(Steps, stepsAfterClose); // the next step cancelled
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_TRUE(PolyData.Empty());
+    EXPECT_EQ(PlotPanel->Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

@@ -32,7 +32,7 @@ class TCurvixPeer {
     const std::string& FormatY() const { return m_panel.FFormatY; }
     long double& AxisPosX() { return m_panel.FAxisPosX; }
     long double& AxisPosY() { return m_panel.FAxisPosY; }
-    long double& ScaleY() { return m_panel.FScaleY; }
+    long double& ScaleY() { return m_panel.FAxisY.Scale; }
 
   private:
     TCurvix& m_panel;
