@@ -73,14 +73,7 @@ class OrthogonalityMatrixTest : public StudyTest {
         window.MaxIndexBox()->setValue(maxIndex);
         Press(window);
     }
-    static void Press(TOrthogonalityMatrix& window) {
-        window.RunButton()->click();
-        if (window.Running()) {
-            QEventLoop loop;
-            QObject::connect(&window, &TOrthogonalityMatrix::RunEnded, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
+    static void Press(TOrthogonalityMatrix& window) { PressRunAndWait(window); }
     static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, target->mapToGlobal(at), button, button, Qt::NoModifier);

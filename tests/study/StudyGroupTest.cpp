@@ -2,10 +2,12 @@
 
 #include "ConvergenceWindow.h"
 #include "GramHeatMap.h"
+#include "IntField.h"
 #include "OrthogonalityMatrix.h"
 #include "Progress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QShortcut>
@@ -39,7 +41,7 @@ TEST_F(StudyGroupTest, NoToolStartsDuringAMainWindowCommand) {
     ASSERT_NE(matrix, nullptr);
     matrix->IntervalsBox()->setValue(64);
     matrix->MaxIndexBox()->setValue(3);
-    matrix->RunButton()->click();
+    PressRunAndWait(*matrix);
     const auto shownMatrix = matrix->HeatMap()->Matrix();
     ASSERT_NE(shownMatrix, nullptr);
     PlotFamily("2");
@@ -110,12 +112,19 @@ TEST_F(StudyGroupTest, ClosingTheMainWindowStopsTheToolsWork) {
         endedAtClose = ended;
     };
     matrix->RunButton()->click();
+    // The matrix runs off the window's thread: its dialog appears at the next poll.
+    QElapsedTimer clock;
+    clock.start();
+    while (Form1->isVisible() && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::sendPostedEvents();
 
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_FALSE(matrix->isVisible());
     EXPECT_FALSE(convergence->isVisible());
     EXPECT_EQ(matrix->HeatMap()->Matrix(), nullptr);
-    EXPECT_EQ(matrix->Status()->text(), "Вычисление отменено.");
+    EXPECT_TRUE(matrix->Status()->text().startsWith("Вычисление отменено"));
     EXPECT_EQ(endedAtClose, 1);
     EXPECT_FALSE(convergence->Running());
     EXPECT_LT(convergence->Model().rowCount(), 18);

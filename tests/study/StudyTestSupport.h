@@ -3,8 +3,10 @@
 #pragma once
 
 #include "MainFormTestSupport.h"
+#include "OrthogonalityMatrix.h"
 #include "StudyGroup.h"
 
+#include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -51,4 +53,14 @@ inline long double ReadBack(const std::string& text) {
 // All 80 bits of both values are the same.
 inline bool SameBits(long double a, long double b) {
     return std::memcmp(&a, &b, 10) == 0;
+}
+
+// Presses the matrix window's Run and waits for the run to end (it runs off the window's thread).
+inline void PressRunAndWait(TOrthogonalityMatrix& window) {
+    window.RunButton()->click();
+    if (window.Running()) {
+        QEventLoop loop;
+        QObject::connect(&window, &TOrthogonalityMatrix::RunEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
