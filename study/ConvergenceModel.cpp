@@ -1,7 +1,6 @@
 #include "ConvergenceModel.h"
 
 #include "MainForm.h"
-#include "NumberText.h"
 #include "PlotFiles.h"
 #include "SysUtils.h"
 
@@ -13,21 +12,6 @@
 namespace {
 
 const char* const kUndefinedOrder = "—";
-
-// RFC 4180: a cell with a separator, a quote or a line break goes in quotes, its quotes doubled.
-std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
 
 } // namespace
 
@@ -124,25 +108,27 @@ QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {
 }
 
 void TConvergenceModel::SaveCsv(const QString& path) const {
-    std::string text;
+    TCsvTable table;
     for (int column = 0; column < columnCount(); ++column) {
         std::string header = Header(column);
         std::replace(header.begin(), header.end(), '\n', ' ');
-        text += (column == 0 ? "" : ",") + CsvCell(header);
+        table.Columns.push_back(header);
     }
-    text += "\r\n";
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        text += IntToStr(m_rows[row].Intervals);
+    table.Rows = m_rows.size();
+    table.Row = [this](std::size_t row, std::vector<TCsvCell>& cells) {
+        cells[0] = std::int64_t{m_rows[row].Intervals};
         for (int rule = 0; rule < kConvergenceRules; ++rule) {
             const std::optional<long double> order = Order(row, rule);
-            text += "," + ShortestText(m_rows[row].Results[static_cast<std::size_t>(rule)].Value);
-            text += "," + ShortestText(Error(row, rule));
-            text += "," + (order ? ShortestText(*order) : std::string());
-            text += "," + CsvCell(HandedOverTo(row, rule));
+            const auto at = [&cells, rule](TQuantity quantity) -> TCsvCell& {
+                return cells[static_cast<std::size_t>(Column(rule, quantity))];
+            };
+            at(TQuantity::Value) = m_rows[row].Results[static_cast<std::size_t>(rule)].Value;
+            at(TQuantity::Error) = Error(row, rule);
+            at(TQuantity::Order) = order ? TCsvCell(*order) : TCsvCell(std::string());
+            at(TQuantity::Ran) = HandedOverTo(row, rule);
         }
-        text += "\r\n";
-    }
-    SaveText(text, path);
+    };
+    ::SaveCsv(table, path);
 }
 
 int TConvergenceModel::rowCount(const QModelIndex& parent) const {

@@ -11,14 +11,10 @@
 #include "SysUtils.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -34,9 +30,6 @@ constexpr int kProgressSteps = 1000;
 constexpr int kMinIntervals = 32;
 // R + 1 points must stay within the 32-bit range.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
-
-const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
-const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
 
 QSpinBox* MakeSpinBox(int low, int high, int value) {
     auto* box = new QSpinBox();
@@ -89,9 +82,7 @@ TConvergenceWindow::TConvergenceWindow(TForm1& form) : QWidget(&form, Qt::Window
             [this] { TApplication::Guard([this] { SaveChart(); }); });
     connect(&m_progressTimer, &QTimer::timeout, this, &TConvergenceWindow::PollProgress);
 
-    AskFileName = [this](const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), proposed, filter);
-    };
+    AskFileName = SaveDialog(this, QStringLiteral("Сохранить"));
     TakeInputs();
     UpdateState();
 }
@@ -273,46 +264,20 @@ QString TConvergenceWindow::DefaultName() const {
     return QString::fromStdString(name);
 }
 
-QString TConvergenceWindow::AskPath(const QString& suffix, const QString& filter) {
-    QSettings settings = StudySettings();
-    const QString folder = settings.value("save/folder", QDir::homePath()).toString();
-    QString path = AskFileName(QDir(folder).filePath(DefaultName() + "." + suffix), filter);
-    if (path.isEmpty()) {
-        return {};
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += "." + suffix;
-    }
-    settings.setValue("save/folder", QFileInfo(path).absolutePath());
-    return path;
-}
-
-void TConvergenceWindow::Save(const QString& path, const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const TSaveError& error) {
-        MessageDlg("Не удалось сохранить файл «" + QDir::toNativeSeparators(path).toStdString() +
-                       "»:\r\n" + error.what(),
-                   mtError, mbOK);
-    }
-}
-
 void TConvergenceWindow::SaveTable() {
     if (m_running || m_model.Rows().empty()) {
         return;
     }
-    const QString path = AskPath(QStringLiteral("csv"), kCsvFilter);
-    if (!path.isEmpty()) {
-        Save(path, [this, &path] { m_model.SaveCsv(path); });
-    }
+    TFileSaver(AskFileName, {kCsvFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
+        m_model.SaveCsv(file.Path);
+    });
 }
 
 void TConvergenceWindow::SaveChart() {
     if (m_running || m_model.Rows().empty()) {
         return;
     }
-    const QString path = AskPath(QStringLiteral("png"), kPngFilter);
-    if (!path.isEmpty()) {
-        Save(path, [this, &path] { SavePng(m_chart->grab().toImage(), path); });
-    }
+    TFileSaver(AskFileName, {kPngFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
+        SavePng(m_chart->grab().toImage(), file.Path);
+    });
 }

@@ -7,6 +7,7 @@
 
 #include "ConvergenceModel.h"
 #include "ConvergenceRunner.h"
+#include "FileSaver.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -45,10 +46,8 @@ class TConvergenceWindow : public QWidget {
     void SaveTable();
     void SaveChart();
 
-    // Asks where to save: the path proposed and the filter; an empty result cancels. The
-    // standard save dialog; tests answer themselves.
-    using TAskFileName = std::function<QString(const QString& proposed, const QString& filter)>;
-    TAskFileName AskFileName;
+    // Where to save (the standard save dialog; tests answer themselves).
+    TAskSaveFileName AskFileName;
 
     QComboBox* SeriesBox() const { return m_series; }
     QSpinBox* NBox() const { return m_n; }
@@ -78,9 +77,6 @@ class TConvergenceWindow : public QWidget {
     void PollProgress();
     void UpdateState();
     QString DefaultName() const;
-    // Asks for a file through AskFileName with the last folder used; empty when cancelled.
-    QString AskPath(const QString& suffix, const QString& filter);
-    void Save(const QString& path, const std::function<void()>& write);
 
     TForm1& m_form;
     TConvergenceModel m_model;

@@ -56,7 +56,6 @@ class TOrthogonalityMatrix : public QWidget {
   private:
     void BuildInputs(class QGridLayout& grid);
     void ShowMatrix(std::shared_ptr<const TGramMatrix> matrix);
-    QString AskFile(const QString& filter, const QString& suffix);
     QString DefaultName() const;
 
     TForm1& m_form;

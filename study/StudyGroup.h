@@ -3,7 +3,7 @@
 // the window itself knows nothing of it.
 #pragma once
 
-#include "PlotFiles.h"
+#include "FileSaver.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,7 +45,6 @@ class TStudyGroup : public QObject {
     TOrthogonalityMatrix* MatrixWindow() const;
 
   private:
-    void SaveAs(const QString& path, const QString& filter);
     QString DefaultName() const;
 
     TForm1& m_form;
