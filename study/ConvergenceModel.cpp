@@ -1,5 +1,6 @@
 #include "ConvergenceModel.h"
 
+#include "CsvFile.h"
 #include "NumberText.h"
 #include "PlotFiles.h"
 #include "ProductCheck.h"
@@ -13,21 +14,6 @@
 namespace {
 
 const char* const kUndefinedOrder = "—";
-
-// RFC 4180: a cell with a separator, a quote or a line break goes in quotes, its quotes doubled.
-std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
 
 // The key of the rule a result names; empty when no rule ran.
 std::string KeyOfResult(const std::string& resultName) {
@@ -174,14 +160,16 @@ std::vector<std::vector<std::string>> TConvergenceModel::CsvRows() const {
 }
 
 void TConvergenceModel::SaveCsv(const QString& path) const {
-    std::string text;
-    for (const std::vector<std::string>& row : CsvRows()) {
-        for (std::size_t cell = 0; cell < row.size(); ++cell) {
-            text += (cell == 0 ? "" : ",") + CsvCell(row[cell]);
+    const std::vector<std::vector<std::string>> rows = CsvRows();
+    TCsvTable table;
+    table.Columns = rows.front();
+    table.Rows = rows.size() - 1;
+    table.Row = [&rows](std::size_t row, std::vector<TCsvCell>& cells) {
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            cells[cell] = rows[row + 1][cell];
         }
-        text += "\r\n";
-    }
-    SaveText(text, path);
+    };
+    ::SaveCsv(table, path);
 }
 
 int TConvergenceModel::rowCount(const QModelIndex& parent) const {

@@ -10,14 +10,10 @@
 #include "ToolRun.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -31,8 +27,6 @@ constexpr int kMinIntervals = 32;
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 constexpr int kMaxIndex = std::numeric_limits<std::int32_t>::max();
 
-const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
-const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -85,9 +79,7 @@ TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
             [this] { TApplication::Guard([this] { SaveChart(); }); });
     connect(m_run, &TToolRun::Ended, this, &TConvergenceWindow::EndRun);
 
-    AskFileName = [this](const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), proposed, filter);
-    };
+    AskFileName = SaveDialog(this, QStringLiteral("Сохранить"));
     TakeInputs();
     UpdateState();
 }
@@ -258,47 +250,21 @@ QString TConvergenceWindow::DefaultName() const {
     return QString::fromStdString(name);
 }
 
-QString TConvergenceWindow::AskPath(const QString& suffix, const QString& filter) {
-    QSettings settings = StudySettings();
-    const QString folder = settings.value("save/folder", QDir::homePath()).toString();
-    QString path = AskFileName(QDir(folder).filePath(DefaultName() + "." + suffix), filter);
-    if (path.isEmpty()) {
-        return {};
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += "." + suffix;
-    }
-    settings.setValue("save/folder", QFileInfo(path).absolutePath());
-    return path;
-}
-
-void TConvergenceWindow::Save(const QString& path, const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const TSaveError& error) {
-        MessageDlg("Не удалось сохранить файл «" + QDir::toNativeSeparators(path).toStdString() +
-                       "»:\r\n" + error.what(),
-                   mtError, mbOK);
-    }
-}
-
 void TConvergenceWindow::SaveTable() {
     if (Running() || m_model.Rows().empty()) {
         return;
     }
-    const QString path = AskPath(QStringLiteral("csv"), kCsvFilter);
-    if (!path.isEmpty()) {
-        Save(path, [this, &path] { m_model.SaveCsv(path); });
-    }
+    TFileSaver(AskFileName, {kCsvFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
+        m_model.SaveCsv(file.Path);
+    });
 }
 
 void TConvergenceWindow::SaveChart() {
     if (Running() || m_model.Rows().empty()) {
         return;
     }
-    const QString path = AskPath(QStringLiteral("png"), kPngFilter);
-    if (!path.isEmpty()) {
+    TFileSaver(AskFileName, {kPngFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
         // At a readable size of its own, whatever the size on the screen.
-        Save(path, [this, &path] { SavePng(m_chart->Picture(), path); });
-    }
+        SavePng(m_chart->Picture(), file.Path);
+    });
 }

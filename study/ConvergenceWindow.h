@@ -8,6 +8,7 @@
 
 #include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
+#include "FileSaver.h"
 #include "MainWindowChoices.h"
 
 #include <QWidget>
@@ -50,10 +51,8 @@ class TConvergenceWindow : public QWidget {
     void SaveTable();
     void SaveChart();
 
-    // Asks where to save: the path proposed and the filter; an empty result cancels. The
-    // standard save dialog; tests answer themselves.
-    using TAskFileName = std::function<QString(const QString& proposed, const QString& filter)>;
-    TAskFileName AskFileName;
+    // Where to save (the standard save dialog; tests answer themselves).
+    TAskSaveFileName AskFileName;
 
     // The series list carries each item's TSeries as its data.
     QComboBox* SeriesBox() const { return m_series; }
@@ -86,9 +85,6 @@ class TConvergenceWindow : public QWidget {
     void EndRun(const std::exception_ptr& error);
     void UpdateState();
     QString DefaultName() const;
-    // Asks for a file through AskFileName with the last folder used; empty when cancelled.
-    QString AskPath(const QString& suffix, const QString& filter);
-    void Save(const QString& path, const std::function<void()>& write);
 
     TMainWindowLink m_link;
     TConvergenceModel m_model;

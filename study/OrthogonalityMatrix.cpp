@@ -11,13 +11,9 @@
 #include "ToolRun.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -29,8 +25,6 @@ constexpr int kDefaultMaxIndex = 16;
 constexpr int kMinIntervals = 32; // as the check asks
 // intervals + 1 grid points must keep a 32-bit index.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
-const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
-const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
 const QString kHint = QStringLiteral("Наведите указатель на клетку; двойной щелчок покажет пару "
                                      "в главном окне.");
 
@@ -111,9 +105,7 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link
     layout->addWidget(m_status);
     resize(760, 700);
 
-    AskFileName = [this](const QString& proposed, const QString& filters, QString& filter) {
-        return QFileDialog::getSaveFileName(this, windowTitle(), proposed, filters, &filter);
-    };
+    AskFileName = SaveDialog(this, windowTitle());
     ShowMatrix(nullptr);
     TakeMainWindowInputs();
 }
@@ -269,75 +261,38 @@ QString TOrthogonalityMatrix::DefaultName() const {
         .arg(QLatin1String(RuleFileName(matrix.Rule)));
 }
 
-// The file to write, or empty when the user cancelled; the folder is remembered with the plot's.
-QString TOrthogonalityMatrix::AskFile(const QString& filter, const QString& suffix) {
-    QSettings settings = StudySettings();
-    const QString folder = settings.value("save/folder", QDir::homePath()).toString();
-    QString picked = filter;
-    QString path = AskFileName(QDir(folder).filePath(DefaultName() + "." + suffix), filter, picked);
-    if (path.isEmpty()) {
-        return path;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += "." + suffix;
-    }
-    settings.setValue("save/folder", QFileInfo(path).absolutePath());
-    return path;
-}
-
-namespace {
-
-void ReportSaveError(const QString& path, const TSaveError& error) {
-    MessageDlg("Не удалось сохранить файл «" + QDir::toNativeSeparators(path).toStdString() +
-                   "»:\r\n" + error.what(),
-               mtError, mbOK);
-}
-
-} // namespace
-
 void TOrthogonalityMatrix::SaveMatrix() {
     const std::shared_ptr<const TGramMatrix> matrix = m_map->Matrix();
     if (!matrix) {
-        return;
-    }
-    const QString path = AskFile(kCsvFilter, "csv");
-    if (path.isEmpty()) {
         return;
     }
     TCsvTable table;
     table.Columns = {"N", "M", "value", "exact", "difference"};
     const std::size_t order = matrix->Order();
     table.Rows = order * order;
-    table.Row = [matrix, order](std::size_t row, std::vector<long double>& values) {
+    table.Row = [matrix, order](std::size_t row, std::vector<TCsvCell>& cells) {
         const auto n = static_cast<std::int32_t>(row / order);
         const auto m = static_cast<std::int32_t>(row % order);
-        values[0] = n;
-        values[1] = m;
-        values[2] = matrix->Value(n, m);
-        values[3] = matrix->ExactValue(n, m);
-        values[4] = values[2] - values[3];
+        const long double value = matrix->Value(n, m);
+        const long double exact = matrix->ExactValue(n, m);
+        cells[0] = std::int64_t{n};
+        cells[1] = std::int64_t{m};
+        cells[2] = value;
+        cells[3] = exact;
+        cells[4] = value - exact;
     };
-    TCommandProgress progress(this);
-    try {
-        SaveCsv(table, path, progress.Callback());
-    } catch (const TSaveError& error) {
-        ReportSaveError(path, error);
-    } catch (const EAbort&) {
-        // Cancelled: the file was not written.
-    }
+    TFileSaver(AskFileName, {kCsvFormat})
+        .Save(DefaultName(), [this, &table](const TSaveTarget& file) {
+            TCommandProgress progress(this);
+            SaveCsv(table, file.Path, progress.Callback());
+        });
 }
 
 void TOrthogonalityMatrix::SavePicture() {
     if (!m_map->Matrix()) {
         return;
     }
-    const QString path = AskFile(kPngFilter, "png");
-    if (path.isEmpty()) {
-        return;
-    }
-    try {
-        SavePng(m_map->Image(), path);
-    } catch (const TSaveError& error) {
-        ReportSaveError(path, error);
-    }
+    TFileSaver(AskFileName, {kPngFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
+        SavePng(m_map->Image(), file.Path);
+    });
 }

@@ -78,7 +78,6 @@ class TOrthogonalityMatrix : public QWidget {
     void EndRun(const std::exception_ptr& error, std::shared_ptr<const TGramMatrix> matrix);
     void UpdateState();
     void ShowMatrix(std::shared_ptr<const TGramMatrix> matrix);
-    QString AskFile(const QString& filter, const QString& suffix);
     QString DefaultName() const;
 
     TMainWindowLink m_link;

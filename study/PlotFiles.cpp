@@ -1,35 +1,18 @@
 #include "PlotFiles.h"
 
-#include "NumberText.h"
+#include "Controls.h"
+#include "DisplayList.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
+#include <algorithm>
+
 namespace {
-
-constexpr std::size_t kRowsPerStep = 4096;
-
-// Opens the temporary file that becomes the target on Commit.
-void Open(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw TSaveError(file.errorString().toStdString());
-    }
-}
-
-void Write(QSaveFile& file, const std::string& text) {
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        throw TSaveError(file.errorString().toStdString());
-    }
-}
-
-void Commit(QSaveFile& file) {
-    if (!file.commit()) {
-        throw TSaveError(file.errorString().toStdString());
-    }
-}
 
 QColor Colour(TColor color) {
     return QColor::fromRgb(ColorToRgb(color));
@@ -40,46 +23,97 @@ QPointF Centre(TPoint p) {
     return QPointF(p.X + 0.5, p.Y + 0.5);
 }
 
-} // namespace
-
-void SavePng(const QImage& picture, const QString& path) {
-    QSaveFile file(path);
-    Open(file);
-    if (!picture.save(&file, "PNG")) {
-        file.cancelWriting();
-        throw TSaveError(file.errorString().toStdString());
-    }
-    Commit(file);
+QRect Rect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
-void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
-             const TSaveProgress& progress) {
-    QSaveFile file(path);
-    Open(file);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    // At the screen's 96 dots an inch, viewers show the drawing at its size in pixels.
-    svg.setResolution(96);
-    svg.setTitle(QStringLiteral("Orthopoly"));
-    QPainter painter(&svg);
+// Liang and Barsky's clipping: the part of the segment from a to b inside the box, as the
+// parameters t0 ≤ t1 along it; false when no part is inside.
+bool ClipSegment(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            if (t > t1) {
+                return false;
+            }
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) {
+                return false;
+            }
+            t1 = std::min(t1, t);
+        }
+    }
+    return true;
+}
+
+// The drawing has no clip of its own (SVG Tiny, as Qt writes it, has none): the parts of a
+// polyline inside the image, each as a polyline of its own.
+void DrawClippedPolyline(QPainter& painter, const std::vector<TPoint>& points, const QRectF& box) {
+    QPolygonF run;
+    const auto flush = [&painter, &run] {
+        if (run.size() >= 2) {
+            painter.drawPolyline(run);
+        }
+        run.clear();
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF a = Centre(points[i - 1]);
+        const QPointF b = Centre(points[i]);
+        double t0 = 0;
+        double t1 = 1;
+        if (!ClipSegment(a, b, box, t0, t1)) {
+            flush();
+            continue;
+        }
+        if (run.isEmpty() || t0 != 0) {
+            flush();
+            run.append(t0 == 0 ? a : a + (b - a) * t0);
+        }
+        run.append(t1 == 1 ? b : a + (b - a) * t1);
+        if (t1 != 1) {
+            flush();
+        }
+    }
+    flush();
+}
+
+// The canvas's record in the image's pixel coordinates.
+void DrawRecord(QPainter& painter, const TDisplayList& list, QSize size,
+                const TSaveProgress& progress) {
+    const QRect image(QPoint(0, 0), size);
     const std::size_t total = list.Items().size();
     std::size_t done = 0;
     for (const TDisplayList::TItem& item : list.Items()) {
         switch (item.Kind) {
         case TDisplayList::TKind::Fill: {
             const TDisplayList::TFill& fill = list.Fills()[item.Index];
-            const TRect& r = fill.Rect;
-            painter.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
-                             Colour(fill.Color));
+            const QRect rect = Rect(fill.Rect) & image;
+            if (!rect.isEmpty()) {
+                painter.fillRect(rect, Colour(fill.Color));
+            }
             break;
         }
         case TDisplayList::TKind::Text: {
             const TDisplayList::TText& text = list.Texts()[item.Index];
-            const TRect& r = text.Box;
-            const QRect box(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-            painter.fillRect(box, Colour(text.Background));
+            const QRect box = Rect(text.Box);
+            if (!box.intersects(image)) {
+                break;
+            }
+            painter.fillRect(box & image, Colour(text.Background));
             painter.setFont(MakeFont(text.Font.Name, text.Font.Height));
             painter.setPen(Colour(text.Font.Color));
             painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text.Text));
@@ -91,12 +125,7 @@ void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
             pen.setCosmetic(true);
             pen.setWidth(1);
             painter.setPen(pen);
-            QPolygonF points;
-            points.reserve(static_cast<qsizetype>(line.Points.size()));
-            for (const TPoint& p : line.Points) {
-                points.append(Centre(p));
-            }
-            painter.drawPolyline(points);
+            DrawClippedPolyline(painter, line.Points, QRectF(image));
             break;
         }
         }
@@ -104,80 +133,87 @@ void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
             progress(done, total);
         }
     }
-    painter.end();
-    Commit(file);
+}
+
+// Qt names only the font asked for; a viewer without it would take any font it likes (often a
+// serif one, or one of another size). CSS lets a list end in a generic family.
+QByteArray WithGenericFontFamily(const QByteArray& svg) {
+    static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9 _-]*$"));
+    static const QStringList generic{"serif", "sans-serif", "monospace", "cursive", "fantasy"};
+    const QString text = QString::fromUtf8(svg);
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = family.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(from, match.capturedStart() - from);
+        QString name = match.captured(1).trimmed();
+        const QString last = name.section(QLatin1Char(','), -1).trimmed();
+        if (!generic.contains(last)) {
+            if (!plainName.match(name).hasMatch()) {
+                name = "'" + name.remove(QLatin1Char('\'')) + "'";
+            }
+            name += QLatin1String(", sans-serif");
+        }
+        result += QStringLiteral("font-family=\"%1\"").arg(name);
+        from = match.capturedEnd();
+    }
+    result += QStringView(text).mid(from);
+    return result.toUtf8();
+}
+
+} // namespace
+
+void SavePng(const QImage& picture, const QString& path) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(picture)) {
+        throw TSaveError("Не удалось построить рисунок PNG");
+    }
+    SaveBytes(path, buffer.data());
+}
+
+QByteArray PanelSvg(QWidget& panel, const TImage& image, const TSaveProgress& progress) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(panel.size());
+        svg.setViewBox(QRect(QPoint(0, 0), panel.size()));
+        // At the screen's 96 dots an inch, viewers show the drawing at its size in pixels.
+        svg.setResolution(96);
+        svg.setTitle(QStringLiteral("Orthopoly"));
+        QPainter painter(&svg);
+        // The panel, then its controls from the bottom of the stack up, as the screen shows them.
+        panel.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        for (QObject* object : panel.children()) {
+            auto* control = qobject_cast<QWidget*>(object);
+            if (control == nullptr || !control->isVisibleTo(&panel)) {
+                continue;
+            }
+            if (control == &image) {
+                painter.save();
+                painter.translate(image.pos());
+                DrawRecord(painter, image.Drawing(), image.size(), progress);
+                painter.restore();
+            } else {
+                control->render(&painter, control->pos(), QRegion(),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
+        }
+        painter.end();
+    }
+    return WithGenericFontFamily(buffer.data());
+}
+
+void SavePanelSvg(QWidget& panel, const TImage& image, const QString& path,
+                  const TSaveProgress& progress) {
+    SaveBytes(path, PanelSvg(panel, image, progress));
 }
 
 void SaveText(const std::string& text, const QString& path) {
-    QSaveFile file(path);
-    Open(file);
-    Write(file, text);
-    Commit(file);
-}
-
-void SaveCsv(const TCsvTable& table, const QString& path, const TSaveProgress& progress) {
-    QSaveFile file(path);
-    Open(file);
-    std::string text;
-    for (std::size_t c = 0; c < table.Columns.size(); ++c) {
-        text += (c == 0 ? "" : ",") + table.Columns[c];
-    }
-    text += "\r\n";
-    std::vector<long double> values(table.Columns.size());
-    for (std::size_t row = 0; row < table.Rows; ++row) {
-        table.Row(row, values);
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            if (c != 0) {
-                text += ',';
-            }
-            text += ShortestText(values[c]);
-        }
-        text += "\r\n";
-        if ((row + 1) % kRowsPerStep == 0) {
-            Write(file, text);
-            text.clear();
-            if (progress) {
-                progress(row + 1, table.Rows);
-            }
-        }
-    }
-    Write(file, text);
-    Commit(file);
-}
-
-const char* SeriesFileName(const std::optional<TSeries>& series) {
-    if (!series) {
-        return "none";
-    }
-    switch (*series) {
-    case TSeries::Sine:
-        return "sin";
-    case TSeries::Cosine:
-        return "cos";
-    case TSeries::Legendre:
-        return "legendre";
-    case TSeries::Chebyshev:
-        return "chebyshev";
-    case TSeries::SquareWave:
-        return "square";
-    }
-    return "none";
-}
-
-const char* RuleFileName(TQuadRule rule) {
-    switch (rule) {
-    case TQuadRule::Trapezoid:
-        return "trapezoid";
-    case TQuadRule::Simpson:
-        return "simpson";
-    case TQuadRule::SMSS:
-        return "smss";
-    case TQuadRule::LMMR:
-        return "lmmr";
-    }
-    return "lmmr";
-}
-
-QSettings StudySettings() {
-    return QSettings(QStringLiteral("Orthopoly"), QStringLiteral("Orthopoly"));
+    SaveBytes(path, text);
 }

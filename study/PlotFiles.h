@@ -1,66 +1,32 @@
-// Writing what the plot panel shows to files: the picture as PNG or SVG, the samples as CSV.
-// Every file goes through QSaveFile: a cancelled or failed save leaves no partial file and does
-// not touch an existing one.
+// Pictures of what the windows show, as files: a PNG of any picture, and the plot panel as an SVG
+// drawing. Every file goes through TSaveFile: a cancelled or failed save leaves no partial file
+// and does not touch an existing one. Also the one header the windows include for saving.
 #pragma once
 
-#include "DisplayList.h"
-#include "Orthogonality.h"
-#include "Quadrature.h"
+#include "CsvFile.h"
+#include "FileSaver.h"
+#include "SaveFile.h"
 
-#include <QSettings>
-#include <QSize>
 #include <QString>
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
+class QByteArray;
 class QImage;
-
-// A file could not be written; the message says why.
-class TSaveError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Called now and then with the work done and the total; may throw EAbort to cancel the save.
-using TSaveProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+class QWidget;
+class TImage;
 
 void SavePng(const QImage& picture, const QString& path);
 
-// The list's fills, texts and lines, in its order, in the pixel coordinates of a picture of the
-// given size, so that the SVG lies exactly over a PNG of the same picture.
-void SaveSvg(const TDisplayList& list, QSize size, const QString& path,
-             const TSaveProgress& progress = {});
+// The plot panel as the PNG shows it (the panel, its title row with the colour box, the frame
+// and the image), all of it as vectors: the controls as Qt paints them, the image as its canvas
+// recorded it (fills, texts and lines in their order, in pixels, clipped to the image). Texts
+// name their font with a generic fallback, so that viewers without it take a sans-serif font.
+// progress may throw EAbort.
+void SavePanelSvg(QWidget& panel, const TImage& image, const QString& path,
+                  const TSaveProgress& progress = {});
+// The drawing as SavePanelSvg writes it.
+QByteArray PanelSvg(QWidget& panel, const TImage& image, const TSaveProgress& progress = {});
 
 // A whole text, as it stands.
 void SaveText(const std::string& text, const QString& path);
-
-// A CSV table: a header row of the column names, then Rows() rows, each filled by Row(i, values)
-// with one value per column.
-struct TCsvTable {
-    std::vector<std::string> Columns;
-    std::size_t Rows = 0;
-    std::function<void(std::size_t row, std::vector<long double>& values)> Row;
-};
-
-// RFC 4180: comma-separated, CR LF line ends, a header row; numbers as the shortest text that
-// reads back as the same extended value, with a full stop as the decimal separator.
-void SaveCsv(const TCsvTable& table, const QString& path, const TSaveProgress& progress = {});
-
-// Asks where to save: the folder and file name proposed, the filters, and the filter picked (in
-// and out). An empty result cancels. The study tools use the standard save dialog; tests answer
-// themselves.
-using TAskSaveFileName =
-    std::function<QString(const QString& proposed, const QString& filters, QString& filter)>;
-
-// Plain Latin names for file names, which travel well between systems.
-const char* SeriesFileName(const std::optional<TSeries>& series);
-const char* RuleFileName(TQuadRule rule);
-
-// Where the study tools keep what the user chose last (folder and format of a save).
-QSettings StudySettings();

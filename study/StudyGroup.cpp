@@ -11,37 +11,14 @@
 #include "Progress.h"
 #include "SysUtils.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QSettings>
 #include <QShortcut>
 
+#include <optional>
 #include <string>
 
 namespace {
-
-const QString kPngFilter = QStringLiteral("Рисунок PNG (*.png)");
-const QString kSvgFilter = QStringLiteral("Рисунок SVG (*.svg)");
-const QString kCsvFilter = QStringLiteral("Данные CSV (*.csv)");
-
-QString Suffix(const QString& filter) {
-    return filter == kSvgFilter   ? QStringLiteral("svg")
-           : filter == kCsvFilter ? QStringLiteral("csv")
-                                  : QStringLiteral("png");
-}
-
-// The filter of a file name's own suffix; otherwise the one picked.
-QString FilterOf(const QString& path, const QString& picked) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const QString& filter : {kPngFilter, kSvgFilter, kCsvFilter}) {
-        if (suffix == Suffix(filter)) {
-            return filter;
-        }
-    }
-    return picked;
-}
 
 // The samples the panel shows as a table. A family is sampled again, member after member along
 // each row with the evaluators' own steps, so that every value is the one drawn.
@@ -51,9 +28,9 @@ TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
     table.Rows = data.Length();
     if (shown.Kind == TShownPlot::TKind::Product) {
         table.Columns.push_back("f" + std::to_string(shown.N) + "*f" + std::to_string(shown.M));
-        table.Row = [data](std::size_t row, std::vector<long double>& values) {
-            values[0] = data[row].X;
-            values[1] = data[row].Y;
+        table.Row = [data](std::size_t row, std::vector<TCsvCell>& cells) {
+            cells[0] = data[row].X;
+            cells[1] = data[row].Y;
         };
         return table;
     }
@@ -61,13 +38,13 @@ TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
     for (std::int32_t k = 1; k <= shown.Members; ++k) {
         table.Columns.push_back((legendre ? "P" : "T") + std::to_string(k));
     }
-    table.Row = [data, legendre](std::size_t row, std::vector<long double>& values) {
+    table.Row = [data, legendre](std::size_t row, std::vector<TCsvCell>& cells) {
         const long double x = data[row].X;
-        values[0] = x;
+        cells[0] = x;
         long double previous = 1.0L;
         long double current = x;
         const long double twoX = 2.0L * x;
-        for (std::size_t k = 1; k < values.size(); ++k) {
+        for (std::size_t k = 1; k < cells.size(); ++k) {
             if (k >= 2) {
                 long double next = 0;
                 if (legendre) {
@@ -79,7 +56,7 @@ TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
                 previous = current;
                 current = next;
             }
-            values[k] = current;
+            cells[k] = current;
         }
     };
     return table;
@@ -140,10 +117,7 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
         result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 
-    AskFileName = [this](const QString& proposed, const QString& filters, QString& filter) {
-        return QFileDialog::getSaveFileName(&m_form, QStringLiteral("Сохранить график"), proposed,
-                                            filters, &filter);
-    };
+    AskFileName = SaveDialog(&m_form, QStringLiteral("Сохранить график"));
     UpdateState();
 }
 
@@ -217,57 +191,30 @@ void TStudyGroup::SavePlot() {
     if (!m_save->isEnabled()) {
         return;
     }
-    QSettings settings = StudySettings();
-    QString filter = settings.value("save/filter", kPngFilter).toString();
-    if (filter != kSvgFilter && filter != kCsvFilter) {
-        filter = kPngFilter;
-    }
-    const QString folder = settings.value("save/folder", QDir::homePath()).toString();
-    const QString filters = kPngFilter + ";;" + kSvgFilter + ";;" + kCsvFilter;
-    QString proposed = QDir(folder).filePath(DefaultName() + "." + Suffix(filter));
-    QString path;
-    for (;;) {
-        path = AskFileName(proposed, filters, filter);
-        if (path.isEmpty()) {
-            return;
-        }
-        filter = FilterOf(path, filter);
-        if (QFileInfo(path).suffix().isEmpty()) {
-            path += "." + Suffix(filter);
-        }
-        if (filter != kSvgFilter || !PlotPanel->Image()->Drawing().Full()) {
-            break;
-        }
+    TFileSaver saver(AskFileName, {kPngFormat, kSvgFormat, kCsvFormat},
+                     QStringLiteral("save/filter"));
+    std::optional<TSaveTarget> target = saver.Ask(DefaultName());
+    while (target && target->Format.Suffix == kSvgFormat.Suffix &&
+           PlotPanel->Image()->Drawing().Full()) {
         // Too many lines for a vector file: offer the picture instead.
         MessageDlg("Рисунок слишком велик для SVG: в нём больше " +
                        IntToStr(static_cast<std::int64_t>(TDisplayList::MaxPoints)) +
                        " точек.\r\nСохраните его как рисунок PNG.",
                    mtInformation, mbOK);
-        filter = kPngFilter;
-        const QFileInfo svg(path);
-        proposed = svg.dir().filePath(svg.completeBaseName() + ".png");
+        const QFileInfo svg(target->Path);
+        target = saver.Ask(svg.absolutePath(), svg.completeBaseName(), kPngFormat);
     }
-    settings.setValue("save/folder", QFileInfo(path).absolutePath());
-    settings.setValue("save/filter", filter);
-    SaveAs(path, filter);
-}
-
-void TStudyGroup::SaveAs(const QString& path, const QString& filter) {
+    if (!target) {
+        return;
+    }
     TCommandProgress progress(&m_form);
-    try {
-        if (filter == kSvgFilter) {
-            SaveSvg(PlotPanel->Image()->Drawing(), PlotPanel->Image()->Bitmap().size(), path,
-                    progress.Callback());
-        } else if (filter == kCsvFilter) {
-            SaveCsv(PlotTable(ShownPlot(), PlotPanel->Data()), path, progress.Callback());
+    saver.Write(*target, [this, &progress](const TSaveTarget& file) {
+        if (file.Format.Suffix == kSvgFormat.Suffix) {
+            SavePanelSvg(*m_form.PanelT, *PlotPanel->Image(), file.Path, progress.Callback());
+        } else if (file.Format.Suffix == kCsvFormat.Suffix) {
+            SaveCsv(PlotTable(ShownPlot(), PlotPanel->Data()), file.Path, progress.Callback());
         } else {
-            SavePng(m_form.PanelT->grab().toImage(), path);
+            SavePng(m_form.PanelT->grab().toImage(), file.Path);
         }
-    } catch (const TSaveError& error) {
-        MessageDlg("Не удалось сохранить файл «" + QDir::toNativeSeparators(path).toStdString() +
-                       "»:\r\n" + error.what(),
-                   mtError, mbOK);
-    } catch (const EAbort&) {
-        // Cancelled: the file was not written.
-    }
+    });
 }

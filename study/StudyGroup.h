@@ -3,7 +3,7 @@
 // the window itself knows nothing of it.
 #pragma once
 
-#include "PlotFiles.h"
+#include "FileSaver.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,7 +52,6 @@ class TStudyGroup : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void SaveAs(const QString& path, const QString& filter);
     QString DefaultName() const;
 
     TForm1& m_form;

@@ -63,9 +63,9 @@ class ConvergenceTest : public StudyTest {
         Group->ConvergenceButton()->click();
         TConvergenceWindow* window = Group->ConvergenceWindow();
         EXPECT_NE(window, nullptr);
-        window->AskFileName = [this](const QString& proposed, const QString& filter) {
+        window->AskFileName = [this](const QString& proposed, const QString& filters, QString&) {
             Proposed = proposed;
-            AskedFilter = filter;
+            AskedFilter = filters;
             return Answer;
         };
         return *window;

@@ -104,18 +104,29 @@ TEST_F(SavePlotTest, PngIsThePanelAsShown) {
               bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(SavePlotTest, SvgHoldsTheCurvesInTheirColoursAndTheLabels) {
+TEST_F(SavePlotTest, SvgIsTheWholePanelAsVectors) {
     Family(1, "3", "64");
     Save("plot.svg", Svg);
     EXPECT_TRUE(Recorder.Boxes.empty());
     QXmlStreamReader svg(QByteArray::fromStdString(Read("plot.svg")));
     std::vector<QString> strokes{""};
     std::map<QString, int> polylines; // by stroke colour
+    std::set<QString> fills, families, elements;
     std::set<std::string> texts;
+    QString viewBox;
     while (!svg.atEnd()) {
         svg.readNext();
         if (svg.isStartElement()) {
-            const QString stroke = svg.attributes().value("stroke").toString();
+            const QXmlStreamAttributes attributes = svg.attributes();
+            elements.insert(svg.name().toString());
+            if (svg.name() == QLatin1String("svg")) {
+                viewBox = attributes.value("viewBox").toString();
+            }
+            fills.insert(attributes.value("fill").toString());
+            if (attributes.hasAttribute("font-family")) {
+                families.insert(attributes.value("font-family").toString());
+            }
+            const QString stroke = attributes.value("stroke").toString();
             strokes.push_back(stroke.isEmpty() ? strokes.back() : stroke);
             if (svg.name() == QLatin1String("polyline")) {
                 ++polylines[strokes.back()];
@@ -128,12 +139,74 @@ TEST_F(SavePlotTest, SvgHoldsTheCurvesInTheirColoursAndTheLabels) {
         }
     }
     ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    // The panel's size, and no picture inside: vectors only.
+    EXPECT_EQ(viewBox,
+              QStringLiteral("0 0 %1 %2").arg(Form().PanelT->width()).arg(Form().PanelT->height()));
+    EXPECT_EQ(elements.count("image"), 0u);
     EXPECT_GE(polylines["#0000ff"], 2); // members 1 and 2 (and grid-free blue)
     EXPECT_GE(polylines["#7f0000"], 1); // member 3
+    // The image's labels, and the title row: the caption beside its box in the last colour.
     for (const auto& text : PlotPanel->Image()->Drawing().Texts()) {
         EXPECT_EQ(texts.count(text.Text), 1u) << text.Text;
     }
     EXPECT_FALSE(PlotPanel->Image()->Drawing().Texts().empty());
+    EXPECT_EQ(texts.count(PlotPanel->Caption()), 1u) << PlotPanel->Caption();
+    EXPECT_EQ(fills.count("#7f0000"), 1u);
+    // Every font with a generic fallback.
+    ASSERT_FALSE(families.empty());
+    for (const QString& family : families) {
+        EXPECT_TRUE(family.endsWith(", sans-serif")) << family.toStdString();
+    }
+}
+
+TEST_F(SavePlotTest, SvgLeavesOutWhatLiesBeyondTheImage) {
+    Family(1, "2", "64");
+    // Lines that leave the image, as the canvas clips them: the drawing must not show them on
+    // the panel's frame or title.
+    TCanvas& canvas = PlotPanel->Image()->Canvas();
+    canvas.Pen.Color = RGB(0, 128, 0);
+    canvas.MoveTo(-1000, -1000);
+    canvas.LineTo(2000, 2000);
+    canvas.LineTo(2000, 10);
+    canvas.LineTo(-5, 10);
+    Save("clipped.svg", Svg);
+    const QSize image = PlotPanel->Image()->size();
+    const QPoint at = PlotPanel->Image()->pos();
+    QXmlStreamReader svg(QByteArray::fromStdString(Read("clipped.svg")));
+    QString stroke;
+    QPointF shift; // of the group around, which Qt writes as a matrix
+    int green = 0;
+    while (!svg.atEnd()) {
+        svg.readNext();
+        if (!svg.isStartElement()) {
+            continue;
+        }
+        const QXmlStreamAttributes attributes = svg.attributes();
+        if (attributes.hasAttribute("stroke")) {
+            stroke = attributes.value("stroke").toString();
+        }
+        if (svg.name() == QLatin1String("g")) {
+            const QStringList matrix =
+                attributes.value("transform").toString().remove("matrix(").remove(')').split(',');
+            shift = matrix.size() == 6 ? QPointF(matrix[4].toDouble(), matrix[5].toDouble())
+                                       : QPointF();
+        }
+        if (svg.name() != QLatin1String("polyline") || stroke != "#008000") {
+            continue;
+        }
+        ++green;
+        const QStringList points =
+            attributes.value("points").toString().split(' ', Qt::SkipEmptyParts);
+        for (const QString& point : points) {
+            const double x = point.section(',', 0, 0).toDouble() + shift.x();
+            const double y = point.section(',', 1, 1).toDouble() + shift.y();
+            EXPECT_GE(x, at.x() - 1e-6) << point.toStdString();
+            EXPECT_LE(x, at.x() + image.width() + 1e-6) << point.toStdString();
+            EXPECT_GE(y, at.y() - 1e-6) << point.toStdString();
+            EXPECT_LE(y, at.y() + image.height() + 1e-6) << point.toStdString();
+        }
+    }
+    EXPECT_EQ(green, 2); // the diagonal, and the line back along row 10
 }
 
 TEST_F(SavePlotTest, APictureTooLargeForSvgIsOfferedAsPng) {
