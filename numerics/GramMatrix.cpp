@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -34,20 +35,58 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return b > max - a ? max : a + b;
 }
 
+// The fast pass for the sine, cosine and Legendre series under the trapezoids and Simpson's
+// panels (Simpson, SMSS-Simpson, and the rules that hand over to them). Every product there is
+// fN·fM at every point, and the x87 unit, the only one with 80-bit arithmetic, issues one
+// multiply or add per cycle and takes four cycles to load an 80-bit value. So pairs are computed
+// in blocks: a block's factor rows are read a stretch of points at a time from the cache, two
+// pairs of one row N run side by side with their sums kept in registers, and each sum still
+// adds its terms one by one in the rule's own order. Two things shorten the inner loop without
+// changing a bit:
+// - The M factors are read as two doubles, hi + lo, which one addition joins exactly: two cheap
+//   loads and an add instead of the slow 80-bit load.
+// - The N factor is scaled beforehand by the rule's power of two (4 for Simpson's middle point, ½
+//   for the trapezoids): with every factor 0 or of a magnitude within 2^±900, each product and
+//   each sum stays normal and finite, where scaling by a power of two commutes with rounding.
+// Factors outside that range leave the whole matrix to the pair-by-pair pass.
+struct TSplitValue {
+    double Hi;
+    double Lo;
+};
+
+// hi + lo is x for 0 and for 2^-900 ≤ |x| ≤ 2^900: hi is x rounded to 53 bits, lo the rest, at
+// most 11 bits, both normal doubles; a zero keeps its sign in both halves.
+TSplitValue Split(long double x) {
+    const double hi = static_cast<double>(x);
+    const double lo = x == 0 ? hi : static_cast<double>(x - static_cast<long double>(hi));
+    return {hi, lo};
+}
+
+bool FitsFastPass(long double x) {
+    constexpr long double kLow = 0x1p-900L;
+    constexpr long double kHigh = 0x1p900L;
+    const long double size = x < 0 ? -x : x;
+    return x == 0 || (size >= kLow && size <= kHigh);
+}
+
 // f_k at every grid point for k = 0 … K, row k at Rows + k·Points, and for the Chebyshev series
 // the weight's root √(1 − x·x) at the interior points. A point carries its recurrence over k.
 class TFactorWork final : public TBlockWork {
   public:
+    // splitRows, when given, receives every factor split for the fast pass, and Misfit() tells
+    // whether one of them lies outside its range.
     TFactorWork(TSeries series, std::int32_t maxIndex, const TGraphArr& grid, long double* rows,
-                long double* roots)
+                long double* roots, TSplitValue* splitRows)
         : m_series(series), m_maxIndex(maxIndex), m_grid(grid.Data()), m_points(grid.Length()),
-          m_rows(rows), m_roots(roots) {
+          m_rows(rows), m_roots(roots), m_splitRows(splitRows) {
         if (series == TSeries::Legendre) {
             for (std::int64_t k = 2; k <= maxIndex; ++k) {
                 m_quotients.push_back(LegendreQuotients(k));
             }
         }
     }
+
+    bool Misfit() const { return m_misfit.load(); }
 
     TBlockPlan Plan() const {
         const bool trig = m_series != TSeries::Legendre && m_series != TSeries::Chebyshev;
@@ -61,6 +100,17 @@ class TFactorWork final : public TBlockWork {
             long double* row = Row(k);
             for (std::size_t i = first; i < last; ++i) {
                 row[i] = Sample(k, i);
+            }
+            if (m_splitRows != nullptr) {
+                TSplitValue* split = m_splitRows + static_cast<std::size_t>(k) * m_points;
+                bool fits = true;
+                for (std::size_t i = first; i < last; ++i) {
+                    fits = fits && FitsFastPass(row[i]);
+                    split[i] = Split(row[i]);
+                }
+                if (!fits) {
+                    m_misfit.store(true);
+                }
             }
             poll.Advance(last - first);
         }
@@ -104,6 +154,8 @@ class TFactorWork final : public TBlockWork {
     std::size_t m_points;
     long double* m_rows;
     long double* m_roots;
+    TSplitValue* m_splitRows;
+    std::atomic<bool> m_misfit{false};
     std::vector<TLegendreQuotients> m_quotients;
 };
 
@@ -220,12 +272,278 @@ class TPairWork final : public TBlockWork {
     std::vector<std::pair<std::int32_t, std::int32_t>> m_pairs;
 };
 
+// How the fast pass integrates: which sum runs, from which point, and how its value is finished.
+enum class TFastSum { Trapezoid, SimpsonPanels };
+enum class TFastFinish { TimesH, ThirdTimesH, TimesHThird };
+struct TFastRule {
+    TFastSum Sum = TFastSum::Trapezoid;
+    TFastFinish Finish = TFastFinish::TimesH;
+    bool CubicStart = false; // SMSS with an odd count: Simpson, then the cubic on the third
+    const char* Name = nullptr;
+};
+
+// The rule that runs for rule and intervals when it is one the fast pass does; none otherwise
+// (LMMR from three intervals on, and its guard at one).
+std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
+    const bool odd = intervals % 2 != 0;
+    const TFastRule trapezoid{TFastSum::Trapezoid, TFastFinish::TimesH, false,
+                              QuadRuleName(TQuadRule::Trapezoid)};
+    const TFastRule simpson = odd ? trapezoid
+                                  : TFastRule{TFastSum::SimpsonPanels, TFastFinish::ThirdTimesH,
+                                              false, QuadRuleName(TQuadRule::Simpson)};
+    switch (rule) {
+    case TQuadRule::Trapezoid:
+        return trapezoid;
+    case TQuadRule::Simpson:
+        return simpson;
+    case TQuadRule::SMSS:
+        if (intervals < 6) {
+            return simpson;
+        }
+        return TFastRule{TFastSum::SimpsonPanels, TFastFinish::TimesHThird, odd,
+                         QuadRuleName(TQuadRule::SMSS)};
+    case TQuadRule::LMMR:
+        if (intervals == 2) {
+            return simpson;
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+// The fast pass's pairs N ≤ M, in rectangles of kTileRows rows N by kTileColumns columns M.
+constexpr std::int32_t kTileRows = 8;
+constexpr std::int32_t kTileColumns = 16;
+// Points per stretch: the stretches of a rectangle's 24 rows fit in the second-level cache.
+constexpr std::size_t kStretchPanels = 512;
+
+struct TPairSum {
+    long double Sum;  // the rule's running sum
+    long double Last; // the product at the point where the next term starts
+};
+
+// Terms from point i on while i < end, for two pairs of one row N: a holds N's factors scaled by
+// the rule's power of two where the rule scales them, b1 and b2 the M factors split.
+template <TFastSum Sum>
+void SumTwo(const long double* a, const TSplitValue* b1, const TSplitValue* b2, std::size_t i,
+            std::size_t end, TPairSum& one, TPairSum& two) {
+    long double s1 = one.Sum;
+    long double y1 = one.Last;
+    long double s2 = two.Sum;
+    long double y2 = two.Last;
+    if constexpr (Sum == TFastSum::SimpsonPanels) {
+        for (; i < end; i += 2) {
+            const long double aMid = a[i + 1];
+            const long double mid1 = aMid * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
+            const long double mid2 = aMid * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
+            const long double aEnd = a[i + 2];
+            const long double end1 = aEnd * (static_cast<long double>(b1[i + 2].Hi) + b1[i + 2].Lo);
+            const long double end2 = aEnd * (static_cast<long double>(b2[i + 2].Hi) + b2[i + 2].Lo);
+            s1 = s1 + ((mid1 + y1) + end1);
+            y1 = end1;
+            s2 = s2 + ((mid2 + y2) + end2);
+            y2 = end2;
+        }
+    } else {
+        for (; i < end; ++i) {
+            const long double aNext = a[i + 1];
+            const long double next1 =
+                aNext * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
+            const long double next2 =
+                aNext * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
+            s1 = s1 + (y1 + next1);
+            y1 = next1;
+            s2 = s2 + (y2 + next2);
+            y2 = next2;
+        }
+    }
+    one = {s1, y1};
+    two = {s2, y2};
+}
+
+template <TFastSum Sum>
+void SumOne(const long double* a, const TSplitValue* b, std::size_t i, std::size_t end,
+            TPairSum& pair) {
+    long double s = pair.Sum;
+    long double y = pair.Last;
+    if constexpr (Sum == TFastSum::SimpsonPanels) {
+        for (; i < end; i += 2) {
+            const long double mid =
+                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
+            const long double last =
+                a[i + 2] * (static_cast<long double>(b[i + 2].Hi) + b[i + 2].Lo);
+            s = s + ((mid + y) + last);
+            y = last;
+        }
+    } else {
+        for (; i < end; ++i) {
+            const long double next =
+                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
+            s = s + (y + next);
+            y = next;
+        }
+    }
+    pair = {s, y};
+}
+
+class TTileWork final : public TBlockWork {
+  public:
+    TTileWork(const TFastRule& rule, std::int32_t intervals, std::int32_t maxIndex,
+              const long double* rows, const TSplitValue* splitRows, TGramMatrix& matrix)
+        : m_rule(rule), m_intervals(intervals), m_maxIndex(maxIndex),
+          m_points(static_cast<std::size_t>(intervals) + 1), m_rows(rows), m_splitRows(splitRows),
+          m_matrix(matrix) {
+        for (std::int32_t n0 = 0; n0 <= maxIndex; n0 += kTileRows) {
+            for (std::int32_t m0 = n0 / kTileColumns * kTileColumns; m0 <= maxIndex;
+                 m0 += kTileColumns) {
+                m_tiles.emplace_back(n0, m0);
+            }
+        }
+    }
+
+    TBlockPlan Plan() const {
+        const std::uint64_t pairs = static_cast<std::uint64_t>(kTileRows) * kTileColumns;
+        return TBlockPlan{m_tiles.size(), 1, pairs * m_points * kPairUnitsPerPoint / 4};
+    }
+
+    // A fault (none is possible within the range the pass accepts) is kept for the caller,
+    // which then runs the pair-by-pair pass.
+    bool Faulted() const { return m_faulted.load(); }
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        for (std::size_t tile = first; tile < last; ++tile) {
+            RunTile(m_tiles[tile].first, m_tiles[tile].second);
+        }
+        if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
+            std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+            m_faulted.store(true);
+        }
+    }
+
+  private:
+    const long double* Row(std::int32_t k) const {
+        return m_rows + static_cast<std::size_t>(k) * m_points;
+    }
+    const TSplitValue* SplitRow(std::int32_t k) const {
+        return m_splitRows + static_cast<std::size_t>(k) * m_points;
+    }
+
+    void RunTile(std::int32_t n0, std::int32_t m0) {
+        const std::int32_t nEnd = std::min(n0 + kTileRows, m_maxIndex + 1);
+        const std::int32_t mEnd = std::min(m0 + kTileColumns, m_maxIndex + 1);
+        const bool panels = m_rule.Sum == TFastSum::SimpsonPanels;
+        // The sum's terms start at point `from`; Simpson's panels run while from ≤ R − 2.
+        const std::size_t from = m_rule.CubicStart ? 3 : 0;
+        const std::size_t steps = panels ? (m_points - 1 - from) / 2 : m_points - 1;
+        const std::size_t stepPoints = panels ? 2 : 1;
+        const long double scale = panels ? 4.0L : 0.5L;
+
+        TPairSum sums[kTileRows][kTileColumns];
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                sums[n - n0][m - m0] = StartSum(n, m);
+            }
+        }
+        thread_local std::vector<long double> scaled;
+        const std::size_t stretchPoints = kStretchPanels * stepPoints;
+        scaled.resize(stretchPoints + 2);
+        for (std::size_t step = 0; step < steps; step += kStretchPanels) {
+            const std::size_t stepEnd = std::min(steps, step + kStretchPanels);
+            const std::size_t i0 = from + step * stepPoints;
+            const std::size_t i1 = from + stepEnd * stepPoints;
+            for (std::int32_t n = n0; n < nEnd; ++n) {
+                // N's factors from i0 to i1, scaled where the sum reads a scaled product.
+                const long double* row = Row(n);
+                for (std::size_t i = i0; i <= i1; ++i) {
+                    const bool scaledPoint = panels ? (i - from) % 2 != 0 : true;
+                    scaled[i - i0] = scaledPoint ? row[i] * scale : row[i];
+                }
+                const long double* a = scaled.data() - i0;
+                std::int32_t m = std::max(m0, n);
+                TPairSum* rowSums = sums[n - n0] - m0;
+                for (; m + 1 < mEnd; m += 2) {
+                    if (panels) {
+                        SumTwo<TFastSum::SimpsonPanels>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
+                                                        rowSums[m], rowSums[m + 1]);
+                    } else {
+                        SumTwo<TFastSum::Trapezoid>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
+                                                    rowSums[m], rowSums[m + 1]);
+                    }
+                }
+                if (m < mEnd) {
+                    if (panels) {
+                        SumOne<TFastSum::SimpsonPanels>(a, SplitRow(m), i0, i1, rowSums[m]);
+                    } else {
+                        SumOne<TFastSum::Trapezoid>(a, SplitRow(m), i0, i1, rowSums[m]);
+                    }
+                }
+            }
+        }
+        const std::size_t order = m_matrix.Order();
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                const long double value = Finish(sums[n - n0][m - m0].Sum);
+                m_matrix.Values[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
+                    value;
+                m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =
+                    value;
+            }
+        }
+    }
+
+    // The sum before the first term of the bulk, and the product it starts from.
+    TPairSum StartSum(std::int32_t n, std::int32_t m) const {
+        const long double* fN = Row(n);
+        const long double* fM = Row(m);
+        if (m_rule.Sum == TFastSum::Trapezoid) {
+            // The terms (y_i + y_(i+1))/2 as y_i/2 + y_(i+1)/2: the products halved.
+            return {0.0L, (fN[0] * 0.5L) * fM[0]};
+        }
+        if (!m_rule.CubicStart) {
+            return {0.0L, fN[0] * fM[0]};
+        }
+        const long double f0 = fN[0] * fM[0];
+        const long double f1 = fN[1] * fM[1];
+        const long double f2 = fN[2] * fM[2];
+        const long double f3 = fN[3] * fM[3];
+        const long double f4 = fN[4] * fM[4];
+        long double s = (4.0L * f1 + f0) + f2;
+        const long double correction = (13.0L * (f2 + f3) - (f1 + f4)) / 8.0L;
+        s = s + correction;
+        return {s, f3};
+    }
+
+    long double Finish(long double s) const {
+        const long double h = 2.0L / m_intervals;
+        switch (m_rule.Finish) {
+        case TFastFinish::TimesH:
+            return s * h;
+        case TFastFinish::ThirdTimesH:
+            return (s / 3.0L) * h;
+        case TFastFinish::TimesHThird:
+            break;
+        }
+        return (s * h) / 3.0L;
+    }
+
+    TFastRule m_rule;
+    std::int32_t m_intervals;
+    std::int32_t m_maxIndex;
+    std::size_t m_points;
+    const long double* m_rows;
+    const TSplitValue* m_splitRows;
+    TGramMatrix& m_matrix;
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_tiles;
+    std::atomic<bool> m_faulted{false};
+};
+
 } // namespace
 
 std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex) {
     const std::uint64_t points = static_cast<std::uint64_t>(std::max(intervals, 0)) + 1;
     const std::uint64_t order = static_cast<std::uint64_t>(std::max(maxIndex, 0)) + 1;
-    std::uint64_t bytes = SaturatingMul(SaturatingMul(order, points), sizeof(long double));
+    // The factor rows, and as many again for their split copies.
+    std::uint64_t bytes = SaturatingMul(SaturatingMul(order, points), 2 * sizeof(long double));
     bytes = SaturatingAdd(bytes, SaturatingMul(points, sizeof(long double)));
     bytes = SaturatingAdd(bytes, SaturatingMul(kThreads * points, sizeof(TGraphPoint)));
     bytes = SaturatingAdd(bytes, SaturatingMul(2 * order * order, sizeof(long double)));
@@ -276,9 +594,16 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
             progress(done + phaseDone, total);
         }
     };
+    // The fast pass takes the series whose products are fN·fM at every point.
+    const bool plainProducts =
+        series == TSeries::Sine || series == TSeries::Cosine || series == TSeries::Legendre;
+    const std::optional<TFastRule> fastRule =
+        plainProducts ? FastRuleOf(rule, intervals) : std::nullopt;
+    std::vector<TSplitValue> splitRows(fastRule ? order * points : 0);
     std::optional<TFactorWork> factors;
     if (series) {
-        factors.emplace(*series, maxIndex, products[0], rows.data(), roots.data());
+        factors.emplace(*series, maxIndex, products[0], rows.data(), roots.data(),
+                        fastRule ? splitRows.data() : nullptr);
     }
     TPairWork pairs(series, rule, intervals, maxIndex, rows.data(), roots.data(), products, matrix);
     const TBlockPlan pairPlan = pairs.Plan();
@@ -289,6 +614,19 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
         total += factorUnits;
         RunBlocks(*factors, factorPlan, phase);
         done = factorUnits;
+    }
+    if (fastRule && !factors->Misfit()) {
+        TTileWork tiles(*fastRule, intervals, maxIndex, rows.data(), splitRows.data(), matrix);
+        const TBlockPlan tilePlan = tiles.Plan();
+        total = done + tilePlan.Points * tilePlan.UnitsPerPoint;
+        RunBlocks(tiles, tilePlan, phase);
+        if (!tiles.Faulted()) {
+            matrix.RuleRun = fastRule->Name;
+            return matrix;
+        }
+        // Not reached with factors in range; the pair-by-pair pass reports the fault as ever.
+        done = total;
+        total += pairPlan.Points * pairPlan.UnitsPerPoint;
     }
     RunBlocks(pairs, pairPlan, phase);
     return matrix;
