@@ -1,5 +1,6 @@
 #include "GramMatrix.h"
 
+#include "LargeBlock.h"
 #include "Math.h"
 #include "Polynomials.h"
 #include "SysUtils.h"
@@ -8,7 +9,10 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -68,6 +72,29 @@ bool FitsFastPass(long double x) {
     const long double size = x < 0 ? -x : x;
     return x == 0 || (size >= kLow && size <= kHigh);
 }
+
+// An array of many megabytes, left unfilled (see AllocateLargeBlock); EOutOfMemory when the
+// system refuses it.
+template <typename T> class TLargeArray {
+  public:
+    explicit TLargeArray(std::size_t length) {
+        if (length == 0) {
+            return;
+        }
+        try {
+            m_data.reset(static_cast<T*>(AllocateLargeBlock(length * sizeof(T))));
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
+    }
+    T* Data() const { return m_data.get(); }
+
+  private:
+    struct TFree {
+        void operator()(T* data) const { FreeLargeBlock(data); }
+    };
+    std::unique_ptr<T[], TFree> m_data;
+};
 
 // f_k at every grid point for k = 0 … K, row k at Rows + k·Points, and for the Chebyshev series
 // the weight's root √(1 − x·x) at the interior points. A point carries its recurrence over k.
@@ -272,6 +299,18 @@ class TPairWork final : public TBlockWork {
     std::vector<std::pair<std::int32_t, std::int32_t>> m_pairs;
 };
 
+// x·2^step for a factor within the fast pass's range, where that is exact: the step is added to
+// the biased exponent in the sign-and-exponent word, a zero left as it is. The 80-bit store
+// that x·4 would take costs more than the products it serves.
+void ScaleByPowerOfTwo(long double& x, int step) {
+    std::uint16_t top = 0;
+    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof top);
+    if ((top & 0x7fff) != 0) {
+        top = static_cast<std::uint16_t>(top + step);
+        std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &top, sizeof top);
+    }
+}
+
 // How the fast pass integrates: which sum runs, from which point, and how its value is finished.
 enum class TFastSum { Trapezoid, SimpsonPanels };
 enum class TFastFinish { TimesH, ThirdTimesH, TimesHThird };
@@ -436,7 +475,7 @@ class TTileWork final : public TBlockWork {
         const std::size_t from = m_rule.CubicStart ? 3 : 0;
         const std::size_t steps = panels ? (m_points - 1 - from) / 2 : m_points - 1;
         const std::size_t stepPoints = panels ? 2 : 1;
-        const long double scale = panels ? 4.0L : 0.5L;
+        const int exponentStep = panels ? 2 : -1; // × 4 or × ½
 
         TPairSum sums[kTileRows][kTileColumns];
         for (std::int32_t n = n0; n < nEnd; ++n) {
@@ -454,9 +493,10 @@ class TTileWork final : public TBlockWork {
             for (std::int32_t n = n0; n < nEnd; ++n) {
                 // N's factors from i0 to i1, scaled where the sum reads a scaled product.
                 const long double* row = Row(n);
-                for (std::size_t i = i0; i <= i1; ++i) {
-                    const bool scaledPoint = panels ? (i - from) % 2 != 0 : true;
-                    scaled[i - i0] = scaledPoint ? row[i] * scale : row[i];
+                std::memcpy(scaled.data(), row + i0, (i1 - i0 + 1) * sizeof(long double));
+                const std::size_t firstScaled = panels ? 1 : 0; // i0 − from is even
+                for (std::size_t j = firstScaled; j <= i1 - i0; j += stepPoints) {
+                    ScaleByPowerOfTwo(scaled[j], exponentStep);
                 }
                 const long double* a = scaled.data() - i0;
                 std::int32_t m = std::max(m0, n);
@@ -581,11 +621,19 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
         }
     }
 
-    // Without a series every product stays 0 and no sample is needed.
+    // Without a series every product stays 0 and no sample is needed. The factor rows are
+    // written in full before they are read: left unfilled, their pages are first touched there.
     const TGraphArr products[kThreads] = {TGraphArr(points), TGraphArr(points)};
-    std::vector<long double> rows(series ? order * points : 0);
+    const TLargeArray<long double> rows(series ? order * points : 0);
     std::vector<long double> roots(series == TSeries::Chebyshev ? points : 0);
     FillAbscissae(products[0], intervals);
+
+    // The fast pass takes the series whose products are fN·fM at every point.
+    const bool plainProducts =
+        series == TSeries::Sine || series == TSeries::Cosine || series == TSeries::Legendre;
+    const std::optional<TFastRule> fastRule =
+        plainProducts ? FastRuleOf(rule, intervals) : std::nullopt;
+    const TLargeArray<TSplitValue> splitRows(fastRule ? order * points : 0);
 
     std::uint64_t done = 0;
     std::uint64_t total = 0;
@@ -594,40 +642,47 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
             progress(done + phaseDone, total);
         }
     };
-    // The fast pass takes the series whose products are fN·fM at every point.
-    const bool plainProducts =
-        series == TSeries::Sine || series == TSeries::Cosine || series == TSeries::Legendre;
-    const std::optional<TFastRule> fastRule =
-        plainProducts ? FastRuleOf(rule, intervals) : std::nullopt;
-    std::vector<TSplitValue> splitRows(fastRule ? order * points : 0);
     std::optional<TFactorWork> factors;
+    TBlockPlan factorPlan;
     if (series) {
-        factors.emplace(*series, maxIndex, products[0], rows.data(), roots.data(),
-                        fastRule ? splitRows.data() : nullptr);
+        factors.emplace(*series, maxIndex, products[0], rows.Data(), roots.data(),
+                        splitRows.Data());
+        factorPlan = factors->Plan();
     }
-    TPairWork pairs(series, rule, intervals, maxIndex, rows.data(), roots.data(), products, matrix);
-    const TBlockPlan pairPlan = pairs.Plan();
-    total = pairPlan.Points * pairPlan.UnitsPerPoint;
+    std::optional<TTileWork> tiles;
+    std::optional<TPairWork> pairs;
+    TBlockPlan tilePlan;
+    TBlockPlan pairPlan;
+    if (fastRule) {
+        tiles.emplace(*fastRule, intervals, maxIndex, rows.Data(), splitRows.Data(), matrix);
+        tilePlan = tiles->Plan();
+    } else {
+        pairs.emplace(series, rule, intervals, maxIndex, rows.Data(), roots.data(), products,
+                      matrix);
+        pairPlan = pairs->Plan();
+    }
+    total = factorPlan.Points * factorPlan.UnitsPerPoint +
+            tilePlan.Points * tilePlan.UnitsPerPoint + pairPlan.Points * pairPlan.UnitsPerPoint;
     if (factors) {
-        const TBlockPlan factorPlan = factors->Plan();
-        const std::uint64_t factorUnits = factorPlan.Points * factorPlan.UnitsPerPoint;
-        total += factorUnits;
         RunBlocks(*factors, factorPlan, phase);
-        done = factorUnits;
+        done = factorPlan.Points * factorPlan.UnitsPerPoint;
     }
-    if (fastRule && !factors->Misfit()) {
-        TTileWork tiles(*fastRule, intervals, maxIndex, rows.data(), splitRows.data(), matrix);
-        const TBlockPlan tilePlan = tiles.Plan();
-        total = done + tilePlan.Points * tilePlan.UnitsPerPoint;
-        RunBlocks(tiles, tilePlan, phase);
-        if (!tiles.Faulted()) {
+    if (tiles && !factors->Misfit()) {
+        RunBlocks(*tiles, tilePlan, phase);
+        if (!tiles->Faulted()) {
             matrix.RuleRun = fastRule->Name;
             return matrix;
         }
-        // Not reached with factors in range; the pair-by-pair pass reports the fault as ever.
-        done = total;
-        total += pairPlan.Points * pairPlan.UnitsPerPoint;
+        done += tilePlan.Points * tilePlan.UnitsPerPoint;
     }
-    RunBlocks(pairs, pairPlan, phase);
+    if (!pairs) {
+        // Factors out of the fast pass's range, or a fault in it (not possible in range): the
+        // pair-by-pair pass, which reports a fault as the check does.
+        pairs.emplace(series, rule, intervals, maxIndex, rows.Data(), roots.data(), products,
+                      matrix);
+        pairPlan = pairs->Plan();
+        total = done + pairPlan.Points * pairPlan.UnitsPerPoint;
+    }
+    RunBlocks(*pairs, pairPlan, phase);
     return matrix;
 }

@@ -126,12 +126,13 @@ TEST(GramMatrix, RefusesBeforeAllocating) {
 }
 
 TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
-    numerics_test::CancelOnThirdReport cancel;
-    const ProgressFn cancelOnThird = cancel.Callback();
-    // About fifty million products: several reports.
-    EXPECT_THROW(ComputeGramMatrix(TSeries::Legendre, TQuadRule::LMMR, 20000, 70, cancelOnThird),
-                 EAbort);
-    EXPECT_EQ(cancel.Reports, 3);
+    // About fifty million products: several reports, pair by pair (LMMR) and in blocks (Simpson).
+    for (const TQuadRule rule : {TQuadRule::LMMR, TQuadRule::Simpson}) {
+        numerics_test::CancelOnThirdReport cancel;
+        EXPECT_THROW(ComputeGramMatrix(TSeries::Legendre, rule, 20000, 70, cancel.Callback()),
+                     EAbort);
+        EXPECT_EQ(cancel.Reports, 3);
+    }
 
     const TGramMatrix g = ComputeGramMatrix(TSeries::Chebyshev, TQuadRule::SMSS, 999, 4);
     for (std::int32_t n = 0; n <= 4; ++n) {
