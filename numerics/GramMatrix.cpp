@@ -312,7 +312,7 @@ void ScaleByPowerOfTwo(long double& x, int step) {
 }
 
 // How the fast pass integrates: which sum runs, from which point, and how its value is finished.
-enum class TFastSum { Trapezoid, SimpsonPanels };
+enum class TFastSum { Trapezoid, SimpsonPanels, Lmmr };
 enum class TFastFinish { TimesH, ThirdTimesH, TimesHThird };
 struct TFastRule {
     TFastSum Sum = TFastSum::Trapezoid;
@@ -322,7 +322,7 @@ struct TFastRule {
 };
 
 // The rule that runs for rule and intervals when it is one the fast pass does; none otherwise
-// (LMMR from three intervals on, and its guard at one).
+// (LMMR's guard at one interval).
 std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
     const bool odd = intervals % 2 != 0;
     const TFastRule trapezoid{TFastSum::Trapezoid, TFastFinish::TimesH, false,
@@ -345,7 +345,11 @@ std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
         if (intervals == 2) {
             return simpson;
         }
-        break;
+        if (intervals >= 3) {
+            return TFastRule{TFastSum::Lmmr, TFastFinish::TimesH, false,
+                             QuadRuleName(TQuadRule::LMMR)};
+        }
+        break; // one interval: LMMR's guard
     }
     return std::nullopt;
 }
@@ -425,6 +429,36 @@ void SumOne(const long double* a, const TSplitValue* b, std::size_t i, std::size
     pair = {s, y};
 }
 
+// LMMR's two sums over its interior intervals, s1 over the inner and s2 over the outer points of
+// each, with the last three products carried: W0..W2 are the products at i, i + 1 and i + 2.
+struct TLmmrSums {
+    long double S1;
+    long double S2;
+    long double W0;
+    long double W1;
+    long double W2;
+};
+
+// Intervals i to end − 1 for one pair: a holds N's factors, b the M factors split. The five
+// carried values fill the register stack, so pairs run one at a time.
+void SumLmmr(const long double* a, const TSplitValue* b, std::size_t i, std::size_t end,
+             TLmmrSums& pair) {
+    long double s1 = pair.S1;
+    long double s2 = pair.S2;
+    long double w0 = pair.W0;
+    long double w1 = pair.W1;
+    long double w2 = pair.W2;
+    for (; i < end; ++i) {
+        const long double w3 = a[i + 3] * (static_cast<long double>(b[i + 3].Hi) + b[i + 3].Lo);
+        s1 = (s1 + w1) + w2;
+        s2 = (s2 + w0) + w3;
+        w0 = w1;
+        w1 = w2;
+        w2 = w3;
+    }
+    pair = {s1, s2, w0, w1, w2};
+}
+
 class TTileWork final : public TBlockWork {
   public:
     TTileWork(const TFastRule& rule, std::int32_t intervals, std::int32_t maxIndex,
@@ -470,6 +504,10 @@ class TTileWork final : public TBlockWork {
     void RunTile(std::int32_t n0, std::int32_t m0) {
         const std::int32_t nEnd = std::min(n0 + kTileRows, m_maxIndex + 1);
         const std::int32_t mEnd = std::min(m0 + kTileColumns, m_maxIndex + 1);
+        if (m_rule.Sum == TFastSum::Lmmr) {
+            RunLmmrTile(n0, nEnd, m0, mEnd);
+            return;
+        }
         const bool panels = m_rule.Sum == TFastSum::SimpsonPanels;
         // The sum's terms start at point `from`; Simpson's panels run while from ≤ R − 2.
         const std::size_t from = m_rule.CubicStart ? 3 : 0;
@@ -523,6 +561,52 @@ class TTileWork final : public TBlockWork {
         for (std::int32_t n = n0; n < nEnd; ++n) {
             for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
                 const long double value = Finish(sums[n - n0][m - m0].Sum);
+                m_matrix.Values[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
+                    value;
+                m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =
+                    value;
+            }
+        }
+    }
+
+    // LMMR: the bulk sums over intervals 0 … R − 3 in stretches, N's factors read as they are;
+    // then the end formulas and the result in the rule's order.
+    void RunLmmrTile(std::int32_t n0, std::int32_t nEnd, std::int32_t m0, std::int32_t mEnd) {
+        const std::size_t steps = m_points - 3; // intervals i = 0 … R − 3
+        TLmmrSums sums[kTileRows][kTileColumns];
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            const long double* fN = Row(n);
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                const long double* fM = Row(m);
+                sums[n - n0][m - m0] = {0.0L, 0.0L, fN[0] * fM[0], fN[1] * fM[1], fN[2] * fM[2]};
+            }
+        }
+        for (std::size_t step = 0; step < steps; step += kStretchPanels) {
+            const std::size_t stepEnd = std::min(steps, step + kStretchPanels);
+            for (std::int32_t n = n0; n < nEnd; ++n) {
+                for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                    SumLmmr(Row(n), SplitRow(m), step, stepEnd, sums[n - n0][m - m0]);
+                }
+            }
+        }
+        const long double h = 2.0L / m_intervals;
+        const std::size_t last = m_points - 1;
+        const std::size_t order = m_matrix.Order();
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            const long double* fN = Row(n);
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                const long double* fM = Row(m);
+                const TLmmrSums& sum = sums[n - n0][m - m0];
+                const long double y0 = fN[0] * fM[0];
+                const long double y1 = fN[1] * fM[1];
+                const long double y2 = fN[2] * fM[2];
+                const long double a = ((5.0L * y0 + 8.0L * y1) - y2) / 12.0L;
+                const long double s = (13.0L * sum.S1 - sum.S2) / 24.0L;
+                const long double yR2 = fN[last - 2] * fM[last - 2];
+                const long double yR1 = fN[last - 1] * fM[last - 1];
+                const long double yR = fN[last] * fM[last];
+                const long double b = ((8.0L * yR1 - yR2) + 5.0L * yR) / 12.0L;
+                const long double value = ((a + s) + b) * h;
                 m_matrix.Values[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
                     value;
                 m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =

@@ -126,10 +126,11 @@ TEST(GramMatrix, RefusesBeforeAllocating) {
 }
 
 TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
-    // About fifty million products: several reports, pair by pair (LMMR) and in blocks (Simpson).
-    for (const TQuadRule rule : {TQuadRule::LMMR, TQuadRule::Simpson}) {
+    // About fifty million products: several reports, pair by pair (Chebyshev) and in blocks
+    // of pairs (Legendre).
+    for (const TSeries series : {TSeries::Chebyshev, TSeries::Legendre}) {
         numerics_test::CancelOnThirdReport cancel;
-        EXPECT_THROW(ComputeGramMatrix(TSeries::Legendre, rule, 20000, 70, cancel.Callback()),
+        EXPECT_THROW(ComputeGramMatrix(series, TQuadRule::LMMR, 20000, 70, cancel.Callback()),
                      EAbort);
         EXPECT_EQ(cancel.Reports, 3);
     }
