@@ -39,19 +39,20 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return b > max - a ? max : a + b;
 }
 
-// The fast pass for the sine, cosine and Legendre series under the trapezoids and Simpson's
-// panels (Simpson, SMSS-Simpson, and the rules that hand over to them). Every product there is
-// fN·fM at every point, and the x87 unit, the only one with 80-bit arithmetic, issues one
-// multiply or add per cycle and takes four cycles to load an 80-bit value. So pairs are computed
-// in blocks: a block's factor rows are read a stretch of points at a time from the cache, two
-// pairs of one row N run side by side with their sums kept in registers, and each sum still
-// adds its terms one by one in the rule's own order. Two things shorten the inner loop without
-// changing a bit:
+// The fast pass for the sine, cosine and Legendre series under every rule (LMMR's guard at one
+// interval aside). Every product there is fN·fM at every point, and the x87 unit, the only one
+// with 80-bit arithmetic, issues one multiply or add per cycle and takes four cycles to load an
+// 80-bit value. So pairs are computed in blocks: a block's factor rows are read a stretch of
+// points at a time from the cache, two pairs of one row N run side by side with their sums kept
+// in registers (one pair for LMMR, whose five carried values fill the register stack), and each
+// sum still adds its terms one by one in the rule's own order. Two things shorten the inner loop
+// without changing a bit:
 // - The M factors are read as two doubles, hi + lo, which one addition joins exactly: two cheap
 //   loads and an add instead of the slow 80-bit load.
-// - The N factor is scaled beforehand by the rule's power of two (4 for Simpson's middle point, ½
-//   for the trapezoids): with every factor 0 or of a magnitude within 2^±900, each product and
-//   each sum stays normal and finite, where scaling by a power of two commutes with rounding.
+// - For Simpson's panels and the trapezoids the N factor is scaled beforehand by the rule's power
+//   of two (4 for Simpson's middle point, ½ for the trapezoids): with every factor 0 or of a
+//   magnitude within 2^±900, each product and each sum stays normal and finite, where scaling by a
+//   power of two commutes with rounding.
 // Factors outside that range leave the whole matrix to the pair-by-pair pass.
 struct TSplitValue {
     double Hi;
