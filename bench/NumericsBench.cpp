@@ -5,6 +5,7 @@
 
 #include "FamilySampler.h"
 #include "GaussRules.h"
+#include "GramMatrix.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "Quadrature.h"
@@ -154,6 +155,35 @@ void BM_LegendreProductFast(benchmark::State& state) {
     ReportSpeedup(state, CaseName("LegendreProduct", intervals, index), seconds);
 }
 
+// The Gram matrix of the Legendre polynomials 0 … K under Simpson's rule on R intervals.
+void BM_GramMatrix(benchmark::State& state) {
+    const auto maxIndex = static_cast<std::int32_t>(state.range(0));
+    const auto intervals = static_cast<std::int32_t>(state.range(1));
+    for (auto _ : state) {
+        const TGramMatrix g =
+            ComputeGramMatrix(TSeries::Legendre, TQuadRule::Simpson, intervals, maxIndex);
+        benchmark::DoNotOptimize(g.Values.data());
+    }
+    const double pairs =
+        (static_cast<double>(maxIndex) + 1) * (static_cast<double>(maxIndex) + 2) / 2;
+    state.counters["pair_points_per_s"] =
+        benchmark::Counter(pairs * (static_cast<double>(intervals) + 1),
+                           benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The orthogonality check's numbers without the window: the Legendre product P_N·P_M sampled on
+// R intervals and integrated by Simpson's rule.
+void BM_CheckLegendreSimpson(benchmark::State& state) {
+    const auto intervals = static_cast<std::int32_t>(state.range(0));
+    const auto index = static_cast<std::int32_t>(state.range(1));
+    TGraphArr data;
+    data.SetLengthForOverwrite(static_cast<std::size_t>(intervals) + 1);
+    for (auto _ : state) {
+        SampleProduct(TSeries::Legendre, index, index, data, intervals);
+        benchmark::DoNotOptimize(QuadSimpson(data, 0, intervals, 2.0L / intervals).Value);
+    }
+}
+
 void FamilyCases(benchmark::internal::Benchmark* b) {
     b->Args({512, 2000})->Args({100000, 100});
 }
@@ -220,6 +250,19 @@ BENCHMARK(BM_ClenshawCurtisWeights)
     ->Arg(100000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_GramMatrix)
+    ->Args({64, 1000})
+    ->Args({512, 1000})
+    ->Args({512, 10000})
+    ->Repetitions(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLegendreSimpson)
+    ->Args({10000000, 5})
+    ->Repetitions(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

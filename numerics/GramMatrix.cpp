@@ -1,13 +1,18 @@
 #include "GramMatrix.h"
 
+#include "LargeBlock.h"
 #include "Math.h"
 #include "Polynomials.h"
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -34,20 +39,82 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return b > max - a ? max : a + b;
 }
 
+// The fast pass for the sine, cosine and Legendre series under every rule (LMMR's guard at one
+// interval aside). Every product there is fN·fM at every point, and the x87 unit, the only one
+// with 80-bit arithmetic, issues one multiply or add per cycle and takes four cycles to load an
+// 80-bit value. So pairs are computed in blocks: a block's factor rows are read a stretch of
+// points at a time from the cache, two pairs of one row N run side by side with their sums kept
+// in registers (one pair for LMMR, whose five carried values fill the register stack), and each
+// sum still adds its terms one by one in the rule's own order. Two things shorten the inner loop
+// without changing a bit:
+// - The M factors are read as two doubles, hi + lo, which one addition joins exactly: two cheap
+//   loads and an add instead of the slow 80-bit load.
+// - For Simpson's panels and the trapezoids the N factor is scaled beforehand by the rule's power
+//   of two (4 for Simpson's middle point, ½ for the trapezoids): with every factor 0 or of a
+//   magnitude within 2^±900, each product and each sum stays normal and finite, where scaling by a
+//   power of two commutes with rounding.
+// Factors outside that range leave the whole matrix to the pair-by-pair pass.
+struct TSplitValue {
+    double Hi;
+    double Lo;
+};
+
+// hi + lo is x for 0 and for 2^-900 ≤ |x| ≤ 2^900: hi is x rounded to 53 bits, lo the rest, at
+// most 11 bits, both normal doubles; a zero keeps its sign in both halves.
+TSplitValue Split(long double x) {
+    const double hi = static_cast<double>(x);
+    const double lo = x == 0 ? hi : static_cast<double>(x - static_cast<long double>(hi));
+    return {hi, lo};
+}
+
+bool FitsFastPass(long double x) {
+    constexpr long double kLow = 0x1p-900L;
+    constexpr long double kHigh = 0x1p900L;
+    const long double size = x < 0 ? -x : x;
+    return x == 0 || (size >= kLow && size <= kHigh);
+}
+
+// An array of many megabytes, left unfilled (see AllocateLargeBlock); EOutOfMemory when the
+// system refuses it.
+template <typename T> class TLargeArray {
+  public:
+    explicit TLargeArray(std::size_t length) {
+        if (length == 0) {
+            return;
+        }
+        try {
+            m_data.reset(static_cast<T*>(AllocateLargeBlock(length * sizeof(T))));
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
+    }
+    T* Data() const { return m_data.get(); }
+
+  private:
+    struct TFree {
+        void operator()(T* data) const { FreeLargeBlock(data); }
+    };
+    std::unique_ptr<T[], TFree> m_data;
+};
+
 // f_k at every grid point for k = 0 … K, row k at Rows + k·Points, and for the Chebyshev series
 // the weight's root √(1 − x·x) at the interior points. A point carries its recurrence over k.
 class TFactorWork final : public TBlockWork {
   public:
+    // splitRows, when given, receives every factor split for the fast pass, and Misfit() tells
+    // whether one of them lies outside its range.
     TFactorWork(TSeries series, std::int32_t maxIndex, const TGraphArr& grid, long double* rows,
-                long double* roots)
+                long double* roots, TSplitValue* splitRows)
         : m_series(series), m_maxIndex(maxIndex), m_grid(grid.Data()), m_points(grid.Length()),
-          m_rows(rows), m_roots(roots) {
+          m_rows(rows), m_roots(roots), m_splitRows(splitRows) {
         if (series == TSeries::Legendre) {
             for (std::int64_t k = 2; k <= maxIndex; ++k) {
                 m_quotients.push_back(LegendreQuotients(k));
             }
         }
     }
+
+    bool Misfit() const { return m_misfit.load(); }
 
     TBlockPlan Plan() const {
         const bool trig = m_series != TSeries::Legendre && m_series != TSeries::Chebyshev;
@@ -61,6 +128,17 @@ class TFactorWork final : public TBlockWork {
             long double* row = Row(k);
             for (std::size_t i = first; i < last; ++i) {
                 row[i] = Sample(k, i);
+            }
+            if (m_splitRows != nullptr) {
+                TSplitValue* split = m_splitRows + static_cast<std::size_t>(k) * m_points;
+                bool fits = true;
+                for (std::size_t i = first; i < last; ++i) {
+                    fits = fits && FitsFastPass(row[i]);
+                    split[i] = Split(row[i]);
+                }
+                if (!fits) {
+                    m_misfit.store(true);
+                }
             }
             poll.Advance(last - first);
         }
@@ -104,6 +182,8 @@ class TFactorWork final : public TBlockWork {
     std::size_t m_points;
     long double* m_rows;
     long double* m_roots;
+    TSplitValue* m_splitRows;
+    std::atomic<bool> m_misfit{false};
     std::vector<TLegendreQuotients> m_quotients;
 };
 
@@ -220,12 +300,375 @@ class TPairWork final : public TBlockWork {
     std::vector<std::pair<std::int32_t, std::int32_t>> m_pairs;
 };
 
+// x·2^step for a factor within the fast pass's range, where that is exact: the step is added to
+// the biased exponent in the sign-and-exponent word, a zero left as it is. The 80-bit store
+// that x·4 would take costs more than the products it serves.
+void ScaleByPowerOfTwo(long double& x, int step) {
+    std::uint16_t top = 0;
+    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof top);
+    if ((top & 0x7fff) != 0) {
+        top = static_cast<std::uint16_t>(top + step);
+        std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &top, sizeof top);
+    }
+}
+
+// How the fast pass integrates: which sum runs, from which point, and how its value is finished.
+enum class TFastSum { Trapezoid, SimpsonPanels, Lmmr };
+enum class TFastFinish { TimesH, ThirdTimesH, TimesHThird };
+struct TFastRule {
+    TFastSum Sum = TFastSum::Trapezoid;
+    TFastFinish Finish = TFastFinish::TimesH;
+    bool CubicStart = false; // SMSS with an odd count: Simpson, then the cubic on the third
+    const char* Name = nullptr;
+};
+
+// The rule that runs for rule and intervals when it is one the fast pass does; none otherwise
+// (LMMR's guard at one interval).
+std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
+    const bool odd = intervals % 2 != 0;
+    const TFastRule trapezoid{TFastSum::Trapezoid, TFastFinish::TimesH, false,
+                              QuadRuleName(TQuadRule::Trapezoid)};
+    const TFastRule simpson = odd ? trapezoid
+                                  : TFastRule{TFastSum::SimpsonPanels, TFastFinish::ThirdTimesH,
+                                              false, QuadRuleName(TQuadRule::Simpson)};
+    switch (rule) {
+    case TQuadRule::Trapezoid:
+        return trapezoid;
+    case TQuadRule::Simpson:
+        return simpson;
+    case TQuadRule::SMSS:
+        if (intervals < 6) {
+            return simpson;
+        }
+        return TFastRule{TFastSum::SimpsonPanels, TFastFinish::TimesHThird, odd,
+                         QuadRuleName(TQuadRule::SMSS)};
+    case TQuadRule::LMMR:
+        if (intervals == 2) {
+            return simpson;
+        }
+        if (intervals >= 3) {
+            return TFastRule{TFastSum::Lmmr, TFastFinish::TimesH, false,
+                             QuadRuleName(TQuadRule::LMMR)};
+        }
+        break; // one interval: LMMR's guard
+    }
+    return std::nullopt;
+}
+
+// The fast pass's pairs N ≤ M, in rectangles of kTileRows rows N by kTileColumns columns M.
+constexpr std::int32_t kTileRows = 8;
+constexpr std::int32_t kTileColumns = 16;
+// Points per stretch: the stretches of a rectangle's 24 rows fit in the second-level cache.
+constexpr std::size_t kStretchPanels = 512;
+
+struct TPairSum {
+    long double Sum;  // the rule's running sum
+    long double Last; // the product at the point where the next term starts
+};
+
+// Terms from point i on while i < end, for two pairs of one row N: a holds N's factors scaled by
+// the rule's power of two where the rule scales them, b1 and b2 the M factors split.
+template <TFastSum Sum>
+void SumTwo(const long double* a, const TSplitValue* b1, const TSplitValue* b2, std::size_t i,
+            std::size_t end, TPairSum& one, TPairSum& two) {
+    long double s1 = one.Sum;
+    long double y1 = one.Last;
+    long double s2 = two.Sum;
+    long double y2 = two.Last;
+    if constexpr (Sum == TFastSum::SimpsonPanels) {
+        for (; i < end; i += 2) {
+            const long double aMid = a[i + 1];
+            const long double mid1 = aMid * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
+            const long double mid2 = aMid * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
+            const long double aEnd = a[i + 2];
+            const long double end1 = aEnd * (static_cast<long double>(b1[i + 2].Hi) + b1[i + 2].Lo);
+            const long double end2 = aEnd * (static_cast<long double>(b2[i + 2].Hi) + b2[i + 2].Lo);
+            s1 = s1 + ((mid1 + y1) + end1);
+            y1 = end1;
+            s2 = s2 + ((mid2 + y2) + end2);
+            y2 = end2;
+        }
+    } else {
+        for (; i < end; ++i) {
+            const long double aNext = a[i + 1];
+            const long double next1 =
+                aNext * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
+            const long double next2 =
+                aNext * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
+            s1 = s1 + (y1 + next1);
+            y1 = next1;
+            s2 = s2 + (y2 + next2);
+            y2 = next2;
+        }
+    }
+    one = {s1, y1};
+    two = {s2, y2};
+}
+
+template <TFastSum Sum>
+void SumOne(const long double* a, const TSplitValue* b, std::size_t i, std::size_t end,
+            TPairSum& pair) {
+    long double s = pair.Sum;
+    long double y = pair.Last;
+    if constexpr (Sum == TFastSum::SimpsonPanels) {
+        for (; i < end; i += 2) {
+            const long double mid =
+                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
+            const long double last =
+                a[i + 2] * (static_cast<long double>(b[i + 2].Hi) + b[i + 2].Lo);
+            s = s + ((mid + y) + last);
+            y = last;
+        }
+    } else {
+        for (; i < end; ++i) {
+            const long double next =
+                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
+            s = s + (y + next);
+            y = next;
+        }
+    }
+    pair = {s, y};
+}
+
+// LMMR's two sums over its interior intervals, s1 over the inner and s2 over the outer points of
+// each, with the last three products carried: W0..W2 are the products at i, i + 1 and i + 2.
+struct TLmmrSums {
+    long double S1;
+    long double S2;
+    long double W0;
+    long double W1;
+    long double W2;
+};
+
+// Intervals i to end − 1 for one pair: a holds N's factors, b the M factors split. The five
+// carried values fill the register stack, so pairs run one at a time.
+void SumLmmr(const long double* a, const TSplitValue* b, std::size_t i, std::size_t end,
+             TLmmrSums& pair) {
+    long double s1 = pair.S1;
+    long double s2 = pair.S2;
+    long double w0 = pair.W0;
+    long double w1 = pair.W1;
+    long double w2 = pair.W2;
+    for (; i < end; ++i) {
+        const long double w3 = a[i + 3] * (static_cast<long double>(b[i + 3].Hi) + b[i + 3].Lo);
+        s1 = (s1 + w1) + w2;
+        s2 = (s2 + w0) + w3;
+        w0 = w1;
+        w1 = w2;
+        w2 = w3;
+    }
+    pair = {s1, s2, w0, w1, w2};
+}
+
+class TTileWork final : public TBlockWork {
+  public:
+    TTileWork(const TFastRule& rule, std::int32_t intervals, std::int32_t maxIndex,
+              const long double* rows, const TSplitValue* splitRows, TGramMatrix& matrix)
+        : m_rule(rule), m_intervals(intervals), m_maxIndex(maxIndex),
+          m_points(static_cast<std::size_t>(intervals) + 1), m_rows(rows), m_splitRows(splitRows),
+          m_matrix(matrix) {
+        for (std::int32_t n0 = 0; n0 <= maxIndex; n0 += kTileRows) {
+            for (std::int32_t m0 = n0 / kTileColumns * kTileColumns; m0 <= maxIndex;
+                 m0 += kTileColumns) {
+                m_tiles.emplace_back(n0, m0);
+            }
+        }
+    }
+
+    TBlockPlan Plan() const {
+        const std::uint64_t pairs = static_cast<std::uint64_t>(kTileRows) * kTileColumns;
+        return TBlockPlan{m_tiles.size(), 1, pairs * m_points * kPairUnitsPerPoint / 4};
+    }
+
+    // A fault (none is possible within the range the pass accepts) is kept for the caller,
+    // which then runs the pair-by-pair pass.
+    bool Faulted() const { return m_faulted.load(); }
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        for (std::size_t tile = first; tile < last; ++tile) {
+            RunTile(m_tiles[tile].first, m_tiles[tile].second);
+        }
+        if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
+            std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+            m_faulted.store(true);
+        }
+    }
+
+  private:
+    const long double* Row(std::int32_t k) const {
+        return m_rows + static_cast<std::size_t>(k) * m_points;
+    }
+    const TSplitValue* SplitRow(std::int32_t k) const {
+        return m_splitRows + static_cast<std::size_t>(k) * m_points;
+    }
+
+    void RunTile(std::int32_t n0, std::int32_t m0) {
+        const std::int32_t nEnd = std::min(n0 + kTileRows, m_maxIndex + 1);
+        const std::int32_t mEnd = std::min(m0 + kTileColumns, m_maxIndex + 1);
+        if (m_rule.Sum == TFastSum::Lmmr) {
+            RunLmmrTile(n0, nEnd, m0, mEnd);
+            return;
+        }
+        const bool panels = m_rule.Sum == TFastSum::SimpsonPanels;
+        // The sum's terms start at point `from`; Simpson's panels run while from ≤ R − 2.
+        const std::size_t from = m_rule.CubicStart ? 3 : 0;
+        const std::size_t steps = panels ? (m_points - 1 - from) / 2 : m_points - 1;
+        const std::size_t stepPoints = panels ? 2 : 1;
+        const int exponentStep = panels ? 2 : -1; // × 4 or × ½
+
+        TPairSum sums[kTileRows][kTileColumns];
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                sums[n - n0][m - m0] = StartSum(n, m);
+            }
+        }
+        thread_local std::vector<long double> scaled;
+        const std::size_t stretchPoints = kStretchPanels * stepPoints;
+        scaled.resize(stretchPoints + 2);
+        for (std::size_t step = 0; step < steps; step += kStretchPanels) {
+            const std::size_t stepEnd = std::min(steps, step + kStretchPanels);
+            const std::size_t i0 = from + step * stepPoints;
+            const std::size_t i1 = from + stepEnd * stepPoints;
+            for (std::int32_t n = n0; n < nEnd; ++n) {
+                // N's factors from i0 to i1, scaled where the sum reads a scaled product.
+                const long double* row = Row(n);
+                std::memcpy(scaled.data(), row + i0, (i1 - i0 + 1) * sizeof(long double));
+                const std::size_t firstScaled = panels ? 1 : 0; // i0 − from is even
+                for (std::size_t j = firstScaled; j <= i1 - i0; j += stepPoints) {
+                    ScaleByPowerOfTwo(scaled[j], exponentStep);
+                }
+                const long double* a = scaled.data() - i0;
+                std::int32_t m = std::max(m0, n);
+                TPairSum* rowSums = sums[n - n0] - m0;
+                for (; m + 1 < mEnd; m += 2) {
+                    if (panels) {
+                        SumTwo<TFastSum::SimpsonPanels>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
+                                                        rowSums[m], rowSums[m + 1]);
+                    } else {
+                        SumTwo<TFastSum::Trapezoid>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
+                                                    rowSums[m], rowSums[m + 1]);
+                    }
+                }
+                if (m < mEnd) {
+                    if (panels) {
+                        SumOne<TFastSum::SimpsonPanels>(a, SplitRow(m), i0, i1, rowSums[m]);
+                    } else {
+                        SumOne<TFastSum::Trapezoid>(a, SplitRow(m), i0, i1, rowSums[m]);
+                    }
+                }
+            }
+        }
+        const std::size_t order = m_matrix.Order();
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                const long double value = Finish(sums[n - n0][m - m0].Sum);
+                m_matrix.Values[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
+                    value;
+                m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =
+                    value;
+            }
+        }
+    }
+
+    // LMMR: the bulk sums over intervals 0 … R − 3 in stretches, N's factors read as they are;
+    // then the end formulas and the result in the rule's order.
+    void RunLmmrTile(std::int32_t n0, std::int32_t nEnd, std::int32_t m0, std::int32_t mEnd) {
+        const std::size_t steps = m_points - 3; // intervals i = 0 … R − 3
+        TLmmrSums sums[kTileRows][kTileColumns];
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            const long double* fN = Row(n);
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                const long double* fM = Row(m);
+                sums[n - n0][m - m0] = {0.0L, 0.0L, fN[0] * fM[0], fN[1] * fM[1], fN[2] * fM[2]};
+            }
+        }
+        for (std::size_t step = 0; step < steps; step += kStretchPanels) {
+            const std::size_t stepEnd = std::min(steps, step + kStretchPanels);
+            for (std::int32_t n = n0; n < nEnd; ++n) {
+                for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                    SumLmmr(Row(n), SplitRow(m), step, stepEnd, sums[n - n0][m - m0]);
+                }
+            }
+        }
+        const long double h = 2.0L / m_intervals;
+        const std::size_t last = m_points - 1;
+        const std::size_t order = m_matrix.Order();
+        for (std::int32_t n = n0; n < nEnd; ++n) {
+            const long double* fN = Row(n);
+            for (std::int32_t m = std::max(m0, n); m < mEnd; ++m) {
+                const long double* fM = Row(m);
+                const TLmmrSums& sum = sums[n - n0][m - m0];
+                const long double y0 = fN[0] * fM[0];
+                const long double y1 = fN[1] * fM[1];
+                const long double y2 = fN[2] * fM[2];
+                const long double a = ((5.0L * y0 + 8.0L * y1) - y2) / 12.0L;
+                const long double s = (13.0L * sum.S1 - sum.S2) / 24.0L;
+                const long double yR2 = fN[last - 2] * fM[last - 2];
+                const long double yR1 = fN[last - 1] * fM[last - 1];
+                const long double yR = fN[last] * fM[last];
+                const long double b = ((8.0L * yR1 - yR2) + 5.0L * yR) / 12.0L;
+                const long double value = ((a + s) + b) * h;
+                m_matrix.Values[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
+                    value;
+                m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =
+                    value;
+            }
+        }
+    }
+
+    // The sum before the first term of the bulk, and the product it starts from.
+    TPairSum StartSum(std::int32_t n, std::int32_t m) const {
+        const long double* fN = Row(n);
+        const long double* fM = Row(m);
+        if (m_rule.Sum == TFastSum::Trapezoid) {
+            // The terms (y_i + y_(i+1))/2 as y_i/2 + y_(i+1)/2: the products halved.
+            return {0.0L, (fN[0] * 0.5L) * fM[0]};
+        }
+        if (!m_rule.CubicStart) {
+            return {0.0L, fN[0] * fM[0]};
+        }
+        const long double f0 = fN[0] * fM[0];
+        const long double f1 = fN[1] * fM[1];
+        const long double f2 = fN[2] * fM[2];
+        const long double f3 = fN[3] * fM[3];
+        const long double f4 = fN[4] * fM[4];
+        long double s = (4.0L * f1 + f0) + f2;
+        const long double correction = (13.0L * (f2 + f3) - (f1 + f4)) / 8.0L;
+        s = s + correction;
+        return {s, f3};
+    }
+
+    long double Finish(long double s) const {
+        const long double h = 2.0L / m_intervals;
+        switch (m_rule.Finish) {
+        case TFastFinish::TimesH:
+            return s * h;
+        case TFastFinish::ThirdTimesH:
+            return (s / 3.0L) * h;
+        case TFastFinish::TimesHThird:
+            break;
+        }
+        return (s * h) / 3.0L;
+    }
+
+    TFastRule m_rule;
+    std::int32_t m_intervals;
+    std::int32_t m_maxIndex;
+    std::size_t m_points;
+    const long double* m_rows;
+    const TSplitValue* m_splitRows;
+    TGramMatrix& m_matrix;
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_tiles;
+    std::atomic<bool> m_faulted{false};
+};
+
 } // namespace
 
 std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex) {
     const std::uint64_t points = static_cast<std::uint64_t>(std::max(intervals, 0)) + 1;
     const std::uint64_t order = static_cast<std::uint64_t>(std::max(maxIndex, 0)) + 1;
-    std::uint64_t bytes = SaturatingMul(SaturatingMul(order, points), sizeof(long double));
+    // The factor rows, and as many again for their split copies.
+    std::uint64_t bytes = SaturatingMul(SaturatingMul(order, points), 2 * sizeof(long double));
     bytes = SaturatingAdd(bytes, SaturatingMul(points, sizeof(long double)));
     bytes = SaturatingAdd(bytes, SaturatingMul(kThreads * points, sizeof(TGraphPoint)));
     bytes = SaturatingAdd(bytes, SaturatingMul(2 * order * order, sizeof(long double)));
@@ -263,11 +706,19 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
         }
     }
 
-    // Without a series every product stays 0 and no sample is needed.
+    // Without a series every product stays 0 and no sample is needed. The factor rows are
+    // written in full before they are read: left unfilled, their pages are first touched there.
     const TGraphArr products[kThreads] = {TGraphArr(points), TGraphArr(points)};
-    std::vector<long double> rows(series ? order * points : 0);
+    const TLargeArray<long double> rows(series ? order * points : 0);
     std::vector<long double> roots(series == TSeries::Chebyshev ? points : 0);
     FillAbscissae(products[0], intervals);
+
+    // The fast pass takes the series whose products are fN·fM at every point.
+    const bool plainProducts =
+        series == TSeries::Sine || series == TSeries::Cosine || series == TSeries::Legendre;
+    const std::optional<TFastRule> fastRule =
+        plainProducts ? FastRuleOf(rule, intervals) : std::nullopt;
+    const TLargeArray<TSplitValue> splitRows(fastRule ? order * points : 0);
 
     std::uint64_t done = 0;
     std::uint64_t total = 0;
@@ -277,19 +728,46 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
         }
     };
     std::optional<TFactorWork> factors;
+    TBlockPlan factorPlan;
     if (series) {
-        factors.emplace(*series, maxIndex, products[0], rows.data(), roots.data());
+        factors.emplace(*series, maxIndex, products[0], rows.Data(), roots.data(),
+                        splitRows.Data());
+        factorPlan = factors->Plan();
     }
-    TPairWork pairs(series, rule, intervals, maxIndex, rows.data(), roots.data(), products, matrix);
-    const TBlockPlan pairPlan = pairs.Plan();
-    total = pairPlan.Points * pairPlan.UnitsPerPoint;
+    std::optional<TTileWork> tiles;
+    std::optional<TPairWork> pairs;
+    TBlockPlan tilePlan;
+    TBlockPlan pairPlan;
+    if (fastRule) {
+        tiles.emplace(*fastRule, intervals, maxIndex, rows.Data(), splitRows.Data(), matrix);
+        tilePlan = tiles->Plan();
+    } else {
+        pairs.emplace(series, rule, intervals, maxIndex, rows.Data(), roots.data(), products,
+                      matrix);
+        pairPlan = pairs->Plan();
+    }
+    total = factorPlan.Points * factorPlan.UnitsPerPoint +
+            tilePlan.Points * tilePlan.UnitsPerPoint + pairPlan.Points * pairPlan.UnitsPerPoint;
     if (factors) {
-        const TBlockPlan factorPlan = factors->Plan();
-        const std::uint64_t factorUnits = factorPlan.Points * factorPlan.UnitsPerPoint;
-        total += factorUnits;
         RunBlocks(*factors, factorPlan, phase);
-        done = factorUnits;
+        done = factorPlan.Points * factorPlan.UnitsPerPoint;
     }
-    RunBlocks(pairs, pairPlan, phase);
+    if (tiles && !factors->Misfit()) {
+        RunBlocks(*tiles, tilePlan, phase);
+        if (!tiles->Faulted()) {
+            matrix.RuleRun = fastRule->Name;
+            return matrix;
+        }
+        done += tilePlan.Points * tilePlan.UnitsPerPoint;
+    }
+    if (!pairs) {
+        // Factors out of the fast pass's range, or a fault in it (not possible in range): the
+        // pair-by-pair pass, which reports a fault as the check does.
+        pairs.emplace(series, rule, intervals, maxIndex, rows.Data(), roots.data(), products,
+                      matrix);
+        pairPlan = pairs->Plan();
+        total = done + pairPlan.Points * pairPlan.UnitsPerPoint;
+    }
+    RunBlocks(*pairs, pairPlan, phase);
     return matrix;
 }

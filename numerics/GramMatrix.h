@@ -34,8 +34,9 @@ struct TGramMatrix {
     }
 };
 
-// The bytes ComputeGramMatrix allocates: K + 1 sample arrays, the weight's roots, one product
-// array for each of the two threads and the two matrices. Saturates instead of overflowing.
+// The bytes ComputeGramMatrix allocates: K + 1 sample arrays and as many split copies of them,
+// the weight's roots, one product array for each of the two threads and the two matrices.
+// Saturates instead of overflowing.
 std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex);
 
 // Computes G[N][M] for 0 ≤ N, M ≤ K = maxIndex on the grid of `intervals` intervals, each entry
@@ -45,7 +46,9 @@ std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex);
 // N factor, the M factor, the product; for Chebyshev then divided by √(1 − x·x) with the end
 // points 5.7 times their neighbours; square waves an integer product with end points 0) and
 // integrated by the rule. Multiplication commutes in extended arithmetic, so only the pairs with
-// N ≤ M are computed and mirrored. Exact holds ExactIntegral (0 without a series).
+// N ≤ M are computed and mirrored. Where every product is f_N·f_M (sine, cosine, Legendre),
+// blocks of pairs are summed together over stretches of the samples, each pair's sums still in
+// its rule's order. Exact holds ExactIntegral (0 without a series).
 // The memory is checked first (EOutOfMemory; also when intervals + 1 leaves the 32-bit range);
 // intervals ≥ 1 and maxIndex ≥ 0, std::invalid_argument otherwise. Both cores work through the
 // block runner; a floating-point fault raises the EMathError of the first faulting pair in order.

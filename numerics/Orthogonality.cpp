@@ -8,6 +8,7 @@
 #include <numbers>
 #include <numeric>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -122,6 +123,15 @@ class TTrigProductWork final : public TBlockWork {
     TGraphPoint* m_points;
 };
 
+// x + h + h + …, steps additions in turn, each rounded: the abscissa chain of FillAbscissae.
+// Kept apart so that x stays on the register stack.
+[[gnu::noinline]] long double Advance(long double x, long double h, std::size_t steps) {
+    for (std::size_t i = 0; i < steps; ++i) {
+        x = x + h;
+    }
+    return x;
+}
+
 // Legendre and Chebyshev products. A block of points sweeps k = 2 … max(n, m) once, every
 // point carrying its own P_(k−1) and P_(k−2), and keeps P_min(n, m) on the way, so that n = m
 // costs one evaluation and n ≠ m the longer one. The passes go in chunks: per chunk the
@@ -138,14 +148,53 @@ class TPolynomialProductWork final : public TBlockWork {
         : m_family(family), m_n(n), m_m(m), m_low(std::min(n, m)), m_high(std::max(n, m)),
           m_points(data.Data()), m_count(data.Length()) {}
 
+    // A short sweep writes the abscissae itself, point by point where it samples, so that both
+    // threads touch their own memory first and no abscissa is loaded back. The abscissae are
+    // FillAbscissae's: X_(i+1) = X_i + h from X_0 = −1; this runs that chain once, keeping every
+    // kCheckpoint-th value, from which a block carries it on to its own points.
+    bool WritesAbscissae() const { return Short(); }
+    void FormCheckpoints(std::int32_t intervals, const ProgressFn& progress) {
+        constexpr std::size_t stretch = std::size_t{1} << 18; // a multiple of kCheckpoint
+        const long double h = 2.0L / static_cast<long double>(intervals);
+        m_h = h;
+        m_checkpoints.resize((m_count + kCheckpoint - 1) / kCheckpoint);
+        long double* const checkpoint = m_checkpoints.data();
+        long double x = -1.0L;
+        for (std::size_t first = 0; first < m_count; first += stretch) {
+            const std::size_t last = std::min(m_count, first + stretch);
+            for (std::size_t c = first; c < last; c += kCheckpoint) {
+                checkpoint[c / kCheckpoint] = x;
+                x = Advance(x, h, std::min(last - c, kCheckpoint));
+            }
+            if (progress && m_count > stretch) {
+                progress(last, m_count);
+            }
+        }
+    }
+
     TBlockPlan Plan() const {
-        // Eight blocks or more where the grid allows, for an even share of both threads.
-        const std::size_t block = std::clamp((m_count + 7) / 8, kMinBlock, kMaxBlock);
+        // Eight blocks or more where the grid allows, for an even share of both threads; a short
+        // sweep runs point by point in registers, in longer blocks.
+        const std::size_t most = Short() ? kMaxShortBlock : kMaxBlock;
+        const std::size_t block = std::clamp((m_count + 7) / 8, kMinBlock, most);
         const std::uint64_t passes = m_high > 1 ? static_cast<std::uint64_t>(m_high) - 1 : 1;
         return TBlockPlan{m_count, block, passes};
     }
 
     void Run(std::size_t first, std::size_t last, TBlockPoll& poll) override {
+        if (Short()) {
+            const bool same = m_low == m_high;
+            if (m_family == TFamily::Legendre) {
+                same ? RunShort<TFamily::Legendre, true>(first, last)
+                     : RunShort<TFamily::Legendre, false>(first, last);
+            } else {
+                same ? RunShort<TFamily::Chebyshev, true>(first, last)
+                     : RunShort<TFamily::Chebyshev, false>(first, last);
+            }
+            poll.Advance((last - first) *
+                         (m_high > 1 ? static_cast<std::uint64_t>(m_high) - 1 : 1));
+            return;
+        }
         if (m_family == TFamily::Chebyshev) {
             // The end points are set afterwards from their neighbours.
             first = std::max<std::size_t>(first, 1);
@@ -157,6 +206,107 @@ class TPolynomialProductWork final : public TBlockWork {
     }
 
   private:
+    static constexpr std::size_t kMaxShortBlock = 4096;
+    static constexpr std::size_t kCheckpoint = 256;
+
+    // Sweeps of at most one chunk of passes: each point's recurrence stays in registers from its
+    // abscissa to its sample, with no 80-bit store between, which at a few passes would cost
+    // more than the passes themselves.
+    bool Short() const { return m_high - 1 <= kChunk; }
+
+    // Same: N = M, so that the low member is the high one.
+    template <TFamily Family, bool Same> void RunShort(std::size_t first, std::size_t last) const {
+        long double q1[kChunk];
+        long double q2[kChunk];
+        const std::size_t passes = m_high > 1 ? static_cast<std::size_t>(m_high) - 1 : 0;
+        if constexpr (Family == TFamily::Legendre) {
+            for (std::size_t c = 0; c < passes; ++c) {
+                const TLegendreQuotients q = LegendreQuotients(static_cast<std::int64_t>(c) + 2);
+                q1[c] = q.Q1;
+                q2[c] = q.Q2;
+            }
+        }
+        // The pass after which P_(k−1) holds P_low, for low ≥ 2.
+        const std::size_t lowPass = m_low >= 2 ? static_cast<std::size_t>(m_low) - 2 : passes;
+        const auto step = [&](long double x, long double twoX, std::size_t c, long double p1,
+                              long double p2) {
+            if constexpr (Family == TFamily::Legendre) {
+                return LegendreNext(x, q1[c], q2[c], p1, p2);
+            } else {
+                return ChebyshevNext(twoX, p1, p2);
+            }
+        };
+        const auto store = [&](std::size_t i, long double x, long double top, long double low) {
+            const long double high = m_high == 0 ? 1.0L : top;
+            const long double other = Same ? high : low;
+            const long double fN = m_n >= m_m ? high : other;
+            const long double fM = m_n >= m_m ? other : high;
+            const long double product = fN * fM;
+            m_points[i].X = x;
+            m_points[i].Y = Family == TFamily::Legendre ? product : ChebyshevWeighted(product, x);
+        };
+
+        // The abscissa chain carried from its checkpoint to the first point.
+        const long double h = m_h;
+        long double x = m_checkpoints[first / kCheckpoint];
+        x = Advance(x, h, first % kCheckpoint);
+        std::size_t i = first;
+        // The Chebyshev end points are set afterwards from their neighbours: only their abscissa.
+        if (Family == TFamily::Chebyshev && i == 0 && i < last) {
+            m_points[0].X = x;
+            x = x + h;
+            ++i;
+        }
+        const std::size_t end = Family == TFamily::Chebyshev && last == m_count ? last - 1 : last;
+        for (; i + 1 < end; i += 2) {
+            const long double xA = x;
+            const long double xB = xA + h;
+            x = xB + h;
+            const long double twoXA = Family == TFamily::Chebyshev ? 2.0L * xA : 0.0L;
+            const long double twoXB = Family == TFamily::Chebyshev ? 2.0L * xB : 0.0L;
+            long double a1 = xA;
+            long double a2 = 1.0L;
+            long double b1 = xB;
+            long double b2 = 1.0L;
+            long double lowA = m_low == 0 ? 1.0L : xA;
+            long double lowB = m_low == 0 ? 1.0L : xB;
+            for (std::size_t c = 0; c < passes; ++c) {
+                const long double ra = step(xA, twoXA, c, a1, a2);
+                const long double rb = step(xB, twoXB, c, b1, b2);
+                a2 = a1;
+                a1 = ra;
+                b2 = b1;
+                b1 = rb;
+                if (!Same && c == lowPass) {
+                    lowA = a1;
+                    lowB = b1;
+                }
+            }
+            store(i, xA, a1, lowA);
+            store(i + 1, xB, b1, lowB);
+        }
+        if (i < end) {
+            const long double twoX = Family == TFamily::Chebyshev ? 2.0L * x : 0.0L;
+            long double p1 = x;
+            long double p2 = 1.0L;
+            long double low = m_low == 0 ? 1.0L : x;
+            for (std::size_t c = 0; c < passes; ++c) {
+                const long double r = step(x, twoX, c, p1, p2);
+                p2 = p1;
+                p1 = r;
+                if (!Same && c == lowPass) {
+                    low = p1;
+                }
+            }
+            store(i, x, p1, low);
+            x = x + h;
+            ++i;
+        }
+        if (i < last) {
+            m_points[i].X = x; // the last Chebyshev point
+        }
+    }
+
     void RunGroup(std::size_t first, std::size_t count, TBlockPoll& poll) const {
         long double x[kMaxBlock];
         long double p1[kMaxBlock]; // P_(k−1), then P_k
@@ -268,6 +418,8 @@ class TPolynomialProductWork final : public TBlockWork {
     std::int32_t m_high;
     TGraphPoint* m_points;
     std::size_t m_count;
+    long double m_h = 0;
+    std::vector<long double> m_checkpoints;
 };
 
 } // namespace
@@ -279,7 +431,6 @@ void SampleProduct(TSeries series, std::int32_t n, std::int32_t m, const TGraphA
         throw std::invalid_argument(
             "SampleProduct: needs intervals + 1 points, intervals >= 1 and n, m >= 0");
     }
-    FillAbscissae(data, intervals, progress);
     TGraphPoint* const points = data.Data();
     const std::size_t last = data.Length() - 1;
     switch (series) {
@@ -287,12 +438,18 @@ void SampleProduct(TSeries series, std::int32_t n, std::int32_t m, const TGraphA
     case TSeries::Chebyshev: {
         TPolynomialProductWork work(
             series == TSeries::Legendre ? TFamily::Legendre : TFamily::Chebyshev, n, m, data);
+        if (work.WritesAbscissae()) {
+            work.FormCheckpoints(intervals, progress);
+        } else {
+            FillAbscissae(data, intervals, progress);
+        }
         RunBlocks(work, work.Plan(), progress);
         break;
     }
     case TSeries::Sine:
     case TSeries::Cosine:
     case TSeries::SquareWave: {
+        FillAbscissae(data, intervals, progress);
         TTrigProductWork work(series, n, m, data);
         RunBlocks(work,
                   TBlockPlan{data.Length(), TTrigProductWork::kBlockSize,

@@ -16,8 +16,11 @@
 // (a steep line is a run of bits, not a pixel per cache line of the bitmap), and the mask is
 // written into the bitmap when the colour changes or when Settle asks for it. Pixels of one
 // colour do not depend on the order they were set in, so the bitmap ends as drawing each line in
-// turn leaves it. Every method is called on one thread, the bitmap's owner; between an Add and
-// the next Settle that thread must not touch the bitmap's pixels.
+// turn leaves it.
+//
+// Two threads: the owner (the bitmap's, which calls every public method) and the drawing thread
+// (Run, Draw and what they call). Flush runs on both, each while it holds the mask (below).
+// Between an Add and the next Settle the owner must not touch the bitmap's pixels.
 class TLineQueue {
   public:
     explicit TLineQueue(QImage& bitmap);
@@ -47,30 +50,53 @@ class TLineQueue {
     // Writes the mask's pixels into the bitmap and clears it.
     void Flush();
 
-    QImage& m_bitmap;
-    // Where the drawing thread writes: the bitmap's pixels, detached on the owner's thread.
+    // Hand-overs, each through one atomic with release/acquire (or stronger) order:
+    // - ring slot: the owner fills slot head % MaxQueued, then publishes it by m_head; the
+    //   drawing thread draws slot tail % MaxQueued, then gives it back by m_tail.
+    // - mask and pixels: the drawing thread holds them while tail < head; the owner takes them
+    //   back when it has seen tail = head (WaitForTail in Settle) and hands them over again with
+    //   its next m_head. So Flush and Settle's writes never overlap the drawing thread's.
+    // - sleeping: m_drawerAsleep and m_ownerTarget are published before the sleeper checks the
+    //   other side's counter once more under m_lock, and every wake takes m_lock, so that no
+    //   wake is lost.
+
+    // Constant while the thread runs.
+    QImage& m_bitmap; // the owner's only
+    static constexpr std::size_t MaxQueued = 64;
+    static constexpr std::uint64_t NoTarget = ~std::uint64_t{0};
+
+    // Written by the owner while it holds the mask (Add, after settling): where the drawing
+    // thread writes, the bitmap's pixels detached on the owner's thread, and the mask's shape.
     std::uint32_t* m_bits = nullptr;
     std::ptrdiff_t m_stride = 0;
     int m_width = 0;
     int m_height = 0;
     std::size_t m_columnWords = 0; // mask words per column
+
+    // Written by whichever thread holds the mask.
     std::vector<std::uint64_t> m_mask;
     std::uint32_t m_maskValue = 0;
     int m_dirtyFirst = 0; // columns [m_dirtyFirst, m_dirtyEnd) may hold bits
     int m_dirtyEnd = 0;
 
-    // A ring of pieces: the owner fills slot m_head, the drawing thread draws slot m_tail; both
-    // only grow, and head − tail ≤ MaxQueued. The lock only guards sleeping and waking.
-    static constexpr std::size_t MaxQueued = 64;
-    static constexpr std::uint64_t NoTarget = ~std::uint64_t{0};
+    // The ring: a slot is written by the owner before it is published, read by the drawing
+    // thread until it is given back. Both counters only grow; head − tail ≤ MaxQueued.
     TJob m_ring[MaxQueued];
-    std::atomic<std::uint64_t> m_head{0};
-    std::atomic<std::uint64_t> m_tail{0};
-    std::atomic<bool> m_drawerAsleep{false};
+
+    // Written by the owner.
+    alignas(64) std::atomic<std::uint64_t> m_head{0};
     std::atomic<std::uint64_t> m_ownerTarget{NoTarget}; // the owner sleeps until tail ≥ this
     std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
+
+    // Written by the drawing thread.
+    alignas(64) std::atomic<std::uint64_t> m_tail{0};
+    std::atomic<bool> m_drawerAsleep{false};
+
+    // Guards only sleeping and waking.
+    alignas(64) std::mutex m_lock;
     std::condition_variable m_wake;    // the drawing thread: work or stop
     std::condition_variable m_settled; // the owner: tail reached its target
+
+    // Started by the owner's first Add, joined by the destructor.
     std::thread m_thread;
 };

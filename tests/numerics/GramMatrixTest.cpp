@@ -65,6 +65,35 @@ TEST(GramMatrix, EveryEntryIsTheChecksValueBitForBit) {
     }
 }
 
+// Every series under every rule, on grids that take each hand-over and guard (LMMR refuses one
+// interval; SMSS hands over below six and takes its cubic panel at odd counts), and on grids long
+// enough to be summed in several stretches; 18 indices span several blocks of pairs.
+TEST(GramMatrix, EverySeriesAndRuleOnShortAndLongGrids) {
+    constexpr std::int32_t maxIndex = 17;
+    const std::int32_t grids[] = {1, 2, 3, 5, 6, 7, 1030, 1031};
+    for (const TSeriesInfo& series : SeriesTable()) {
+        for (const TQuadRuleInfo& rule : QuadRuleTable()) {
+            for (const std::int32_t intervals : grids) {
+                SCOPED_TRACE(SeriesName(series.Series) + ", rule " + rule.Key +
+                             ", R = " + std::to_string(intervals));
+                const TGramMatrix g =
+                    ComputeGramMatrix(series.Series, rule.Rule, intervals, maxIndex);
+                for (std::int32_t n = 0; n <= maxIndex; ++n) {
+                    for (std::int32_t m = n; m <= maxIndex; ++m) {
+                        const TQuadResult check =
+                            CheckValue(series.Series, rule.Rule, intervals, n, m);
+                        ASSERT_TRUE(SameBits(g.Value(n, m), check.Value))
+                            << "N = " << n << ", M = " << m;
+                        ASSERT_TRUE(SameBits(g.Value(m, n), check.Value))
+                            << "N = " << m << ", M = " << n;
+                        ASSERT_EQ(g.RuleRun, check.Rule);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(GramMatrix, SquareWavesAreNotOrthogonalWhereTheReducedIndicesAreOdd) {
     const TGramMatrix g = ComputeGramMatrix(TSeries::SquareWave, TQuadRule::Trapezoid, 65536, 9);
     const struct {
@@ -97,12 +126,14 @@ TEST(GramMatrix, RefusesBeforeAllocating) {
 }
 
 TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
-    numerics_test::CancelOnThirdReport cancel;
-    const ProgressFn cancelOnThird = cancel.Callback();
-    // About fifty million products: several reports.
-    EXPECT_THROW(ComputeGramMatrix(TSeries::Legendre, TQuadRule::LMMR, 20000, 70, cancelOnThird),
-                 EAbort);
-    EXPECT_EQ(cancel.Reports, 3);
+    // About fifty million products: several reports, pair by pair (Chebyshev) and in blocks
+    // of pairs (Legendre).
+    for (const TSeries series : {TSeries::Chebyshev, TSeries::Legendre}) {
+        numerics_test::CancelOnThirdReport cancel;
+        EXPECT_THROW(ComputeGramMatrix(series, TQuadRule::LMMR, 20000, 70, cancel.Callback()),
+                     EAbort);
+        EXPECT_EQ(cancel.Reports, 3);
+    }
 
     const TGramMatrix g = ComputeGramMatrix(TSeries::Chebyshev, TQuadRule::SMSS, 999, 4);
     for (std::int32_t n = 0; n <= 4; ++n) {
