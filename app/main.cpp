@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "MainForm.h"
 #include "StudyGroup.h"
+#include "Subcommands.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -20,6 +21,10 @@ bool Russian() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A subcommand runs without the window system: it only computes and writes.
+    if (argc > 1 && IsSubcommand(argv[1])) {
+        return RunSubcommand(argc, argv);
+    }
     // Help and version are answered without touching the window system, so that they work on a
     // terminal with no display.
     if (AsksForTextOnly(argc, argv)) {
