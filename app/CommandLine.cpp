@@ -100,21 +100,7 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
     return arguments;
 }
 
-TCommandLine ParseCommandLine(const QStringList& arguments,
-                              std::span<const TSubcommand> subcommands, bool russian) {
-    if (!arguments.isEmpty()) {
-        const auto named = std::find_if(
-            subcommands.begin(), subcommands.end(), [&](const TSubcommand& subcommand) {
-                return arguments.front() == QLatin1StringView(subcommand.Name);
-            });
-        if (named != subcommands.end()) {
-            TCommandLine line;
-            line.Action = TCommandLine::TAction::Subcommand;
-            line.Subcommand = &*named;
-            line.SubcommandArguments = arguments.mid(1);
-            return line;
-        }
-    }
+TCommandLine ParseCommandLine(const QStringList& arguments, bool russian) {
     TCommandLine line;
     for (qsizetype i = 0; i < arguments.size();) {
         const QString& argument = arguments[i];
@@ -156,8 +142,6 @@ std::optional<int> AnswerCommandLine(const TCommandLine& line, bool russian) {
     case TCommandLine::TAction::Version:
         Print(stdout, QStringLiteral("Orthopoly " ORTHOPOLY_VERSION "\n"));
         return 0;
-    case TCommandLine::TAction::Subcommand:
-        return line.Subcommand->Run(line.SubcommandArguments, russian);
     case TCommandLine::TAction::UsageError:
         Print(stderr, (russian ? QStringLiteral("orthopoly: %1\nСправка: orthopoly --help\n")
                                : QStringLiteral("orthopoly: %1\nTry: orthopoly --help\n"))

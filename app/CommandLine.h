@@ -11,20 +11,10 @@
 #include <optional>
 #include <span>
 
-// A command of the command line, `orthopoly NAME ARGUMENTS…`: Run gets the arguments after the
-// name and returns the exit status. It must not need the widget application.
-struct TSubcommand {
-    const char* Name;
-    int (*Run)(const QStringList& arguments, bool russian);
-};
-
 // What the arguments ask for.
 struct TCommandLine {
-    enum class TAction { Window, Help, Version, Subcommand, UsageError };
+    enum class TAction { Window, Help, Version, UsageError };
     TAction Action = TAction::Window;
-    // Subcommand: the command and the arguments after its name.
-    const TSubcommand* Subcommand = nullptr;
-    QStringList SubcommandArguments;
     // UsageError: what to tell the user (one line, without the program's name).
     QString Error;
 };
@@ -32,13 +22,11 @@ struct TCommandLine {
 // The arguments as the program got them, without the program's name, in the locale's encoding.
 QStringList ArgumentsOf(int argc, const char* const* argv);
 
-// Reads the arguments (without the program's name). A subcommand is named by the first argument;
-// otherwise every argument must be -h/--help, -v/--version or one of Qt's options with its value.
-TCommandLine ParseCommandLine(const QStringList& arguments,
-                              std::span<const TSubcommand> subcommands, bool russian);
+// Reads the arguments (without the program's name): every argument must be -h/--help,
+// -v/--version or one of Qt's options with its value. (Subcommands are read before, by cli.)
+TCommandLine ParseCommandLine(const QStringList& arguments, bool russian);
 
-// Does what needs no window: prints the help, the version or the usage error, or runs the
-// subcommand. The exit status (0 after help or version, 2 after a usage error with the message
+// Does what needs no window: prints the help, the version or the usage error. The exit status (0 after help or version, 2 after a usage error with the message
 // on standard error), or nothing when the window should start.
 std::optional<int> AnswerCommandLine(const TCommandLine& line, bool russian);
 

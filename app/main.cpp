@@ -5,24 +5,22 @@
 #include "Forms.h"
 #include "MainForm.h"
 #include "StudyGroup.h"
+#include "Subcommands.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace {
-
-// The commands of the command line; each runs without the widget application.
-constexpr std::span<const TSubcommand> kSubcommands{};
-
-} // namespace
-
 int main(int argc, char** argv) {
-    // The arguments are read before any Qt application exists: help, version, usage errors and
-    // subcommands need no display, and QApplication would abort without one.
+    // A subcommand computes and writes, with no window system.
+    if (argc > 1 && IsSubcommand(argv[1])) {
+        return RunSubcommand(argc, argv);
+    }
+    // The arguments are read before any Qt application exists: help, version and usage errors
+    // need no display, and QApplication would abort without one.
     const bool russian = UserSpeaksRussian();
-    if (const std::optional<int> status = AnswerCommandLine(
-            ParseCommandLine(ArgumentsOf(argc, argv), kSubcommands, russian), russian)) {
+    if (const std::optional<int> status =
+            AnswerCommandLine(ParseCommandLine(ArgumentsOf(argc, argv), russian), russian)) {
         return *status;
     }
     // What is left are Qt's own options, which it takes out of argv.

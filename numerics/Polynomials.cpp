@@ -54,3 +54,27 @@ void FillAbscissae(const TGraphArr& data, std::int32_t intervals, const Progress
         }
     }
 }
+
+void FamilyRow(TFamily family, long double x, std::span<long double> values) {
+    if (values.empty()) {
+        return;
+    }
+    values[0] = x;
+    long double previous = 1.0L;
+    long double current = x;
+    const long double twoX = 2.0L * x;
+    for (std::size_t k = 1; k < values.size(); ++k) {
+        if (k >= 2) {
+            long double next = 0;
+            if (family == TFamily::Legendre) {
+                const TLegendreQuotients q = LegendreQuotients(static_cast<std::int64_t>(k));
+                next = LegendreNext(x, q.Q1, q.Q2, current, previous);
+            } else {
+                next = ChebyshevNext(twoX, current, previous);
+            }
+            previous = current;
+            current = next;
+        }
+        values[k] = current;
+    }
+}

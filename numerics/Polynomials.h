@@ -6,6 +6,7 @@
 #include "GraphArr.h"
 
 #include <cstdint>
+#include <span>
 
 // P_n(x), for n ≥ 0 (a negative n gives 1). Pass k = 2 … n of k·P_k = (2k − 1)·x·P_(k−1) −
 // (k − 1)·P_(k−2) forms q1 = (2k − 1)/k, t1 = x·q1, t2 = P_(k−1)·t1, q2 = (k − 1)/k,
@@ -51,3 +52,8 @@ void FillAbscissae(const TGraphArr& data, std::int32_t intervals, const Progress
 
 // The two polynomial families.
 enum class TFamily { Chebyshev, Legendre };
+
+// One row of a family's table at x: values[0] = x and values[k] = member k for k = 1 …
+// values.size() − 1, each by the evaluators' own steps along the row, so bit for bit the value
+// the sampler draws.
+void FamilyRow(TFamily family, long double x, std::span<long double> values);

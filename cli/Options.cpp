@@ -1,0 +1,106 @@
+#include "Options.h"
+
+#include "SysUtils.h"
+
+#include <QLocale>
+
+TOptions::TOptions(const std::vector<std::string>& arguments, const std::vector<TOptionSpec>& specs)
+    : m_specs(specs) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        std::string name = word;
+        std::optional<std::string> value;
+        if (word.rfind("--", 0) == 0) {
+            if (const std::size_t equals = word.find('='); equals != std::string::npos) {
+                name = word.substr(0, equals);
+                value = word.substr(equals + 1);
+            }
+        } else if (word.size() > 2 && word[0] == '-' && word[1] != '-' && !Find(word)) {
+            // -N5: a short option with its value joined on.
+            name = word.substr(0, 2);
+            value = word.substr(2);
+        }
+        const TOptionSpec* spec = word.size() > 1 && word[0] == '-' ? Find(name) : nullptr;
+        if (spec == nullptr) {
+            throw TUsageError(std::string(Say("неизвестный параметр «", "unknown option '")) +
+                              word + Say("»", "'"));
+        }
+        if (!spec->TakesValue) {
+            if (value) {
+                throw TUsageError(std::string(Say("параметр ", "option ")) + name +
+                                  Say(" не принимает значения", " takes no value"));
+            }
+            m_values[spec->Names.front()] = "";
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                throw TUsageError(std::string(Say("параметру ", "option ")) + name +
+                                  Say(" нужно значение", " needs a value"));
+            }
+            value = arguments[++i];
+        }
+        m_values[spec->Names.front()] = *value;
+    }
+}
+
+const TOptionSpec* TOptions::Find(const std::string& name) const {
+    for (const TOptionSpec& spec : m_specs) {
+        for (const std::string& candidate : spec.Names) {
+            if (candidate == name) {
+                return &spec;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool TOptions::Has(const std::string& name) const {
+    const TOptionSpec* spec = Find(name);
+    return spec != nullptr && m_values.count(spec->Names.front()) != 0;
+}
+
+std::optional<std::string> TOptions::Optional(const std::string& name) const {
+    const TOptionSpec* spec = Find(name);
+    if (spec == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = m_values.find(spec->Names.front());
+    if (found == m_values.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+const std::string& TOptions::Required(const std::string& name) const {
+    const TOptionSpec* spec = Find(name);
+    const auto found = spec != nullptr ? m_values.find(spec->Names.front()) : m_values.end();
+    if (found == m_values.end()) {
+        throw TUsageError(std::string(Say("не задан параметр ", "missing option ")) + name);
+    }
+    return found->second;
+}
+
+std::int32_t TOptions::Number(const std::string& name) const {
+    const std::string& text = Required(name);
+    try {
+        return StrToInt(text);
+    } catch (const std::exception&) {
+        throw TUsageError(
+            std::string(Say("не могу прочитать число «", "cannot read the number '")) + text +
+            Say("» в параметре ", "' of option ") + name);
+    }
+}
+
+std::optional<std::int32_t> TOptions::OptionalNumber(const std::string& name) const {
+    if (!Has(name)) {
+        return std::nullopt;
+    }
+    return Number(name);
+}
+
+bool RussianMessages() {
+    // As the program's --help: Russian for a Russian-speaking user, English otherwise.
+    static const bool russian = QLocale::system().language() == QLocale::Russian;
+    return russian;
+}

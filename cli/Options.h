@@ -1,0 +1,55 @@
+// The command line's options: one parser for every subcommand, in the manner of git and GNU
+// tools (`--name value`, `--name=value`, `-N value`, `-N5`), and the two ways a run can be
+// refused: a usage error (exit status 2) and a refusal of the input (exit status 1).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The arguments do not say what to do: an unknown option or key, a missing value or number.
+class TUsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The input is readable but the program refuses it, with the window's own message.
+class TRefusal : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TOptionSpec {
+    std::vector<std::string> Names; // "-N", "--series", …
+    bool TakesValue = true;
+};
+
+class TOptions {
+  public:
+    // Reads the arguments after the subcommand's name. Throws TUsageError for an unknown option,
+    // a missing value or a stray argument.
+    TOptions(const std::vector<std::string>& arguments, const std::vector<TOptionSpec>& specs);
+
+    bool Has(const std::string& name) const;
+    // The value given under any of the option's names; TUsageError when absent.
+    const std::string& Required(const std::string& name) const;
+    std::optional<std::string> Optional(const std::string& name) const;
+    // A whole number read as the window reads its fields; TUsageError when unreadable.
+    std::int32_t Number(const std::string& name) const;
+    std::optional<std::int32_t> OptionalNumber(const std::string& name) const;
+
+  private:
+    const TOptionSpec* Find(const std::string& name) const;
+    std::vector<TOptionSpec> m_specs;
+    std::map<std::string, std::string> m_values; // by the option's first name
+};
+
+// Whether the program's messages are Russian (otherwise English), by the user's language.
+bool RussianMessages();
+// The text in the messages' language.
+inline const char* Say(const char* russian, const char* english) {
+    return RussianMessages() ? russian : english;
+}

@@ -1,0 +1,433 @@
+#include "Subcommands.h"
+
+#include "CsvFile.h"
+#include "FamilySampler.h"
+#include "GramMatrix.h"
+#include "NumberText.h"
+#include "Options.h"
+#include "Orthogonality.h"
+#include "Polynomials.h"
+#include "ProductCheck.h"
+#include "Quadrature.h"
+#include "SysUtils.h"
+#include "Terminal.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// The window's refusals, in its own words.
+const char* const ResolutionMessage = "Необходимо: Мкс. индекс по  X >= 32";
+const char* const IndexMessage = "Необходимо: (N >= 0) и (M >= 0)";
+constexpr std::int32_t kMinIntervals = 32;
+constexpr std::int32_t kMaxMatrixIndex = 512;
+
+enum class TFormat { Text, Csv, Json };
+
+// ---- tables: CSV by the saved files' writer, or JSON ----
+
+// The saved files' cells: a text, an extended number or a count.
+using TCell = TCsvCell;
+using TRow = std::vector<TCell>;
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                quoted += escaped;
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string JsonCell(const TCell& cell) {
+    if (const auto* number = std::get_if<long double>(&cell)) {
+        // JSON has no infinities or NaNs.
+        const std::string text = ShortestText(*number);
+        return text.find_first_of("in") == std::string::npos ? text : std::string("null");
+    }
+    if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
+        return std::to_string(*whole);
+    }
+    return JsonString(std::get<std::string>(cell));
+}
+
+// Writes a table a row at a time, so that a table of millions of rows needs no more memory than
+// its rows being made.
+class TTableWriter {
+  public:
+    TTableWriter(TOutput& output, TFormat format, std::vector<std::string> columns)
+        : m_output(output), m_format(format), m_columns(std::move(columns)) {
+        if (m_format == TFormat::Csv) {
+            AppendCsvRow(m_buffer, std::vector<TCell>(m_columns.begin(), m_columns.end()));
+        } else {
+            m_buffer = "[";
+        }
+    }
+
+    void Add(const TRow& row) {
+        if (m_format == TFormat::Csv) {
+            AppendCsvRow(m_buffer, row);
+        } else {
+            m_buffer += m_rows == 0 ? "\n  {" : ",\n  {";
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                m_buffer +=
+                    (c == 0 ? "" : ", ") + JsonString(m_columns[c]) + ": " + JsonCell(row[c]);
+            }
+            m_buffer += "}";
+        }
+        ++m_rows;
+        if (m_buffer.size() >= (std::size_t{1} << 16)) {
+            m_output.Write(m_buffer);
+            m_buffer.clear();
+        }
+    }
+
+    // A single object instead of an array of one.
+    void FinishSingle() {
+        if (m_format == TFormat::Json) {
+            m_buffer = m_buffer.substr(m_buffer.find('{'));
+            m_buffer = m_buffer.substr(0, m_buffer.rfind('}') + 1);
+            m_buffer.insert(1, "\n  ");
+            for (std::size_t at = 0; (at = m_buffer.find(", \"", at)) != std::string::npos;) {
+                m_buffer.replace(at, 2, ",\n  ");
+            }
+            m_buffer.insert(m_buffer.size() - 1, "\n");
+            m_buffer += "\n";
+        }
+        m_output.Write(m_buffer);
+        m_output.Finish();
+    }
+
+    void Finish() {
+        if (m_format == TFormat::Json) {
+            m_buffer += m_rows == 0 ? "]\n" : "\n]\n";
+        }
+        m_output.Write(m_buffer);
+        m_output.Finish();
+    }
+
+  private:
+    TOutput& m_output;
+    TFormat m_format;
+    std::vector<std::string> m_columns;
+    std::string m_buffer;
+    std::size_t m_rows = 0;
+};
+
+// ---- reading the options ----
+
+TFormat FormatOf(const TOptions& options, std::vector<TFormat> allowed) {
+    const std::string text =
+        options.Optional("--format").value_or(allowed.front() == TFormat::Text ? "text" : "csv");
+    const TFormat format = text == "text"   ? TFormat::Text
+                           : text == "csv"  ? TFormat::Csv
+                           : text == "json" ? TFormat::Json
+                                            : TFormat::Text;
+    for (const TFormat candidate : allowed) {
+        if (candidate == format && (text == "text" || text == "csv" || text == "json")) {
+            return format;
+        }
+    }
+    throw TUsageError(std::string(Say("неизвестный формат «", "unknown format '")) + text +
+                      Say("»", "'"));
+}
+
+template <typename TTable, typename TKeyOf> std::string Keys(const TTable& table, TKeyOf key) {
+    std::string keys;
+    for (const auto& row : table) {
+        keys += (keys.empty() ? "" : ", ") + std::string(key(row));
+    }
+    return keys;
+}
+
+TSeries SeriesOption(const TOptions& options) {
+    const std::string& key = options.Required("--series");
+    if (const std::optional<TSeries> series = SeriesOfKey(key)) {
+        return *series;
+    }
+    throw TUsageError(std::string(Say("неизвестный ряд «", "unknown series '")) + key +
+                      Say("»; возможны: ", "'; one of: ") +
+                      Keys(SeriesTable(), [](const TSeriesInfo& row) { return row.Key; }));
+}
+
+TQuadRule RuleOf(const std::string& key) {
+    if (const std::optional<TQuadRule> rule = QuadRuleOfKey(key)) {
+        return *rule;
+    }
+    throw TUsageError(std::string(Say("неизвестный метод «", "unknown rule '")) + key +
+                      Say("»; возможны: ", "'; one of: ") +
+                      Keys(QuadRuleTable(), [](const TQuadRuleInfo& row) { return row.Key; }));
+}
+
+// The key of the rule whose results go by this name; empty for none.
+std::string RanKey(const std::string& resultName) {
+    for (const TQuadRuleInfo& row : QuadRuleTable()) {
+        if (resultName == row.ResultName) {
+            return row.Key;
+        }
+    }
+    return resultName;
+}
+
+void CheckResolution(std::int32_t intervals) {
+    if (intervals < kMinIntervals) {
+        throw TRefusal(ResolutionMessage);
+    }
+}
+
+QString OutputPath(const TOptions& options) {
+    return QString::fromStdString(options.Optional("-o").value_or(""));
+}
+
+// The decimal separator of the user's settings, as the window reads it at start-up.
+void InitializeNumberTexts() {
+    const QString point = QLocale::system().decimalPoint();
+    SetDecimalSeparator(point.isEmpty() ? std::string(".") : point.toStdString());
+}
+
+// ---- the subcommands ----
+
+int RunCheck(const TOptions& options) {
+    const TSeries series = SeriesOption(options);
+    const std::int32_t n = options.Number("-N");
+    const std::int32_t m = options.Number("-M");
+    const std::int32_t intervals = options.Number("-R");
+    const TQuadRule rule = RuleOf(options.Required("--rule"));
+    const TFormat format = FormatOf(options, {TFormat::Text, TFormat::Csv, TFormat::Json});
+    CheckResolution(intervals);
+    if (n < 0 || m < 0) {
+        throw TRefusal(IndexMessage);
+    }
+    TProgressBar bar(options.Has("--quiet"));
+    const TGraphArr samples = SampleCheckProduct(series, intervals, n, m, bar.Callback());
+    const TQuadResult result = IntegrateCheckProduct(rule, samples, intervals);
+    const long double exact = CheckExactValue(series, n, m);
+    const long double difference = result.Value - exact;
+    TOutput output;
+    if (format == TFormat::Text) {
+        // The window's three fields and its rule caption.
+        const bool orthogonal = n != m && exact == 0;
+        output.Write(
+            FloatToStr(result.Value) + "\n" + (orthogonal ? std::string("0") : FloatToStr(exact)) +
+            "\n" + FloatToStr(orthogonal ? result.Value : difference) + "\n" + result.Rule + "\n");
+        output.Finish();
+        return 0;
+    }
+    TTableWriter table(
+        output, format,
+        {"series", "N", "M", "R", "rule", "rule_ran", "value", "exact", "difference"});
+    table.Add({SeriesInfo(series).Key, std::int64_t{n}, std::int64_t{m}, std::int64_t{intervals},
+               QuadRuleInfo(rule).Key, RanKey(result.Rule), result.Value, exact, difference});
+    table.FinishSingle();
+    return 0;
+}
+
+int RunFamily(const TOptions& options) {
+    const std::string& key = options.Required("--family");
+    if (key != "legendre" && key != "chebyshev") {
+        throw TUsageError(
+            std::string(Say("неизвестное семейство «", "unknown family '")) + key +
+            Say("»; возможны: legendre, chebyshev", "'; one of: legendre, chebyshev"));
+    }
+    const bool legendre = key == "legendre";
+    const std::int32_t members = options.Number("-N");
+    const std::int32_t intervals = options.Number("-R");
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
+    CheckResolution(intervals);
+    TProgressBar bar(options.Has("--quiet"));
+    const ProgressFn step = bar.Callback();
+    TGraphArr grid;
+    grid.SetLengthForOverwrite(GridPoints(intervals, sizeof(TGraphPoint)));
+    FillAbscissae(grid, intervals, step);
+    std::vector<std::string> columns{"x"};
+    for (std::int32_t k = 1; k <= members; ++k) {
+        columns.push_back((legendre ? "P" : "T") + std::to_string(k));
+    }
+    TOutput output(OutputPath(options));
+    TTableWriter table(output, format, columns);
+    TRow row(columns.size());
+    std::vector<long double> values(columns.size());
+    for (std::size_t i = 0; i < grid.Length(); ++i) {
+        FamilyRow(legendre ? TFamily::Legendre : TFamily::Chebyshev, grid[i].X, values);
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            row[c] = values[c];
+        }
+        table.Add(row);
+        if (i % 4096 == 4095) {
+            step(i + 1, grid.Length());
+        }
+    }
+    table.Finish();
+    return 0;
+}
+
+int RunMatrix(const TOptions& options) {
+    const TSeries series = SeriesOption(options);
+    const TQuadRule rule = RuleOf(options.Required("--rule"));
+    const std::int32_t intervals = options.Number("-R");
+    const std::int32_t maxIndex = options.Number("-K");
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
+    CheckResolution(intervals);
+    if (maxIndex < 0 || maxIndex > kMaxMatrixIndex) {
+        throw TRefusal(std::string(Say("Необходимо: 0 <= K <= ", "Required: 0 <= K <= ")) +
+                       std::to_string(kMaxMatrixIndex));
+    }
+    TProgressBar bar(options.Has("--quiet"));
+    const TGramMatrix gram = ComputeGramMatrix(series, rule, intervals, maxIndex, bar.Callback());
+    TOutput output(OutputPath(options));
+    TTableWriter table(output, format, {"N", "M", "value", "exact", "difference"});
+    for (std::int32_t n = 0; n <= maxIndex; ++n) {
+        for (std::int32_t m = 0; m <= maxIndex; ++m) {
+            const long double value = gram.Value(n, m);
+            const long double exact = gram.ExactValue(n, m);
+            table.Add({std::int64_t{n}, std::int64_t{m}, value, exact, value - exact});
+        }
+    }
+    table.Finish();
+    return 0;
+}
+
+// ---- the table of subcommands ----
+
+struct TSubcommand {
+    const char* Name;
+    const char* UsageRussian;
+    const char* UsageEnglish;
+    std::vector<TOptionSpec> Options;
+    std::function<int(const TOptions&)> Run;
+};
+
+const std::vector<TOptionSpec> kCommon = {
+    {{"-h", "--help"}, false}, {{"-q", "--quiet"}, false}, {{"--format"}, true}};
+
+const std::vector<TSubcommand>& Subcommands() {
+    static const std::vector<TSubcommand> table = {
+        {"check",
+         "Использование: orthopoly check --series КЛЮЧ -N n -M m -R интервалы --rule КЛЮЧ\n"
+         "                              [--format text|csv|json] [--plot ФАЙЛ] [--quiet]\n"
+         "Проверка ортогональности, как в главном окне: ∫ f_N·f_M по [−1, 1] выбранным методом\n"
+         "на R интервалах. Формат text (по умолчанию) печатает четыре строки: вычисленное\n"
+         "значение, точное значение, разность и метод, который сработал.\n"
+         "  --series  sin, cos, legendre, chebyshev, square\n"
+         "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson\n"
+         "  --plot    сохранить график произведения (.png, .svg или .csv)\n",
+         "Usage: orthopoly check --series KEY -N n -M m -R intervals --rule KEY\n"
+         "                       [--format text|csv|json] [--plot FILE] [--quiet]\n"
+         "The main window's orthogonality check: the integral of f_N·f_M over [-1, 1] by the\n"
+         "chosen rule on R intervals. The text format (the default) prints four lines: the\n"
+         "computed value, the exact value, the difference and the rule that ran.\n"
+         "  --series  sin, cos, legendre, chebyshev, square\n"
+         "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson\n"
+         "  --plot    also save the product's plot (.png, .svg or .csv)\n",
+         {{{"--series"}, true},
+          {{"-N"}, true},
+          {{"-M"}, true},
+          {{"-R"}, true},
+          {{"--rule"}, true},
+          {{"--plot"}, true}},
+         RunCheck},
+        {"family",
+         "Использование: orthopoly family --family legendre|chebyshev -N n -R интервалы\n"
+         "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
+         "Значения многочленов семейства с индексами 1 … N на сетке из R интервалов\n"
+         "(столбцы x,P1,…,PN или x,T1,…,TN). С -o рисунок.png или рисунок.svg — график.\n",
+         "Usage: orthopoly family --family legendre|chebyshev -N n -R intervals\n"
+         "                        [--format csv|json] [-o FILE] [--quiet]\n"
+         "The family's members 1 … N sampled on a grid of R intervals (columns x,P1,…,PN or\n"
+         "x,T1,…,TN). With -o picture.png or picture.svg, the plot instead.\n",
+         {{{"--family"}, true}, {{"-N"}, true}, {{"-R"}, true}, {{"-o", "--output"}, true}},
+         RunFamily},
+        {"matrix",
+         "Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k\n"
+         "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
+         "Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки\n"
+         "N,M,value,exact,difference. С -o карта.png — тепловая карта.\n",
+         "Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k\n"
+         "                        [--format csv|json] [-o FILE] [--quiet]\n"
+         "The orthogonality matrix: <f_N, f_M> for every 0 <= N, M <= K (K <= 512), rows\n"
+         "N,M,value,exact,difference. With -o map.png, the heat map instead.\n",
+         {{{"--series"}, true},
+          {{"--rule"}, true},
+          {{"-R"}, true},
+          {{"-K"}, true},
+          {{"-o", "--output"}, true}},
+         RunMatrix},
+    };
+    return table;
+}
+
+const TSubcommand* Find(const char* word) {
+    for (const TSubcommand& command : Subcommands()) {
+        if (std::strcmp(word, command.Name) == 0) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+void PrintError(const std::string& text) {
+    std::fputs(("orthopoly: " + text + "\n").c_str(), stderr);
+}
+
+} // namespace
+
+bool IsSubcommand(const char* word) {
+    return word != nullptr && Find(word) != nullptr;
+}
+
+int RunSubcommand(int argc, char** argv) {
+    const TSubcommand& command = *Find(argv[1]);
+    std::vector<TOptionSpec> specs = command.Options;
+    specs.insert(specs.end(), kCommon.begin(), kCommon.end());
+    try {
+        const TOptions options(std::vector<std::string>(argv + 2, argv + argc), specs);
+        if (options.Has("--help")) {
+            std::fputs(Say(command.UsageRussian, command.UsageEnglish), stdout);
+            return 0;
+        }
+        InitializeNumberTexts();
+        CatchInterrupts();
+        return command.Run(options);
+    } catch (const TUsageError& error) {
+        PrintError(std::string(error.what()) + "\n" +
+                   Say("Справка: orthopoly ", "See: orthopoly ") + command.Name + " --help");
+        return 2;
+    } catch (const EAbort&) {
+        return 128 + InterruptSignal();
+    } catch (const std::exception& error) {
+        // The window's refusals and the run-time errors (memory, math) in their own words.
+        PrintError(error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,9 @@
+// The program's subcommands for scripts: the windows' studies from a shell, with the windows'
+// numbers bit for bit, on standard output or into a file, with no display needed.
+#pragma once
+
+// Whether the word names a subcommand (check, family, convergence, matrix, nodes).
+bool IsSubcommand(const char* word);
+// Runs the subcommand named by argv[1] with the arguments after it; returns the exit status: 0
+// done, 1 the input refused, 2 a usage error, 128 + the signal after an interrupt.
+int RunSubcommand(int argc, char** argv);

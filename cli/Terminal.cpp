@@ -1,0 +1,138 @@
+#include "Terminal.h"
+
+#include "Options.h"
+#include "SysUtils.h"
+
+#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnInterrupt(int signal) {
+    g_signal = signal;
+}
+
+void ThrowIfInterrupted() {
+    if (g_signal != 0) {
+        throw EAbort();
+    }
+}
+
+} // namespace
+
+void CatchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A closed pipe shows as EPIPE on the write, which ends the run quietly.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int InterruptSignal() {
+    return g_signal;
+}
+
+TProgressBar::TProgressBar(bool quiet)
+    : m_enabled(!quiet && isatty(STDERR_FILENO) != 0), m_start(std::chrono::steady_clock::now()),
+      m_last(m_start) {}
+
+TProgressBar::~TProgressBar() {
+    if (m_drawn) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+}
+
+void TProgressBar::Step(std::uint64_t done, std::uint64_t total) {
+    ThrowIfInterrupted();
+    if (!m_enabled || total == 0) {
+        return;
+    }
+    using namespace std::chrono_literals;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_start < 500ms || (m_drawn && now - m_last < 100ms)) {
+        return;
+    }
+    m_last = now;
+    m_drawn = true;
+    constexpr int kWidth = 40;
+    const double share =
+        done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
+    const int filled = static_cast<int>(share * kWidth);
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kWidth - filled), ' ');
+    std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), static_cast<int>(share * 100.0));
+    std::fflush(stderr);
+}
+
+TOutput::TOutput(const QString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    m_file = std::make_unique<QSaveFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        Fail();
+    }
+}
+
+TOutput::~TOutput() {
+    if (m_file) {
+        m_file->cancelWriting();
+    }
+}
+
+void TOutput::Fail() {
+    const QString reason = m_file->errorString();
+    const QString path = m_file->fileName();
+    m_file->cancelWriting();
+    throw TRefusal(
+        (QString::fromUtf8(Say("не удалось записать файл «", "cannot write the file '")) + path +
+         QString::fromUtf8(Say("»: ", "': ")) + reason)
+            .toStdString());
+}
+
+void TOutput::Write(const std::string& text) {
+    if (!m_file) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            if (errno == EPIPE) {
+                std::_Exit(0);
+            }
+            throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
+        }
+        return;
+    }
+    if (m_file->write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        Fail();
+    }
+}
+
+void TOutput::Finish() {
+    if (!m_file) {
+        if (std::fflush(stdout) != 0) {
+            if (errno == EPIPE) {
+                std::_Exit(0);
+            }
+            throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
+        }
+        return;
+    }
+    if (!m_file->flush()) {
+        Fail();
+    }
+    ThrowIfInterrupted();
+    if (!m_file->commit()) {
+        Fail();
+    }
+    m_file.reset();
+}

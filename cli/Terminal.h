@@ -1,0 +1,59 @@
+// What a subcommand needs of the terminal and the process: a progress bar on standard error, the
+// interrupt signals turned into a cancel at the next progress step, and output that goes either
+// to standard output or, whole or not at all, to a file.
+#pragma once
+
+#include "BlockRunner.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Catches SIGINT and SIGTERM from now on: the next progress step then cancels (EAbort).
+void CatchInterrupts();
+// The signal that ended the run, 0 while none came.
+int InterruptSignal();
+
+// A progress bar on standard error, drawn only when it is a terminal, not quiet, and the work has
+// taken more than half a second; removed again when the work ends. Its callback also cancels
+// (throws EAbort) once an interrupt came.
+class TProgressBar {
+  public:
+    explicit TProgressBar(bool quiet);
+    ~TProgressBar();
+    TProgressBar(const TProgressBar&) = delete;
+    TProgressBar& operator=(const TProgressBar&) = delete;
+
+    void Step(std::uint64_t done, std::uint64_t total);
+    ProgressFn Callback() {
+        return [this](std::uint64_t done, std::uint64_t total) { Step(done, total); };
+    }
+
+  private:
+    bool m_enabled;
+    bool m_drawn = false;
+    std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::time_point m_last;
+};
+
+// Where a subcommand's text goes: standard output (a closed pipe ends the program quietly), or a
+// file written through QSaveFile, which appears whole at Finish or not at all: on a failure
+// (TRefusal with the reason) or an interrupt an existing file stays as it was.
+class TOutput {
+  public:
+    explicit TOutput(const QString& path = {});
+    ~TOutput();
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+
+    void Write(const std::string& text);
+    void Finish();
+
+  private:
+    [[noreturn]] void Fail();
+    std::unique_ptr<QSaveFile> m_file;
+};

@@ -1,0 +1,347 @@
+// The subcommands through the real executable, as a shell runs them: no display, no Qt platform
+// chosen, the C locale unless a case says otherwise. Every number is read back and compared bit
+// for bit with the library's.
+#include "GramMatrix.h"
+#include "NumberText.h"
+#include "Orthogonality.h"
+#include "Polynomials.h"
+#include "ProductCheck.h"
+#include "Quadrature.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    bool Crashed = false;
+    std::string Out;
+    std::string Err;
+};
+
+QProcessEnvironment ShellEnvironment(const QString& language = QStringLiteral("C")) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.remove(QStringLiteral("LC_NUMERIC"));
+    env.insert(QStringLiteral("LC_ALL"), language);
+    env.insert(QStringLiteral("LANG"), language);
+    return env;
+}
+
+TRun Orthopoly(const QStringList& arguments, const QString& language = QStringLiteral("C")) {
+    QProcess process;
+    process.setProcessEnvironment(ShellEnvironment(language));
+    process.start(QStringLiteral(ORTHOPOLY_EXE), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    TRun run;
+    run.Crashed = process.exitStatus() == QProcess::CrashExit;
+    run.Status = process.exitCode();
+    run.Out = process.readAllStandardOutput().toStdString();
+    run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
+         start = at + separator.size()) {
+        parts.push_back(text.substr(start, at - start));
+    }
+    if (start < text.size()) {
+        parts.push_back(text.substr(start));
+    }
+    return parts;
+}
+
+long double Number(const std::string& text) {
+    return std::strtold(text.c_str(), nullptr);
+}
+
+// Bit for bit, NaN included.
+::testing::AssertionResult SameBits(long double expected, long double actual) {
+    if (std::memcmp(&expected, &actual, 10) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "expected " << ShortestText(expected) << ", got " << ShortestText(actual);
+}
+
+struct TCheckCase {
+    TSeries Series;
+    int N, M, R;
+    TQuadRule Rule;
+};
+
+const TCheckCase kCheckCases[] = {
+    {TSeries::Legendre, 3, 4, 100, TQuadRule::Simpson},
+    {TSeries::Legendre, 5, 5, 1001, TQuadRule::Simpson}, // hands over to the trapezoid
+    {TSeries::Chebyshev, 5, 5, 1000, TQuadRule::LMMR},
+    {TSeries::Sine, 7, 7, 333, TQuadRule::SMSS},
+    {TSeries::Cosine, 0, 0, 64, TQuadRule::Trapezoid},
+    {TSeries::SquareWave, 3, 5, 999, TQuadRule::Simpson},
+};
+
+struct TExpected {
+    TQuadResult Result;
+    long double Exact;
+};
+
+TExpected Expected(const TCheckCase& c) {
+    const TGraphArr samples = SampleCheckProduct(c.Series, c.R, c.N, c.M, {});
+    return {IntegrateCheckProduct(c.Rule, samples, c.R), CheckExactValue(c.Series, c.N, c.M)};
+}
+
+QStringList CheckArguments(const TCheckCase& c) {
+    return {QStringLiteral("check"),
+            QStringLiteral("--series"),
+            QString::fromUtf8(SeriesInfo(c.Series).Key),
+            QStringLiteral("-N"),
+            QString::number(c.N),
+            QStringLiteral("-M"),
+            QString::number(c.M),
+            QStringLiteral("-R"),
+            QString::number(c.R),
+            QStringLiteral("--rule"),
+            QString::fromUtf8(QuadRuleInfo(c.Rule).Key)};
+}
+
+} // namespace
+
+TEST(CheckSubcommand, TextIsTheWindowsFourFields) {
+    SetDecimalSeparator(".");
+    for (const TCheckCase& c : kCheckCases) {
+        const TExpected expected = Expected(c);
+        const TRun run = Orthopoly(CheckArguments(c));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const bool orthogonal = c.N != c.M && expected.Exact == 0;
+        const std::vector<std::string> lines = Split(run.Out, "\n");
+        ASSERT_EQ(lines.size(), 4u) << run.Out;
+        EXPECT_EQ(lines[0], FloatToStr(expected.Result.Value));
+        EXPECT_EQ(lines[1], orthogonal ? std::string("0") : FloatToStr(expected.Exact));
+        EXPECT_EQ(lines[2], FloatToStr(orthogonal ? expected.Result.Value
+                                                  : expected.Result.Value - expected.Exact));
+        EXPECT_EQ(lines[3], expected.Result.Rule);
+        EXPECT_TRUE(run.Err.empty()) << run.Err;
+    }
+}
+
+TEST(CheckSubcommand, CsvAndJsonCarryEveryBit) {
+    for (const TCheckCase& c : kCheckCases) {
+        const TExpected expected = Expected(c);
+        const TRun csv = Orthopoly(CheckArguments(c) << QStringLiteral("--format=csv"));
+        ASSERT_EQ(csv.Status, 0) << csv.Err;
+        const std::vector<std::string> rows = Split(csv.Out, "\r\n");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0], "series,N,M,R,rule,rule_ran,value,exact,difference");
+        const std::vector<std::string> cells = Split(rows[1], ",");
+        ASSERT_EQ(cells.size(), 9u);
+        EXPECT_EQ(cells[0], SeriesInfo(c.Series).Key);
+        EXPECT_EQ(cells[4], QuadRuleInfo(c.Rule).Key);
+        EXPECT_TRUE(SameBits(expected.Result.Value, Number(cells[6])));
+        EXPECT_TRUE(SameBits(expected.Exact, Number(cells[7])));
+        EXPECT_TRUE(SameBits(expected.Result.Value - expected.Exact, Number(cells[8])));
+
+        const TRun json =
+            Orthopoly(CheckArguments(c) << QStringLiteral("--format") << QStringLiteral("json"));
+        ASSERT_EQ(json.Status, 0) << json.Err;
+        const std::size_t at = json.Out.find("\"value\": ");
+        ASSERT_NE(at, std::string::npos) << json.Out;
+        EXPECT_TRUE(SameBits(expected.Result.Value, Number(json.Out.substr(at + 9))));
+    }
+    // The hand-over names the rule that ran.
+    const TRun handOver =
+        Orthopoly(CheckArguments(kCheckCases[1]) << QStringLiteral("--format=csv"));
+    EXPECT_NE(handOver.Out.find(",simpson,trapezoid,"), std::string::npos) << handOver.Out;
+}
+
+TEST(CheckSubcommand, NumbersFollowTheUsersDecimalSeparator) {
+    const TRun run = Orthopoly(CheckArguments(kCheckCases[2]), QStringLiteral("ru_RU.UTF-8"));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    SetDecimalSeparator(",");
+    EXPECT_EQ(Split(run.Out, "\n")[0], FloatToStr(Expected(kCheckCases[2]).Result.Value));
+    SetDecimalSeparator(".");
+}
+
+TEST(FamilySubcommand, RowsAreTheSampledMembers) {
+    for (const char* family : {"legendre", "chebyshev"}) {
+        const TRun run =
+            Orthopoly({QStringLiteral("family"), QStringLiteral("--family"),
+                       QString::fromUtf8(family), QStringLiteral("-N"), QStringLiteral("40"),
+                       QStringLiteral("-R"), QStringLiteral("100")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::vector<std::string> rows = Split(run.Out, "\r\n");
+        ASSERT_EQ(rows.size(), 102u);
+        EXPECT_EQ(Split(rows[0], ",").back(), std::string(family[0] == 'l' ? "P" : "T") + "40");
+        TGraphArr grid;
+        grid.SetLength(101);
+        FillAbscissae(grid, 100);
+        std::vector<long double> values(41);
+        for (std::size_t i = 0; i < 101; ++i) {
+            FamilyRow(family[0] == 'l' ? TFamily::Legendre : TFamily::Chebyshev, grid[i].X, values);
+            const std::vector<std::string> cells = Split(rows[i + 1], ",");
+            ASSERT_EQ(cells.size(), 41u);
+            for (std::size_t k = 0; k < 41; ++k) {
+                ASSERT_TRUE(SameBits(values[k], Number(cells[k])))
+                    << family << " row " << i << " P" << k;
+            }
+        }
+    }
+}
+
+TEST(MatrixSubcommand, EveryEntryIsTheGramMatrixEntry) {
+    const TGramMatrix gram = ComputeGramMatrix(TSeries::SquareWave, TQuadRule::LMMR, 97, 6);
+    const TRun run =
+        Orthopoly({QStringLiteral("matrix"), QStringLiteral("--series"), QStringLiteral("square"),
+                   QStringLiteral("--rule"), QStringLiteral("lmmr-simpson"), QStringLiteral("-R"),
+                   QStringLiteral("97"), QStringLiteral("-K"), QStringLiteral("6")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> rows = Split(run.Out, "\r\n");
+    ASSERT_EQ(rows.size(), 50u);
+    EXPECT_EQ(rows[0], "N,M,value,exact,difference");
+    for (int n = 0; n <= 6; ++n) {
+        for (int m = 0; m <= 6; ++m) {
+            const std::vector<std::string> cells = Split(rows[1 + n * 7 + m], ",");
+            EXPECT_TRUE(SameBits(gram.Value(n, m), Number(cells[2])));
+            EXPECT_TRUE(SameBits(gram.ExactValue(n, m), Number(cells[3])));
+        }
+    }
+}
+
+TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
+    const QString lr = QStringLiteral("legendre");
+    struct TCase {
+        QStringList Arguments;
+        int Status;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "31", "--rule", "simpson"},
+         1,
+         "Необходимо: Мкс. индекс по  X >= 32"},
+        {{"check", "--series", lr, "-N", "-1", "-M", "4", "-R", "100", "--rule", "simpson"},
+         1,
+         "Необходимо: (N >= 0) и (M >= 0)"},
+        {{"check", "--series", lr, "-N", "2147483647", "-M", "4", "-R", "2147483647", "--rule",
+          "simpson"},
+         1,
+         "Недостаточно памяти"},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "513"}, 1, "512"},
+        {{"check", "--series", "fourier", "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson"},
+         2,
+         "fourier"},
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "100", "--rule", "gauss"},
+         2,
+         "gauss"},
+        {{"check", "--series", lr, "-N", "3x", "-M", "4", "-R", "100", "--rule", "simpson"},
+         2,
+         "3x"},
+        {{"check", "--series", lr, "-M", "4", "-R", "100", "--rule", "simpson"}, 2, "-N"},
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson",
+          "--fast"},
+         2,
+         "--fast"},
+        {{"family", "--family", "hermite", "-N", "3", "-R", "100"}, 2, "hermite"},
+        {{"family", "--family", lr, "-N", "3", "-R", "100", "--format", "xml"}, 2, "xml"},
+        {{"family", "--family", lr, "-N", "3", "-R"}, 2, "-R"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Orthopoly(c.Arguments);
+        EXPECT_FALSE(run.Crashed) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(run.Status, c.Status) << c.Arguments.join(' ').toStdString() << "\n" << run.Err;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos)
+            << c.Arguments.join(' ').toStdString() << "\n"
+            << run.Err;
+        EXPECT_TRUE(run.Out.empty());
+        if (c.Status == 2) {
+            EXPECT_NE(run.Err.find("orthopoly " + c.Arguments[0].toStdString() + " --help"),
+                      std::string::npos)
+                << run.Err;
+        }
+    }
+}
+
+TEST(Subcommands, HelpInTheMessagesLanguage) {
+    for (const char* command : {"check", "family", "matrix"}) {
+        const TRun russian = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
+                                       QStringLiteral("ru_RU.UTF-8"));
+        EXPECT_EQ(russian.Status, 0);
+        EXPECT_EQ(russian.Out.rfind("Использование: orthopoly " + std::string(command), 0), 0u)
+            << russian.Out;
+        const TRun english = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
+                                       QStringLiteral("en_US.UTF-8"));
+        EXPECT_EQ(english.Out.rfind("Usage: orthopoly " + std::string(command), 0), 0u)
+            << english.Out;
+    }
+}
+
+TEST(Subcommands, AnInterruptedSaveLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("family.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents\n");
+    }
+    QProcess process;
+    process.setProcessEnvironment(ShellEnvironment());
+    process.start(QStringLiteral(ORTHOPOLY_EXE),
+                  {QStringLiteral("family"), QStringLiteral("--family"), QStringLiteral("legendre"),
+                   QStringLiteral("-N"), QStringLiteral("100"), QStringLiteral("-R"),
+                   QStringLiteral("5000000"), QStringLiteral("-o"), path});
+    ASSERT_TRUE(process.waitForStarted());
+    // Interrupt once the new file is open (an unnamed temporary file in the folder, on Linux).
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    const auto writing = [&] {
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System)) {
+            if (fd.symLinkTarget().startsWith(dir.path())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!writing() && process.state() == QProcess::Running) {
+        process.waitForFinished(5);
+    }
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old contents\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("family.csv")});
+}
+
+TEST(Subcommands, AClosedPipeEndsQuietly) {
+    QProcess shell;
+    QProcessEnvironment env = ShellEnvironment();
+    env.insert(QStringLiteral("ORTHOPOLY"), QStringLiteral(ORTHOPOLY_EXE));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("set -o pipefail; \"$ORTHOPOLY\" family --family chebyshev -N 50 "
+                                "-R 2000000 | head -n 1")});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(shell.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(shell.readAllStandardOutput().startsWith("x,T1,T2"));
+}
