@@ -1,8 +1,12 @@
 #include "Subcommands.h"
 
+#include "ConvergenceModel.h"
+#include "ConvergenceRows.h"
 #include "CsvFile.h"
 #include "FamilySampler.h"
+#include "GaussRules.h"
 #include "GramMatrix.h"
+#include "Memory.h"
 #include "NumberText.h"
 #include "Options.h"
 #include "Orthogonality.h"
@@ -15,9 +19,13 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -79,7 +87,9 @@ std::string JsonCell(const TCell& cell) {
     if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
         return std::to_string(*whole);
     }
-    return JsonString(std::get<std::string>(cell));
+    // An empty cell (no order across a hand-over) is no value.
+    const std::string& text = std::get<std::string>(cell);
+    return text.empty() ? std::string("null") : JsonString(text);
 }
 
 // Writes a table a row at a time, so that a table of millions of rows needs no more memory than
@@ -318,6 +328,101 @@ int RunMatrix(const TOptions& options) {
     return 0;
 }
 
+// The convergence window's range message for a field.
+void CheckRange(const char* field, std::int32_t value, std::int32_t low, std::int32_t high) {
+    if (value < low || value > high) {
+        throw TRefusal(std::string("Необходимо: «") + field + "» — целое число от " +
+                       std::to_string(low) + " до " + std::to_string(high));
+    }
+}
+
+std::vector<TQuadRule> RulesOption(const TOptions& options) {
+    const std::string list = options.Optional("--rules").value_or("all");
+    if (list == "all") {
+        return StudyRules();
+    }
+    std::vector<TQuadRule> rules;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const TQuadRule rule = RuleOf(list.substr(start, comma - start));
+        if (std::find(rules.begin(), rules.end(), rule) == rules.end()) {
+            rules.push_back(rule);
+        }
+        if (comma == std::string::npos) {
+            return rules;
+        }
+        start = comma + 1;
+    }
+}
+
+int RunConvergence(const TOptions& options) {
+    constexpr std::int32_t kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
+    const TSeries series = SeriesOption(options);
+    const std::int32_t n = options.Number("-N");
+    const std::int32_t m = options.Number("-M");
+    const std::int32_t first = options.OptionalNumber("--first").value_or(32);
+    const std::int32_t last = options.OptionalNumber("--last").value_or(65536);
+    const std::vector<TQuadRule> rules = RulesOption(options);
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
+    CheckRange("N", n, 0, std::numeric_limits<std::int32_t>::max());
+    CheckRange("M", m, 0, std::numeric_limits<std::int32_t>::max());
+    CheckRange("Первое R", first, kMinIntervals, kMaxIntervals);
+    CheckRange("Последнее R", last, kMinIntervals, kMaxIntervals);
+    // The window's own table, so that every cell is the one it shows and saves.
+    TConvergenceModel model(rules);
+    model.Restart(series, n, m);
+    TProgressBar bar(options.Has("--quiet"));
+    ComputeConvergenceRows(
+        {series, n, m, DoublingResolutions(first, last)}, rules,
+        [&model](const TConvergenceRow& row) { model.Append(row); }, bar.Callback());
+    const std::vector<std::vector<std::string>> rows = model.CsvRows();
+    TOutput output(OutputPath(options));
+    TTableWriter table(output, format, rows.front());
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        TRow row;
+        for (std::size_t c = 0; c < rows[i].size(); ++c) {
+            const std::string& cell = rows[i][c];
+            const std::string& column = rows.front()[c];
+            const bool text = column == "series" || column == "rule" || column == "rule_ran";
+            if (text) {
+                row.emplace_back(cell);
+            } else if (cell.empty()) {
+                row.emplace_back(std::string()); // no order across a hand-over
+            } else {
+                row.emplace_back(std::strtold(cell.c_str(), nullptr));
+            }
+        }
+        table.Add(row);
+    }
+    table.Finish();
+    return 0;
+}
+
+int RunNodes(const TOptions& options) {
+    const std::string& key = options.Required("--rule");
+    const std::optional<TGaussRule> rule = GaussRuleOfKey(key);
+    if (!rule) {
+        throw TUsageError(
+            std::string(Say("неизвестный метод «", "unknown rule '")) + key +
+            Say("»; возможны: ", "'; one of: ") +
+            Keys(GaussRuleTable(), [](const TGaussRuleInfo& row) { return row.Key; }));
+    }
+    const std::int32_t count = options.Number("-n");
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
+    CheckRange("n", count, GaussRuleMinNodes(*rule), std::numeric_limits<std::int32_t>::max());
+    // The nodes, the weights and their working copies.
+    CheckAllocation(static_cast<std::size_t>(count), 4 * sizeof(long double), SystemMemory());
+    const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(*rule, count);
+    TOutput output;
+    TTableWriter table(output, format, {"k", "x", "w"});
+    for (std::size_t k = 0; k < nodes->X.size(); ++k) {
+        table.Add({static_cast<std::int64_t>(k + 1), nodes->X[k], nodes->W[k]});
+    }
+    table.Finish();
+    return 0;
+}
+
 // ---- the table of subcommands ----
 
 struct TSubcommand {
@@ -383,6 +488,35 @@ const std::vector<TSubcommand>& Subcommands() {
           {{"-K"}, true},
           {{"-o", "--output"}, true}},
          RunMatrix},
+        {"convergence",
+         "Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]\n"
+         "                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o "
+         "ФАЙЛ]\n"
+         "Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1\n"
+         "(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,\n"
+         "rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.\n",
+         "Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]\n"
+         "                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]\n"
+         "The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),\n"
+         "one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The\n"
+         "order is empty where a different rule ran.\n",
+         {{{"--series"}, true},
+          {{"-N"}, true},
+          {{"-M"}, true},
+          {{"--first"}, true},
+          {{"--last"}, true},
+          {{"--rules"}, true},
+          {{"-o", "--output"}, true}},
+         RunConvergence},
+        {"nodes",
+         "Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json]\n"
+         "Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.\n"
+         "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n",
+         "Usage: orthopoly nodes --rule KEY -n COUNT [--format csv|json]\n"
+         "The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest form.\n"
+         "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n",
+         {{{"--rule"}, true}, {{"-n"}, true}},
+         RunNodes},
     };
     return table;
 }

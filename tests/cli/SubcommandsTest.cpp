@@ -1,6 +1,9 @@
 // The subcommands through the real executable, as a shell runs them: no display, no Qt platform
 // chosen, the C locale unless a case says otherwise. Every number is read back and compared bit
 // for bit with the library's.
+#include "ConvergenceModel.h"
+#include "ConvergenceRows.h"
+#include "GaussRules.h"
 #include "GramMatrix.h"
 #include "NumberText.h"
 #include "Orthogonality.h"
@@ -225,6 +228,49 @@ TEST(MatrixSubcommand, EveryEntryIsTheGramMatrixEntry) {
     }
 }
 
+TEST(ConvergenceSubcommand, RowsAreTheWindowsTableInLongForm) {
+    const std::vector<TQuadRule> rules = StudyRules();
+    TConvergenceModel model(rules);
+    model.Restart(TSeries::Legendre, 5, 5);
+    ComputeConvergenceRows(
+        {TSeries::Legendre, 5, 5, DoublingResolutions(33, 4224)}, rules,
+        [&model](const TConvergenceRow& row) { model.Append(row); },
+        [](std::uint64_t, std::uint64_t) {});
+    std::string expected;
+    for (const std::vector<std::string>& row : model.CsvRows()) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            expected += (c == 0 ? "" : ",") + row[c];
+        }
+        expected += "\r\n";
+    }
+    const TRun run =
+        Orthopoly({QStringLiteral("convergence"), QStringLiteral("--series"),
+                   QStringLiteral("legendre"), QStringLiteral("-N"), QStringLiteral("5"),
+                   QStringLiteral("-M"), QStringLiteral("5"), QStringLiteral("--first"),
+                   QStringLiteral("33"), QStringLiteral("--last"), QStringLiteral("4224")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+}
+
+TEST(NodesSubcommand, NodesAndWeightsCarryEveryBit) {
+    for (const TGaussRuleInfo& info : GaussRuleTable()) {
+        const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(info.Rule, 17);
+        const TRun run =
+            Orthopoly({QStringLiteral("nodes"), QStringLiteral("--rule"),
+                       QString::fromUtf8(info.Key), QStringLiteral("-n"), QStringLiteral("17")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::vector<std::string> rows = Split(run.Out, "\r\n");
+        ASSERT_EQ(rows.size(), 18u);
+        EXPECT_EQ(rows[0], "k,x,w");
+        for (std::size_t k = 0; k < 17; ++k) {
+            const std::vector<std::string> cells = Split(rows[k + 1], ",");
+            EXPECT_EQ(cells[0], std::to_string(k + 1));
+            EXPECT_TRUE(SameBits(nodes->X[k], Number(cells[1]))) << info.Key << " x" << k;
+            EXPECT_TRUE(SameBits(nodes->W[k], Number(cells[2]))) << info.Key << " w" << k;
+        }
+    }
+}
+
 TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
     const QString lr = QStringLiteral("legendre");
     struct TCase {
@@ -261,6 +307,12 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
         {{"family", "--family", "hermite", "-N", "3", "-R", "100"}, 2, "hermite"},
         {{"family", "--family", lr, "-N", "3", "-R", "100", "--format", "xml"}, 2, "xml"},
         {{"family", "--family", lr, "-N", "3", "-R"}, 2, "-R"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "16"}, 1, "Первое R"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--rules", "simpson,euler"},
+         2,
+         "euler"},
+        {{"nodes", "--rule", "simpson", "-n", "5"}, 2, "simpson"},
+        {{"nodes", "--rule", "clenshaw-curtis", "-n", "1"}, 1, "«n»"},
     };
     for (const TCase& c : cases) {
         const TRun run = Orthopoly(c.Arguments);
@@ -279,7 +331,7 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
 }
 
 TEST(Subcommands, HelpInTheMessagesLanguage) {
-    for (const char* command : {"check", "family", "matrix"}) {
+    for (const char* command : {"check", "family", "matrix", "convergence", "nodes"}) {
         const TRun russian = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
                                        QStringLiteral("ru_RU.UTF-8"));
         EXPECT_EQ(russian.Status, 0);
