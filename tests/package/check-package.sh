@@ -38,7 +38,7 @@ for path in ./usr/bin/orthopoly "./usr/share/applications/$id.desktop" \
             "./usr/share/icons/hicolor/256x256/apps/$id.png" \
             "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
             ./usr/share/doc/orthopoly/copyright ./usr/share/doc/orthopoly/changelog.Debian.gz \
-            ./usr/share/man/man1/orthopoly.1.gz; do
+            ./usr/share/man/man1/orthopoly.1.gz ./usr/share/bash-completion/completions/orthopoly; do
   grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
 done
 if grep -E '\.(a|h)$|orthopoly-icons|_tests$|bench' <<<"$listing"; then
@@ -55,7 +55,23 @@ zcat "$doc/changelog.Debian.gz" | head -1 | grep -qF "orthopoly ($version)" ||
 manual=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/orthopoly.1.gz" \
          2>"$work/man-warnings")
 [ ! -s "$work/man-warnings" ] || fail "the manual page: $(cat "$work/man-warnings")"
-grep -q -- '--version' <<<"$manual" || fail "the manual page does not describe --version"
+for word in --version check family convergence matrix nodes; do
+  grep -q -- "$word" <<<"$manual" || fail "the manual page does not describe $word"
+done
+# The completion offers the subcommands and a subcommand's keys.
+completion=$(bash -c 'source /usr/share/bash-completion/bash_completion 2>/dev/null
+  _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
+                       words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+  source "$1"
+  COMP_WORDS=(orthopoly con); COMP_CWORD=1; _orthopoly; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(orthopoly matrix --rule g); COMP_CWORD=3; _orthopoly; echo "${COMPREPLY[*]}"' \
+  sh "$work/root/usr/share/bash-completion/completions/orthopoly")
+[ "$completion" = $'convergence\ngauss-legendre gauss-chebyshev' ] ||
+  fail "the bash completion answers '$completion'"
+answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/orthopoly" check --series legendre \
+         -N 3 -M 3 -R 100 --rule simpson --format csv 2>&1 | head -1 | tr -d '\r')
+[ "$answer" = "series,N,M,R,rule,rule_ran,value,exact,difference" ] ||
+  fail "the unpacked program's check answers '$answer'"
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/orthopoly" --version 2>&1)
 [ "$answer" = "Orthopoly ${version%-*}" ] || fail "the unpacked program answers '$answer'"
 echo "package checks passed"
