@@ -9,6 +9,7 @@
 #include "Memory.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "Pictures.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
 #include "ProductCheck.h"
@@ -239,11 +240,25 @@ int RunCheck(const TOptions& options) {
     if (n < 0 || m < 0) {
         throw TRefusal(IndexMessage);
     }
+    const std::optional<std::string> plot = options.Optional("--plot");
+    if (plot && format == TFormat::Text) {
+        // The window's own texts, read from its fields.
+        const TCheckTexts texts =
+            CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
+        TOutput output;
+        output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
+                     texts.RuleRan + "\n");
+        output.Finish();
+        return 0;
+    }
     TProgressBar bar(options.Has("--quiet"));
     const TGraphArr samples = SampleCheckProduct(series, intervals, n, m, bar.Callback());
     const TQuadResult result = IntegrateCheckProduct(rule, samples, intervals);
     const long double exact = CheckExactValue(series, n, m);
     const long double difference = result.Value - exact;
+    if (plot) {
+        CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
+    }
     TOutput output;
     if (format == TFormat::Text) {
         // The window's three fields and its rule caption.
@@ -275,6 +290,13 @@ int RunFamily(const TOptions& options) {
     const std::int32_t intervals = options.Number("-R");
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     CheckResolution(intervals);
+    if (const QString path = OutputPath(options); !PictureSuffix(path).isEmpty()) {
+        if (members < 1) {
+            throw TRefusal(Say("Необходимо: N >= 1", "Required: N >= 1"));
+        }
+        SaveFamilyPlot(legendre, members, intervals, path);
+        return 0;
+    }
     TProgressBar bar(options.Has("--quiet"));
     const ProgressFn step = bar.Callback();
     TGraphArr grid;
@@ -314,7 +336,13 @@ int RunMatrix(const TOptions& options) {
                        std::to_string(kMaxMatrixIndex));
     }
     TProgressBar bar(options.Has("--quiet"));
-    const TGramMatrix gram = ComputeGramMatrix(series, rule, intervals, maxIndex, bar.Callback());
+    auto matrix = std::make_shared<const TGramMatrix>(
+        ComputeGramMatrix(series, rule, intervals, maxIndex, bar.Callback()));
+    const TGramMatrix& gram = *matrix;
+    if (const QString path = OutputPath(options); PictureSuffix(path) == QLatin1String("png")) {
+        SaveHeatMap(matrix, path);
+        return 0;
+    }
     TOutput output(OutputPath(options));
     TTableWriter table(output, format, {"N", "M", "value", "exact", "difference"});
     for (std::int32_t n = 0; n <= maxIndex; ++n) {
@@ -376,6 +404,10 @@ int RunConvergence(const TOptions& options) {
     ComputeConvergenceRows(
         {series, n, m, DoublingResolutions(first, last)}, rules,
         [&model](const TConvergenceRow& row) { model.Append(row); }, bar.Callback());
+    if (const QString path = OutputPath(options); PictureSuffix(path) == QLatin1String("png")) {
+        SaveConvergenceChart(model, path);
+        return 0;
+    }
     const std::vector<std::vector<std::string>> rows = model.CsvRows();
     TOutput output(OutputPath(options));
     TTableWriter table(output, format, rows.front());

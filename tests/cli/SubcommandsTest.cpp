@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -269,6 +270,63 @@ TEST(NodesSubcommand, NodesAndWeightsCarryEveryBit) {
             EXPECT_TRUE(SameBits(nodes->W[k], Number(cells[2]))) << info.Key << " w" << k;
         }
     }
+}
+
+TEST(Subcommands, PicturesNeedNoDisplay) {
+    QTemporaryDir dir;
+    const auto path = [&dir](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    const QString lr = QStringLiteral("legendre");
+    struct TCase {
+        QStringList Arguments;
+        const char* File;
+        QSize Size; // empty for SVG
+    };
+    const std::vector<TCase> cases = {
+        {{"family", "--family", lr, "-N", "8", "-R", "1000", "-o", path("family.png")},
+         "family.png",
+         QSize(521, 576)},
+        {{"family", "--family", "chebyshev", "-N", "5", "-R", "500", "-o", path("family.svg")},
+         "family.svg",
+         QSize()},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "1024", "-o",
+          path("chart.png")},
+         "chart.png",
+         QSize(1200, 800)},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "8", "-o",
+          path("map.png")},
+         "map.png",
+         QSize()},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Orthopoly(c.Arguments);
+        EXPECT_EQ(run.Status, 0) << c.File << ": " << run.Err;
+        EXPECT_TRUE(run.Err.empty()) << run.Err;
+        QFile file(path(c.File));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.File;
+        const QByteArray bytes = file.readAll();
+        if (c.Size.isEmpty() && QByteArray(c.File).endsWith(".svg")) {
+            EXPECT_TRUE(bytes.contains("<svg")) << c.File;
+        } else {
+            ASSERT_TRUE(bytes.startsWith("\x89PNG")) << c.File;
+            if (!c.Size.isEmpty()) {
+                // The PNG header's width and height, big-endian.
+                const auto word = [&bytes](int at) {
+                    return (static_cast<unsigned char>(bytes[at]) << 24) |
+                           (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+                           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                           static_cast<unsigned char>(bytes[at + 3]);
+                };
+                EXPECT_EQ(QSize(word(16), word(20)), c.Size) << c.File;
+            }
+        }
+    }
+    // With a plot the check prints the texts of the window's own fields: the same four lines.
+    const QStringList check = CheckArguments(kCheckCases[0]);
+    const TRun plain = Orthopoly(check);
+    const TRun plotted = Orthopoly(QStringList(check) << QStringLiteral("--plot") << path("p.csv"));
+    EXPECT_EQ(plotted.Status, 0) << plotted.Err;
+    EXPECT_EQ(plotted.Out, plain.Out);
+    EXPECT_TRUE(QFile::exists(path("p.csv")));
 }
 
 TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
