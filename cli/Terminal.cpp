@@ -3,7 +3,7 @@
 #include "Options.h"
 #include "SysUtils.h"
 
-#include <QSaveFile>
+#include "SaveFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -75,64 +75,51 @@ void TProgressBar::Step(std::uint64_t done, std::uint64_t total) {
     std::fflush(stderr);
 }
 
-TOutput::TOutput(const QString& path) {
-    if (path.isEmpty()) {
-        return;
-    }
-    m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        Fail();
+TOutput::TOutput(const QString& path) : m_path(path) {
+    if (!path.isEmpty()) {
+        Checked([&] { m_file = std::make_unique<TSaveFile>(path); });
     }
 }
 
-TOutput::~TOutput() {
-    if (m_file) {
-        m_file->cancelWriting();
-    }
-}
+TOutput::~TOutput() = default;
 
-void TOutput::Fail() {
-    const QString reason = m_file->errorString();
-    const QString path = m_file->fileName();
-    m_file->cancelWriting();
-    throw TRefusal(
-        (QString::fromUtf8(Say("не удалось записать файл «", "cannot write the file '")) + path +
-         QString::fromUtf8(Say("»: ", "': ")) + reason)
-            .toStdString());
+void TOutput::Checked(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const TSaveError& error) {
+        m_file.reset();
+        throw TRefusal(
+            (QString::fromUtf8(Say("не удалось записать файл «", "cannot write the file '")) +
+             m_path + QString::fromUtf8(Say("»: ", "': ")))
+                .toStdString() +
+            error.what());
+    }
 }
 
 void TOutput::Write(const std::string& text) {
-    if (!m_file) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-            if (errno == EPIPE) {
-                std::_Exit(0);
-            }
-            throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
-        }
+    if (m_file) {
+        Checked([&] { m_file->Write(text); });
         return;
     }
-    if (m_file->write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        Fail();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        if (errno == EPIPE) {
+            std::_Exit(0);
+        }
+        throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
     }
 }
 
 void TOutput::Finish() {
-    if (!m_file) {
-        if (std::fflush(stdout) != 0) {
-            if (errno == EPIPE) {
-                std::_Exit(0);
-            }
-            throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
-        }
+    if (m_file) {
+        ThrowIfInterrupted();
+        Checked([&] { m_file->Commit(); });
+        m_file.reset();
         return;
     }
-    if (!m_file->flush()) {
-        Fail();
+    if (std::fflush(stdout) != 0) {
+        if (errno == EPIPE) {
+            std::_Exit(0);
+        }
+        throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
     }
-    ThrowIfInterrupted();
-    if (!m_file->commit()) {
-        Fail();
-    }
-    m_file.reset();
 }

@@ -5,11 +5,11 @@
 
 #include "BlockRunner.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,9 +40,11 @@ class TProgressBar {
     std::chrono::steady_clock::time_point m_last;
 };
 
+class TSaveFile;
+
 // Where a subcommand's text goes: standard output (a closed pipe ends the program quietly), or a
-// file written through QSaveFile, which appears whole at Finish or not at all: on a failure
-// (TRefusal with the reason) or an interrupt an existing file stays as it was.
+// file written through the windows' checked save, which appears whole at Finish or not at all: on
+// a failure (TRefusal with the reason) or an interrupt an existing file stays as it was.
 class TOutput {
   public:
     explicit TOutput(const QString& path = {});
@@ -54,6 +56,8 @@ class TOutput {
     void Finish();
 
   private:
-    [[noreturn]] void Fail();
-    std::unique_ptr<QSaveFile> m_file;
+    // Turns the save's error into a refusal that names the file.
+    void Checked(const std::function<void()>& write);
+    QString m_path;
+    std::unique_ptr<TSaveFile> m_file;
 };
