@@ -1,9 +1,8 @@
 #include "Terminal.h"
 
 #include "Options.h"
-#include "SysUtils.h"
-
 #include "SaveFile.h"
+#include "SysUtils.h"
 
 #include <atomic>
 #include <cerrno>
@@ -88,11 +87,8 @@ void TOutput::Checked(const std::function<void()>& write) {
         write();
     } catch (const TSaveError& error) {
         m_file.reset();
-        throw TRefusal(
-            (QString::fromUtf8(Say("не удалось записать файл «", "cannot write the file '")) +
-             m_path + QString::fromUtf8(Say("»: ", "': ")))
-                .toStdString() +
-            error.what());
+        // As the windows' save box says it.
+        throw TRefusal("Не удалось сохранить файл «" + m_path.toStdString() + "»: " + error.what());
     }
 }
 
