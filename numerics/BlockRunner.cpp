@@ -1,6 +1,7 @@
 #include "BlockRunner.h"
 
 #include "Math.h"
+#include "Spin.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,12 +74,6 @@ constexpr std::uint64_t RangeEnd(std::uint64_t word) {
 
 // Thrown inside the helper to leave a block of a stopped job.
 struct TStopped {};
-
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // A range of points cut into equal blocks of at most the plan's size.
 struct TPointRange {
@@ -306,12 +301,10 @@ class THelper {
     bool Done() const { return (m_word.load(std::memory_order_acquire) & kDone) != 0; }
 
     template <typename OnPoll> void WaitDone(OnPoll onPoll) {
-        const auto spinUntil = std::chrono::steady_clock::now() + kCallerSpin;
+        if (SpinWait([this] { return Done(); }, kCallerSpin, TSpinStep::Pause)) {
+            return;
+        }
         while (!Done()) {
-            if (std::chrono::steady_clock::now() < spinUntil) {
-                CpuRelax();
-                continue;
-            }
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_doneSignal.wait_for(lock, kCallerPollInterval, [&] { return Done(); });
@@ -346,12 +339,8 @@ class THelper {
         for (;;) {
             TBlockJob* job = nullptr;
             const auto idleFrom = std::chrono::steady_clock::now();
-            const auto spinUntil = idleFrom + (jobsClose ? kHelperSpin : kHelperShortSpin);
-            while ((job = TryEnter()) == nullptr && std::chrono::steady_clock::now() < spinUntil) {
-                for (int i = 0; i < 8; ++i) {
-                    CpuRelax();
-                }
-            }
+            SpinWait([&] { return (job = TryEnter()) != nullptr; },
+                     jobsClose ? kHelperSpin : kHelperShortSpin, TSpinStep::Pause, 8);
             if (job == nullptr) {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_sleeping.store(true);

@@ -1,5 +1,6 @@
 #include "LineQueue.h"
 
+#include "Spin.h"
 #include "StepLine.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <chrono>
 #include <limits>
 #include <utility>
-
-#include <sched.h>
 
 namespace {
 
@@ -124,11 +123,9 @@ void TLineQueue::Run() {
         const std::uint64_t tail = m_tail.load(std::memory_order_relaxed);
         if (m_head.load(std::memory_order_acquire) == tail) {
             // The wait yields the core: on two cores the owner's helpers may want it.
-            const auto until = std::chrono::steady_clock::now() + SpinTime;
-            while (m_head.load(std::memory_order_acquire) == tail && !m_stop.load() &&
-                   std::chrono::steady_clock::now() < until) {
-                sched_yield();
-            }
+            SpinWait(
+                [&] { return m_head.load(std::memory_order_acquire) != tail || m_stop.load(); },
+                SpinTime, TSpinStep::Yield);
             std::unique_lock<std::mutex> lock(m_lock);
             m_drawerAsleep.store(true);
             while (m_head.load() == tail && !m_stop.load()) {
