@@ -121,6 +121,11 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     UpdateState();
 }
 
+TStudyGroup::~TStudyGroup() {
+    delete m_convergenceWindow;
+    delete m_matrixWindow;
+}
+
 bool TStudyGroup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_form && event->type() == QEvent::Close) {
         CloseTools();
@@ -141,9 +146,12 @@ TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {
     return m_matrixWindow;
 }
 
+// The tool windows are windows of their own, owned by the group rather than by the main window:
+// a tool's window-modal progress dialog then blocks only its tool, and the main window can still
+// be closed (which cancels the tools' work) while a tool runs.
 void TStudyGroup::OpenMatrix() {
     if (!m_matrixWindow) {
-        m_matrixWindow = new TOrthogonalityMatrix(&m_form, LinkToMainWindow(m_form));
+        m_matrixWindow = new TOrthogonalityMatrix(nullptr, LinkToMainWindow(m_form));
     } else {
         m_matrixWindow->TakeMainWindowInputs();
     }
@@ -161,7 +169,7 @@ void TStudyGroup::OpenConvergence() {
         m_convergenceWindow->TakeInputs();
     } else {
         // It takes the inputs itself.
-        m_convergenceWindow = new TConvergenceWindow(&m_form, LinkToMainWindow(m_form));
+        m_convergenceWindow = new TConvergenceWindow(nullptr, LinkToMainWindow(m_form));
     }
     m_convergenceWindow->show();
     m_convergenceWindow->raise();

@@ -20,6 +20,8 @@ class TPanel;
 class TStudyGroup : public QObject {
   public:
     explicit TStudyGroup(TForm1& form);
+    // Deletes the tool windows, each cancelling its work and waiting for it.
+    ~TStudyGroup() override;
 
     // Where to save the plot (the standard save dialog).
     TAskSaveFileName AskFileName;

@@ -17,6 +17,7 @@ constexpr int kSteps = 1000;
 } // namespace
 
 TToolRun::TToolRun(QWidget* window) : QObject(window), m_window(window) {
+    m_pool.setMaxThreadCount(1);
     connect(&m_watcher, &QFutureWatcher<void>::finished, this, &TToolRun::Finish);
     connect(&m_poll, &QTimer::timeout, this, &TToolRun::Poll);
 }
@@ -44,7 +45,7 @@ bool TToolRun::Start(TWork work) {
     };
     m_clock.start();
     m_poll.start(kPollMs);
-    m_watcher.setFuture(QtConcurrent::run([this, work = std::move(work), progress] {
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [this, work = std::move(work), progress] {
         try {
             progress(0, 1);
             work(progress);

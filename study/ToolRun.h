@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -53,6 +54,9 @@ class TToolRun : public QObject {
     void Finish();
 
     QWidget* m_window;
+    // The run's own thread: work queued on the shared pool could wait behind other runs (and
+    // whatever else uses that pool) and would neither start nor answer a cancel meanwhile.
+    QThreadPool m_pool;
     QFutureWatcher<void> m_watcher;
     QTimer m_poll;
     QElapsedTimer m_clock;

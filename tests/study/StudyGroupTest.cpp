@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QWindow>
 
 #include <functional>
 
@@ -105,10 +106,19 @@ TEST_F(StudyGroupTest, ClosingTheMainWindowStopsTheToolsWork) {
     matrix->MaxIndexBox()->setValue(200); // hundreds of millions of products
     TProgressOptions::Of(matrix).DelayMs = 0;
     int endedAtClose = -1;
-    TProgressOptions::Of(matrix).OnShown = [&](QProgressDialog&) {
+    bool mainWindowFree = false;
+    TProgressOptions::Of(matrix).OnShown = [&](QProgressDialog& dialog) {
+        // The dialog blocks its tool only: the main window stays open to the window manager's
+        // close, which Qt would drop for a window that a modal dialog blocks.
+        QWindow* shown = dialog.windowHandle();
+        mainWindowFree = dialog.windowModality() == Qt::WindowModal &&
+                         QGuiApplication::modalWindow() == shown &&
+                         shown->transientParent() == matrix->windowHandle() &&
+                         matrix->windowHandle()->transientParent() == nullptr &&
+                         Form1->windowHandle()->transientParent() == nullptr;
         Form1->close();
-        // The convergence thread has ended: its end is posted already.
-        QCoreApplication::sendPostedEvents(convergence, QEvent::MetaCall);
+        // Both runs have ended while the window closed: their ends are posted already.
+        QCoreApplication::sendPostedEvents();
         endedAtClose = ended;
     };
     matrix->RunButton()->click();
@@ -126,6 +136,7 @@ TEST_F(StudyGroupTest, ClosingTheMainWindowStopsTheToolsWork) {
     EXPECT_EQ(matrix->HeatMap()->Matrix(), nullptr);
     EXPECT_TRUE(matrix->Status()->text().startsWith("Вычисление отменено"));
     EXPECT_EQ(endedAtClose, 1);
+    EXPECT_TRUE(mainWindowFree);
     EXPECT_FALSE(convergence->Running());
     EXPECT_LT(convergence->Model().rowCount(), 18);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
