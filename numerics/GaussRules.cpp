@@ -497,6 +497,31 @@ const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule) {
     return GaussRuleTable()[static_cast<std::size_t>(rule)];
 }
 
+std::optional<TGaussRule> GaussRuleOf(TQuadRule rule) {
+    switch (rule) {
+    case TQuadRule::GaussLegendre:
+        return TGaussRule::GaussLegendre;
+    case TQuadRule::GaussChebyshev:
+        return TGaussRule::GaussChebyshev;
+    case TQuadRule::ClenshawCurtis:
+        return TGaussRule::ClenshawCurtis;
+    default:
+        return std::nullopt;
+    }
+}
+
+TQuadRule QuadRuleOf(TGaussRule rule) {
+    switch (rule) {
+    case TGaussRule::GaussLegendre:
+        return TQuadRule::GaussLegendre;
+    case TGaussRule::GaussChebyshev:
+        return TQuadRule::GaussChebyshev;
+    case TGaussRule::ClenshawCurtis:
+        break;
+    }
+    return TQuadRule::ClenshawCurtis;
+}
+
 std::optional<TGaussRule> GaussRuleOfKey(std::string_view key) {
     for (const TGaussRuleInfo& info : GaussRuleTable()) {
         if (key == info.Key) {

@@ -24,6 +24,9 @@ struct TGaussRuleInfo {
 std::span<const TGaussRuleInfo> GaussRuleTable();
 const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule);
 std::optional<TGaussRule> GaussRuleOfKey(std::string_view key);
+// The Gauss-type rule a study rule is, if it is one, and back.
+std::optional<TGaussRule> GaussRuleOf(TQuadRule rule);
+TQuadRule QuadRuleOf(TGaussRule rule);
 
 // The smallest node count a rule accepts: 2 for Clenshaw–Curtis (its two ends), 1 otherwise.
 std::int32_t GaussRuleMinNodes(TGaussRule rule);
