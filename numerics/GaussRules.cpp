@@ -752,7 +752,7 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
 }
 
 TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
-                               std::int32_t n) {
+                               std::int32_t n, const ProgressFn& progress) {
     RequireNodes(rule, n);
     if (N < 0 || M < 0) {
         throw std::invalid_argument("negative index");
@@ -774,6 +774,9 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
     TCompensatedSum sum;
     const std::size_t size = nodes->X.size();
     for (std::size_t i = 0; i < size; ++i) {
+        if (progress && i % kGaussProgressNodes == 0 && i > 0) {
+            progress(i, size);
+        }
         if (skipEnds && (i == 0 || i + 1 == size)) {
             continue;
         }

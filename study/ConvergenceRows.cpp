@@ -29,7 +29,7 @@ TConvergenceRow ComputeConvergenceRow(const std::optional<TSeries>& series, std:
             // The nodes and weights, refused as the check's grid is when memory is short.
             GridPoints(intervals, 2 * sizeof(long double));
             row.Results.push_back(
-                series ? IntegrateGaussType(*gauss, *series, n, m, intervals + 1)
+                series ? IntegrateGaussType(*gauss, *series, n, m, intervals + 1, progress)
                        : TQuadResult{.Value = 0, .Rule = GaussRuleInfo(*gauss).Text});
         } else if (composite) {
             row.Results.push_back(IntegrateCheckProduct(rule, samples, intervals));
