@@ -119,8 +119,11 @@ std::int32_t IndexOfSeries(const std::optional<TSeries>& series) {
 }
 
 std::int32_t IndexOfRule(TQuadRule rule) {
+    if (!IsCompositeRule(rule)) {
+        return -1; // the Gauss-type rules are the study windows' own
+    }
     std::int32_t i = 0;
-    while (RuleOfIndex(i) != rule) { // every rule has an item, LMMR the last
+    while (RuleOfIndex(i) != rule) { // every composite rule has an item, LMMR the last
         ++i;
     }
     return i;

@@ -88,7 +88,8 @@ std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
 // or any other index).
 std::optional<TSeries> SeriesOfIndex(std::int32_t index);
 TQuadRule RuleOfIndex(std::int32_t index);
-// The other way: the item of a series (−1 for none) and of a rule.
+// The other way: the item of a series (−1 for none) and of a rule (−1 for a Gauss-type rule,
+// which the window does not list).
 std::int32_t IndexOfSeries(const std::optional<TSeries>& series);
 std::int32_t IndexOfRule(TQuadRule rule);
 

@@ -497,6 +497,31 @@ const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule) {
     return GaussRuleTable()[static_cast<std::size_t>(rule)];
 }
 
+std::optional<TGaussRule> GaussRuleOf(TQuadRule rule) {
+    switch (rule) {
+    case TQuadRule::GaussLegendre:
+        return TGaussRule::GaussLegendre;
+    case TQuadRule::GaussChebyshev:
+        return TGaussRule::GaussChebyshev;
+    case TQuadRule::ClenshawCurtis:
+        return TGaussRule::ClenshawCurtis;
+    default:
+        return std::nullopt;
+    }
+}
+
+TQuadRule QuadRuleOf(TGaussRule rule) {
+    switch (rule) {
+    case TGaussRule::GaussLegendre:
+        return TQuadRule::GaussLegendre;
+    case TGaussRule::GaussChebyshev:
+        return TQuadRule::GaussChebyshev;
+    case TGaussRule::ClenshawCurtis:
+        break;
+    }
+    return TQuadRule::ClenshawCurtis;
+}
+
 std::optional<TGaussRule> GaussRuleOfKey(std::string_view key) {
     for (const TGaussRuleInfo& info : GaussRuleTable()) {
         if (key == info.Key) {
@@ -727,7 +752,7 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
 }
 
 TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
-                               std::int32_t n) {
+                               std::int32_t n, const ProgressFn& progress) {
     RequireNodes(rule, n);
     if (N < 0 || M < 0) {
         throw std::invalid_argument("negative index");
@@ -749,6 +774,9 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
     TCompensatedSum sum;
     const std::size_t size = nodes->X.size();
     for (std::size_t i = 0; i < size; ++i) {
+        if (progress && i % kGaussProgressNodes == 0 && i > 0) {
+            progress(i, size);
+        }
         if (skipEnds && (i == 0 || i + 1 == size)) {
             continue;
         }

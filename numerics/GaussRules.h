@@ -3,9 +3,11 @@
 // and the check's integral ∫ f_N·f_M·w dx with them.
 #pragma once
 
+#include "BlockRunner.h"
 #include "Orthogonality.h"
 #include "Quadrature.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +26,9 @@ struct TGaussRuleInfo {
 std::span<const TGaussRuleInfo> GaussRuleTable();
 const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule);
 std::optional<TGaussRule> GaussRuleOfKey(std::string_view key);
+// The Gauss-type rule a study rule is, if it is one, and back.
+std::optional<TGaussRule> GaussRuleOf(TQuadRule rule);
+TQuadRule QuadRuleOf(TGaussRule rule);
 
 // The smallest node count a rule accepts: 2 for Clenshaw–Curtis (its two ends), 1 otherwise.
 std::int32_t GaussRuleMinNodes(TGaussRule rule);
@@ -69,5 +74,8 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
 // A node where the integrand is infinite (the ends of Clenshaw–Curtis, for the Chebyshev
 // series) is left out, and the result's rule name says so. A floating-point fault raises its
 // EMathError; n below the rule's minimum or a negative index raises std::invalid_argument.
+// progress, if given, hears of the nodes done every kGaussProgressNodes nodes and may throw to
+// stop (a long sum stays cancellable).
+inline constexpr std::size_t kGaussProgressNodes = std::size_t{1} << 16;
 TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
-                               std::int32_t n);
+                               std::int32_t n, const ProgressFn& progress = {});

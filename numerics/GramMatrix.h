@@ -53,5 +53,8 @@ std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex);
 // intervals ≥ 1 and maxIndex ≥ 0, std::invalid_argument otherwise. Both cores work through the
 // block runner; a floating-point fault raises the EMathError of the first faulting pair in order.
 // progress may throw (EAbort): nothing is returned then.
+// A Gauss-type rule takes no samples: each pair N ≤ M is IntegrateGaussType on intervals + 1 nodes
+// (mirrored), one pair after another with progress per pair; the memory check covers the nodes and
+// the matrices.
 TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
                               std::int32_t maxIndex, const ProgressFn& progress = {});

@@ -1,9 +1,12 @@
 #include "Quadrature.h"
 
+#include "GaussRules.h"
 #include "Math.h"
 
+#include <array>
 #include <cfenv>
 #include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -21,7 +24,7 @@ std::int64_t IntervalCount(std::int32_t first, std::int32_t last) {
 
 namespace {
 
-constexpr TQuadRuleInfo kRuleTable[] = {
+constexpr TQuadRuleInfo kCompositeRules[] = {
     {.Rule = TQuadRule::Trapezoid,
      .Key = "trapezoid",
      .ResultName = "Трапеций",
@@ -37,23 +40,48 @@ constexpr TQuadRuleInfo kRuleTable[] = {
      .Text = "LMMR-Симпсона"},
 };
 
+constexpr TQuadRule kGaussTypeRules[] = {TQuadRule::GaussLegendre, TQuadRule::GaussChebyshev,
+                                         TQuadRule::ClenshawCurtis};
+
+using TRuleTable =
+    std::array<TQuadRuleInfo, std::size(kCompositeRules) + std::size(kGaussTypeRules)>;
+
+TRuleTable MakeRuleTable() {
+    TRuleTable table{};
+    std::size_t at = 0;
+    for (const TQuadRuleInfo& row : kCompositeRules) {
+        table[at++] = row;
+    }
+    for (const TQuadRule rule : kGaussTypeRules) {
+        const TGaussRuleInfo& gauss = GaussRuleInfo(*GaussRuleOf(rule));
+        table[at++] = {
+            .Rule = rule, .Key = gauss.Key, .ResultName = gauss.Text, .Text = gauss.Text};
+    }
+    return table;
+}
+
+const TRuleTable& RuleTable() {
+    static const TRuleTable table = MakeRuleTable();
+    return table;
+}
+
 } // namespace
 
 std::span<const TQuadRuleInfo> QuadRuleTable() {
-    return kRuleTable;
+    return RuleTable();
 }
 
 const TQuadRuleInfo& QuadRuleInfo(TQuadRule rule) {
-    for (const TQuadRuleInfo& row : kRuleTable) {
+    for (const TQuadRuleInfo& row : RuleTable()) {
         if (row.Rule == rule) {
             return row;
         }
     }
-    return kRuleTable[std::size(kRuleTable) - 1];
+    return kCompositeRules[std::size(kCompositeRules) - 1];
 }
 
 std::optional<TQuadRule> QuadRuleOfKey(std::string_view key) {
-    for (const TQuadRuleInfo& row : kRuleTable) {
+    for (const TQuadRuleInfo& row : RuleTable()) {
         if (key == row.Key) {
             return row.Rule;
         }
@@ -62,7 +90,7 @@ std::optional<TQuadRule> QuadRuleOfKey(std::string_view key) {
 }
 
 std::string StudyRuleText(const std::string& resultName) {
-    for (const TQuadRuleInfo& row : kRuleTable) {
+    for (const TQuadRuleInfo& row : RuleTable()) {
         if (resultName == row.ResultName) {
             return row.Text;
         }
@@ -239,7 +267,12 @@ TQuadResult Integrate(TQuadRule rule, const TGraphArr& Data, std::int32_t First,
     case TQuadRule::SMSS:
         return QuadSMSS(Data, First, Last, H);
     case TQuadRule::LMMR:
+        return QuadLMMR(Data, First, Last, H);
+    case TQuadRule::GaussLegendre:
+    case TQuadRule::GaussChebyshev:
+    case TQuadRule::ClenshawCurtis:
         break;
     }
-    return QuadLMMR(Data, First, Last, H);
+    throw std::invalid_argument(std::string("no samples for the Gauss-type rule ") +
+                                QuadRuleInfo(rule).Key);
 }

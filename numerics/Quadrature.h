@@ -1,4 +1,6 @@
-// Four composite quadrature rules over sampled data, each naming the rule that produced its value.
+// Four composite quadrature rules over sampled data, each naming the rule that produced its value,
+// and the rule list the study windows compare: those four and the three Gauss-type rules, which
+// take nodes of their own instead of samples (GaussRules.h).
 #pragma once
 
 #include "GraphArr.h"
@@ -9,14 +11,30 @@
 #include <string>
 #include <string_view>
 
-enum class TQuadRule { Trapezoid, Simpson, SMSS, LMMR };
+// The first four are the main window's; the last three are Gauss-type (GaussRuleOf).
+enum class TQuadRule {
+    Trapezoid,
+    Simpson,
+    SMSS,
+    LMMR,
+    GaussLegendre,
+    GaussChebyshev,
+    ClenshawCurtis
+};
+
+// Whether a rule integrates sampled data (the four composite rules).
+constexpr bool IsCompositeRule(TQuadRule rule) {
+    return rule == TQuadRule::Trapezoid || rule == TQuadRule::Simpson || rule == TQuadRule::SMSS ||
+           rule == TQuadRule::LMMR;
+}
 
 // The name a rule goes by in the window: "Трапеций", "Сипсона", "SMSS-Сипсона" or "LMMR-Сипсона".
 const char* QuadRuleName(TQuadRule rule);
 
-// One row per rule: its stable ASCII key (file names, the command line), the name its results go
-// by (QuadRuleName, as the main window shows it) and the properly spelt name the study windows
-// show.
+// One row per rule, the four composite rules first: its stable ASCII key (file names, the command
+// line), the name its results go by (QuadRuleName, as the main window shows it) and the properly
+// spelt name the study windows show. A Gauss-type rule's keys and names are GaussRuleTable's, and
+// its results go by its Text.
 struct TQuadRuleInfo {
     TQuadRule Rule;
     const char* Key;
@@ -65,6 +83,7 @@ TQuadResult QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Las
 // QuadSimpson after the guards.
 TQuadResult QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H);
 
-// The chosen rule.
+// The chosen composite rule; a Gauss-type rule has no samples to integrate and raises
+// std::invalid_argument (IntegrateGaussType integrates with it).
 TQuadResult Integrate(TQuadRule rule, const TGraphArr& Data, std::int32_t First, std::int32_t Last,
                       long double H);

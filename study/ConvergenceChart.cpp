@@ -109,6 +109,11 @@ void TConvergenceChart::Refresh() {
         const TQuadRule rule = m_model.Rules()[place];
         QList<QPointF> points;
         for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (!m_model.Ran(row, rule)) {
+                continue;
+            }
+            // A difference of exactly 0 (a Gauss-type rule exact for the product) has no place
+            // on the log axis: Plottable leaves it out, and the line joins its neighbours.
             const auto error = static_cast<double>(std::fabs(m_model.Error(row, rule)));
             if (!Plottable(error)) {
                 continue;

@@ -13,13 +13,19 @@
 
 namespace {
 
+// An undefined order, and every number of a rule that did not run.
 const char* const kUndefinedOrder = "—";
 
 // The key of the rule a result names; empty when no rule ran.
 std::string KeyOfResult(const std::string& resultName) {
+    // Clenshaw–Curtis leaves out its end nodes where the Chebyshev weight is infinite.
+    static const std::string kWithoutEnds = " без концов";
     for (const TQuadRuleInfo& info : QuadRuleTable()) {
         if (resultName == info.ResultName) {
             return info.Key;
+        }
+        if (resultName == info.ResultName + kWithoutEnds) {
+            return std::string(info.Key) + "-without-ends";
         }
     }
     return resultName;
@@ -62,8 +68,12 @@ void TConvergenceModel::Append(const TConvergenceRow& row) {
     // An order sits in the later row of its pair: the rows before stay as they are.
 }
 
+bool TConvergenceModel::Ran(std::size_t row, TQuadRule rule) const {
+    return m_rows[row].Results[static_cast<std::size_t>(Position(rule))].has_value();
+}
+
 const TQuadResult& TConvergenceModel::Result(std::size_t row, TQuadRule rule) const {
-    return m_rows[row].Results[static_cast<std::size_t>(Position(rule))];
+    return *m_rows[row].Results[static_cast<std::size_t>(Position(rule))];
 }
 
 long double TConvergenceModel::Error(std::size_t row, TQuadRule rule) const {
@@ -71,7 +81,8 @@ long double TConvergenceModel::Error(std::size_t row, TQuadRule rule) const {
 }
 
 std::optional<long double> TConvergenceModel::Order(std::size_t row, TQuadRule rule) const {
-    if (row == 0 || Result(row - 1, rule).Rule != Result(row, rule).Rule) {
+    if (row == 0 || !Ran(row - 1, rule) || !Ran(row, rule) ||
+        Result(row - 1, rule).Rule != Result(row, rule).Rule) {
         return std::nullopt;
     }
     const long double coarse = std::fabs(Error(row - 1, rule));
@@ -84,6 +95,9 @@ std::optional<long double> TConvergenceModel::Order(std::size_t row, TQuadRule r
 }
 
 std::string TConvergenceModel::HandedOverTo(std::size_t row, TQuadRule rule) const {
+    if (!Ran(row, rule)) {
+        return {};
+    }
     const std::string& ran = Result(row, rule).Rule;
     return ran == QuadRuleInfo(rule).ResultName ? std::string() : StudyRuleText(ran);
 }
@@ -93,7 +107,11 @@ std::string TConvergenceModel::Text(std::size_t row, int column) const {
         return IntToStr(m_rows[row].Intervals);
     }
     const TQuadRule rule = m_rules[static_cast<std::size_t>((column - 1) / kQuantities)];
-    switch (static_cast<TQuantity>((column - 1) % kQuantities)) {
+    const auto quantity = static_cast<TQuantity>((column - 1) % kQuantities);
+    if (!Ran(row, rule)) {
+        return quantity == TQuantity::Ran ? std::string() : kUndefinedOrder;
+    }
+    switch (quantity) {
     case TQuantity::Value:
         return FloatToStr(Result(row, rule).Value);
     case TQuantity::Error:
@@ -148,6 +166,12 @@ std::vector<std::vector<std::string>> TConvergenceModel::CsvRows() const {
     const std::string series = m_series ? SeriesInfo(*m_series).Key : "";
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         for (const TQuadRule rule : m_rules) {
+            if (!Ran(row, rule)) {
+                rows.push_back({series, IntToStr(m_n), IntToStr(m_m),
+                                IntToStr(m_rows[row].Intervals), QuadRuleInfo(rule).Key, "", "",
+                                ShortestText(m_exact), "", ""});
+                continue;
+            }
             const std::optional<long double> order = Order(row, rule);
             rows.push_back({series, IntToStr(m_n), IntToStr(m_m), IntToStr(m_rows[row].Intervals),
                             QuadRuleInfo(rule).Key, KeyOfResult(Result(row, rule).Rule),

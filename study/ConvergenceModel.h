@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
-// The rules a study compares: every rule of the rule table, in its order.
+// The rules a study compares: every rule of the rule table, in its order (the four composite
+// rules, then the three Gauss-type rules).
 std::vector<TQuadRule> StudyRules();
 
 struct TConvergenceRow {
     std::int32_t Intervals = 0;
-    // In the order of the model's rules.
-    std::vector<TQuadResult> Results;
+    // In the order of the model's rules; none where the rule did not run (a composite rule below
+    // the check's fewest intervals).
+    std::vector<std::optional<TQuadResult>> Results;
 };
 
 class TConvergenceModel : public QAbstractTableModel {
@@ -43,18 +45,21 @@ class TConvergenceModel : public QAbstractTableModel {
 
     const std::vector<TConvergenceRow>& Rows() const { return m_rows; }
     long double Exact() const { return m_exact; }
+    // Whether the rule ran in the row; Result and Error are for rules that ran.
+    bool Ran(std::size_t row, TQuadRule rule) const;
     const TQuadResult& Result(std::size_t row, TQuadRule rule) const;
     // V − E of a rule in a row, as the main window forms it.
     long double Error(std::size_t row, TQuadRule rule) const;
     // log₂(|e(R/2)| / |e(R)|) for the row and the one before it; none for the first row, where
-    // either difference is 0, or where the rule that ran differs between the two rows (an order
-    // compares a rule with itself).
+    // either difference is 0, where the rule did not run in either row, or where the rule that
+    // ran differs between the two rows (an order compares a rule with itself).
     std::optional<long double> Order(std::size_t row, TQuadRule rule) const;
     // The rule that ran when it is not the rule asked for; empty otherwise.
     std::string HandedOverTo(std::size_t row, TQuadRule rule) const;
 
     // The cell and header texts as the table shows them; numbers as FloatToStr gives them, an
-    // undefined order as "—" (none in the first row).
+    // undefined order as "—" (none in the first row), a rule that did not run as "—" in its
+    // value, difference and order.
     std::string Text(std::size_t row, int column) const;
     std::string Header(int column) const;
 
@@ -65,7 +70,8 @@ class TConvergenceModel : public QAbstractTableModel {
     // The table in long form, a header row first: one row per (R, rule) with the columns
     // series,N,M,R,rule,rule_ran,value,exact,difference,order; series and rules by their ASCII
     // keys, numbers as the shortest text that reads back as the same extended value, an empty
-    // cell where there is no order (or no rule ran).
+    // cell where there is no order (or no rule ran); a rule that did not run leaves rule_ran,
+    // value, difference and order empty.
     std::vector<std::vector<std::string>> CsvRows() const;
     // The rows as RFC 4180. Throws TSaveError; writes through QSaveFile, so a failure leaves no
     // partial file.

@@ -1,6 +1,9 @@
 #include "ConvergenceRows.h"
 
+#include "GaussRules.h"
 #include "ProductCheck.h"
+
+#include <algorithm>
 
 std::vector<std::int32_t> DoublingResolutions(std::int32_t first, std::int32_t last) {
     std::vector<std::int32_t> resolutions;
@@ -17,9 +20,22 @@ TConvergenceRow ComputeConvergenceRow(const std::optional<TSeries>& series, std:
                                       const ProgressFn& progress) {
     TConvergenceRow row;
     row.Intervals = intervals;
-    const TGraphArr samples = SampleCheckProduct(series, intervals, n, m, progress);
+    const bool composite = intervals >= kCheckMinIntervals;
+    const bool sampled = composite && std::any_of(rules.begin(), rules.end(), IsCompositeRule);
+    const TGraphArr samples =
+        sampled ? SampleCheckProduct(series, intervals, n, m, progress) : TGraphArr();
     for (const TQuadRule rule : rules) {
-        row.Results.push_back(IntegrateCheckProduct(rule, samples, intervals));
+        if (const std::optional<TGaussRule> gauss = GaussRuleOf(rule)) {
+            // The nodes and weights, refused as the check's grid is when memory is short.
+            GridPoints(intervals, 2 * sizeof(long double));
+            row.Results.push_back(
+                series ? IntegrateGaussType(*gauss, *series, n, m, intervals + 1, progress)
+                       : TQuadResult{.Value = 0, .Rule = GaussRuleInfo(*gauss).Text});
+        } else if (composite) {
+            row.Results.push_back(IntegrateCheckProduct(rule, samples, intervals));
+        } else {
+            row.Results.push_back(std::nullopt);
+        }
         if (progress) {
             progress(1, 1); // the sums report nothing themselves: a chance to cancel between them
         }

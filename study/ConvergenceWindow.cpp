@@ -21,12 +21,12 @@
 
 namespace {
 
-// The main window's check refuses fewer intervals.
-constexpr int kMinIntervals = 32;
+// One interval is two nodes for a Gauss-type rule; the composite rules run from
+// kCheckMinIntervals on.
+constexpr int kMinIntervals = 1;
 // R + 1 points must stay within the 32-bit range.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 constexpr int kMaxIndex = std::numeric_limits<std::int32_t>::max();
-
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);

@@ -1,6 +1,7 @@
 // "Сходимость квадратур": how the check's error falls as the grid is refined. For one series, N
-// and M it runs the check at R₀, 2R₀, 4R₀, … up to the last resolution with all four rules on the
-// same samples, and shows the values, their differences from the exact value and the observed
+// and M it runs the check at R₀, 2R₀, 4R₀, … up to the last resolution with the four composite
+// rules on the same samples (from R = 32 on, as the check) and the three Gauss-type rules on R + 1
+// nodes of their own, and shows the values, their differences from the exact value and the observed
 // orders in a table, and the differences against R on log–log axes beside it. A non-modal window
 // of the main window; the work runs off the window's thread and the rows appear as they are
 // finished.

@@ -36,7 +36,8 @@ QComboBox* SeriesList(QWidget* parent) {
     return box;
 }
 
-// Every rule the study compares, by its properly spelt name.
+// Every rule the study compares, by its properly spelt name; the series list has no "none", so a
+// Gauss-type rule always has a series to integrate.
 QComboBox* RuleList(QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const TQuadRuleInfo& info : QuadRuleTable()) {
@@ -243,6 +244,12 @@ void TOrthogonalityMatrix::closeEvent(QCloseEvent* event) {
 void TOrthogonalityMatrix::ShowPairInMainWindow(std::int32_t n, std::int32_t m) {
     const std::shared_ptr<const TGramMatrix>& matrix = m_map->Matrix();
     if (!matrix) {
+        return;
+    }
+    if (!IsCompositeRule(matrix->Rule)) {
+        // The main window's check has the four composite rules only.
+        m_status->setText(QStringLiteral("Главное окно не проверяет методом %1.")
+                              .arg(QString::fromUtf8(QuadRuleInfo(matrix->Rule).Text)));
         return;
     }
     m_link.RunCheck({.Series = matrix->Series,

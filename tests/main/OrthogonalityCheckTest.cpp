@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -192,6 +193,24 @@ TEST_F(OrthogonalityTest, AnyOtherIndexMeansNoSeriesAndTheLMMRRule) {
             ASSERT_EQ(Samples()[i].Y, 0) << i;
         }
     }
+}
+
+// The window lists the four composite rules only: the Gauss-type rules of the study windows have
+// no item, and asking for one's item ends (with none) instead of searching on.
+TEST(MainWindowRules, FourItemsForTheFourCompositeRules) {
+    for (std::int32_t i = 0; i < 4; ++i) {
+        const TQuadRule rule = RuleOfIndex(i);
+        EXPECT_TRUE(IsCompositeRule(rule)) << i;
+        EXPECT_EQ(rule, QuadRuleTable()[static_cast<std::size_t>(i)].Rule) << i;
+        EXPECT_EQ(IndexOfRule(rule), i);
+    }
+    for (const TQuadRule rule :
+         {TQuadRule::GaussLegendre, TQuadRule::GaussChebyshev, TQuadRule::ClenshawCurtis}) {
+        EXPECT_EQ(IndexOfRule(rule), -1) << QuadRuleInfo(rule).Key;
+        // No samples to integrate: refused, never taken for another rule.
+        EXPECT_THROW(Integrate(rule, TGraphArr(65), 0, 64, 1.0L / 32), std::invalid_argument);
+    }
+    EXPECT_EQ(RuleOfIndex(4), TQuadRule::LMMR);
 }
 
 TEST_F(OrthogonalityTest, RefusalsKeepWhatTheyShould) {

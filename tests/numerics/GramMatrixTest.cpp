@@ -1,9 +1,13 @@
 #include "GramMatrix.h"
+#include "GaussRules.h"
 #include "NumericsTestSupport.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -15,9 +19,13 @@ using numerics_test::SeriesName;
 
 namespace {
 
-// The check's value for one pair, from a fresh grid: every entry must be this, bit for bit.
+// The check's value for one pair, from a fresh grid, or a Gauss-type rule's on intervals + 1
+// nodes: every entry must be this, bit for bit.
 TQuadResult CheckValue(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
                        std::int32_t n, std::int32_t m) {
+    if (const std::optional<TGaussRule> gauss = GaussRuleOf(rule); gauss && series) {
+        return IntegrateGaussType(*gauss, *series, n, m, intervals + 1);
+    }
     TGraphArr data(static_cast<std::size_t>(intervals) + 1);
     if (series) {
         SampleProduct(*series, n, m, data, intervals);
@@ -125,6 +133,36 @@ TEST(GramMatrix, RefusesBeforeAllocating) {
     EXPECT_THROW(ComputeGramMatrix(TSeries::Sine, TQuadRule::LMMR, 32, -1), std::invalid_argument);
 }
 
+// Gauss–Legendre on more nodes than the highest index is exact for every product of Legendre
+// polynomials: the diagonal 2/(2n + 1) and 0 off it, within 32 ulps of the larger of E and 1.
+TEST(GramMatrix, GaussLegendreGivesTheLegendreDiagonal) {
+    constexpr std::int32_t maxIndex = 24;
+    for (const std::int32_t intervals : {maxIndex, 64}) {
+        SCOPED_TRACE(intervals);
+        const TGramMatrix g =
+            ComputeGramMatrix(TSeries::Legendre, TQuadRule::GaussLegendre, intervals, maxIndex);
+        EXPECT_EQ(g.Rule, TQuadRule::GaussLegendre);
+        EXPECT_EQ(g.RuleRun, QuadRuleInfo(TQuadRule::GaussLegendre).ResultName);
+        for (std::int32_t n = 0; n <= maxIndex; ++n) {
+            for (std::int32_t m = 0; m <= maxIndex; ++m) {
+                if (n == m) {
+                    const long double exact = 2.0L / (2 * n + 1);
+                    EXPECT_EQ(g.ExactValue(n, n), exact);
+                    EXPECT_LE(std::fabs(g.Value(n, n) - exact),
+                              32 * LDBL_EPSILON * std::max(exact, 1.0L))
+                        << n;
+                } else {
+                    EXPECT_LE(std::fabs(g.Value(n, m)), 32 * LDBL_EPSILON) << n << ", " << m;
+                }
+            }
+        }
+    }
+    // One node too few for the top corner (degree 2K = 2n): no longer exact there.
+    const TGramMatrix few =
+        ComputeGramMatrix(TSeries::Legendre, TQuadRule::GaussLegendre, maxIndex - 1, maxIndex);
+    EXPECT_GT(std::fabs(few.Value(maxIndex, maxIndex) - few.ExactValue(maxIndex, maxIndex)), 1e-6L);
+}
+
 TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
     // About fifty million products: several reports, pair by pair (Chebyshev) and in blocks
     // of pairs (Legendre).
@@ -132,6 +170,14 @@ TEST(GramMatrix, CancelStopsItAndTheNextRunIsWhole) {
         numerics_test::CancelOnThirdReport cancel;
         EXPECT_THROW(ComputeGramMatrix(series, TQuadRule::LMMR, 20000, 70, cancel.Callback()),
                      EAbort);
+        EXPECT_EQ(cancel.Reports, 3);
+    }
+    {
+        // A Gauss-type rule reports pair by pair.
+        numerics_test::CancelOnThirdReport cancel;
+        EXPECT_THROW(
+            ComputeGramMatrix(TSeries::Sine, TQuadRule::GaussLegendre, 100, 10, cancel.Callback()),
+            EAbort);
         EXPECT_EQ(cancel.Reports, 3);
     }
 

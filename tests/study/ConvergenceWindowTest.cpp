@@ -4,6 +4,7 @@
 #include "ConvergenceTable.h"
 #include "ConvergenceWindow.h"
 #include "IntField.h"
+#include "NumberText.h"
 #include "ProductCheck.h"
 #include "Progress.h"
 #include "StudyGroup.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -181,6 +183,9 @@ TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
             const std::int32_t r = 33 << row;
             EXPECT_EQ(Cell(window, row, 0), std::to_string(r));
             for (const TQuadRule rule : model.Rules()) {
+                if (!IsCompositeRule(rule)) {
+                    continue; // the main window has no Gauss-type rule
+                }
                 SCOPED_TRACE("R = " + std::to_string(r) + ", rule " + QuadRuleInfo(rule).Key);
                 MainInputs(c.series, c.n, c.m);
                 Form().edMaxIndX->SetText(std::to_string(r));
@@ -262,6 +267,55 @@ TEST_F(ConvergenceTest, ZeroDifferencesShowZeroAndNoOrder) {
     }
 }
 
+// Below R = 32 only the Gauss-type rules run: the composite rules' cells stay empty, in the table
+// ("—"), the CSV (empty) and the chart (no point). Gauss–Legendre on R + 1 nodes is exact for P₅²
+// (degree 10) once R + 1 > 5, and its exact zeros are left out of the chart.
+TEST_F(ConvergenceTest, GaussTypeRulesRunFromOneIntervalAndCompositeRulesFromThirtyTwo) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 1, 64);
+    ASSERT_TRUE(Recorder.Boxes.empty());
+    const TConvergenceModel& model = window.Model();
+    ASSERT_EQ(model.Rules().size(), 7u);
+    ASSERT_EQ(model.rowCount(), 7); // 1, 2, 4, …, 64
+    const long double exact = model.Exact();
+    ASSERT_EQ(exact, 2.0L / 11);
+    const std::vector<std::vector<std::string>> csv = model.CsvRows();
+    int gaussPoints = 0;
+    for (std::size_t row = 0; row < 7; ++row) {
+        const std::int32_t r = model.Rows()[row].Intervals;
+        SCOPED_TRACE(r);
+        for (std::size_t place = 0; place < model.Rules().size(); ++place) {
+            const TQuadRule rule = model.Rules()[place];
+            SCOPED_TRACE(QuadRuleInfo(rule).Key);
+            const std::vector<std::string>& cells = csv[1 + row * model.Rules().size() + place];
+            const bool runs = !IsCompositeRule(rule) || r >= 32;
+            ASSERT_EQ(model.Ran(row, rule), runs);
+            if (!runs) {
+                for (const Q q : {Q::Value, Q::Error, Q::Order}) {
+                    EXPECT_EQ(Cell(window, static_cast<int>(row), model.Column(rule, q)), "—");
+                }
+                EXPECT_EQ(Cell(window, static_cast<int>(row), model.Column(rule, Q::Ran)), "");
+                EXPECT_EQ(cells[4], QuadRuleInfo(rule).Key);
+                for (const std::size_t empty : {5u, 6u, 8u, 9u}) {
+                    EXPECT_EQ(cells[empty], "") << empty;
+                }
+                continue;
+            }
+            EXPECT_EQ(cells[6], ShortestText(model.Result(row, rule).Value));
+        }
+        const long double error = std::fabs(model.Error(row, TQuadRule::GaussLegendre));
+        if (r + 1 > 5) {
+            EXPECT_LE(error, 32 * LDBL_EPSILON); // 32 ulps of the larger of E and 1
+        } else {
+            EXPECT_GT(error, 1e-6L); // too few nodes for degree 10
+        }
+        gaussPoints += error > 0 ? 1 : 0;
+    }
+    // The composite rules' lines start at 32; Gauss–Legendre's leaves out its exact zeros.
+    EXPECT_EQ(window.Chart()->RuleLine(kTrapezoid)->count(), 2);
+    EXPECT_EQ(window.Chart()->RuleLine(TQuadRule::GaussLegendre)->count(), gaussPoints);
+    EXPECT_EQ(window.Chart()->RuleLine(TQuadRule::GaussChebyshev)->count(), 7);
+}
+
 TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
     MainInputs(kLegendre, "5", "5");
     TConvergenceWindow& window = Open();
@@ -300,8 +354,11 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
             QLineSeries* line = chart->RuleLine(rule);
             EXPECT_TRUE(line->pointsVisible());
             EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
-            ASSERT_EQ(line->count(), rows);
             colours.insert(line->pen().color().rgb());
+            if (!IsCompositeRule(rule)) {
+                continue; // exact for P₅² from R = 32 on: its zeros are left out
+            }
+            ASSERT_EQ(line->count(), rows);
             first = std::max(first, line->at(0).y());
             for (int row = 0; row < rows; ++row) {
                 EXPECT_GE(line->at(row).y(), axisError->min());
@@ -368,10 +425,10 @@ TEST_F(ConvergenceTest, FieldsRefuseWhatTheyCannotTakeAndKeepItShown) {
         const char* message;
     } cases[] = {
         {window.LastBox(), "2147483647",
-         "Необходимо: «Последнее R» — целое число от 32 до 2147483646"},
+         "Необходимо: «Последнее R» — целое число от 1 до 2147483646"},
         {window.LastBox(), "99999999999",
-         "Необходимо: «Последнее R» — целое число от 32 до 2147483646"},
-        {window.FirstBox(), "31", "Необходимо: «Первое R» — целое число от 32 до 2147483646"},
+         "Необходимо: «Последнее R» — целое число от 1 до 2147483646"},
+        {window.FirstBox(), "0", "Необходимо: «Первое R» — целое число от 1 до 2147483646"},
         {window.NBox(), "-5", "Необходимо: «N» — целое число от 0 до 2147483647"},
         {window.MBox(), "x7", "Необходимо: «M» — целое число от 0 до 2147483647"},
         {window.MBox(), "", "Необходимо: «M» — целое число от 0 до 2147483647"},
@@ -467,7 +524,8 @@ TEST_F(ConvergenceTest, CancelKeepsTheFinishedRows) {
         ComputeConvergenceRow(TSeries::Legendre, 400, 400, last.Intervals, model.Rules());
     ASSERT_EQ(again.Results.size(), last.Results.size());
     for (std::size_t rule = 0; rule < again.Results.size(); ++rule) {
-        EXPECT_TRUE(SameBits(last.Results[rule].Value, again.Results[rule].Value)) << rule;
+        ASSERT_TRUE(last.Results[rule] && again.Results[rule]) << rule;
+        EXPECT_TRUE(SameBits(last.Results[rule]->Value, again.Results[rule]->Value)) << rule;
     }
 }
 
@@ -520,8 +578,11 @@ TEST_F(ConvergenceTest, SavesTheTableAsCsvThatReadsBackBitForBit) {
             EXPECT_EQ(cells[2], "3");
             EXPECT_EQ(cells[3], std::to_string(model.Rows()[row].Intervals));
             EXPECT_EQ(cells[4], QuadRuleInfo(rule).Key);
-            // Simpson's rule hands over to the trapezoid at the odd R = 33 only.
-            EXPECT_EQ(cells[5], row == 0 && rule == kSimpson ? "trapezoid" : cells[4]);
+            // Simpson's rule hands over to the trapezoid at the odd R = 33 only; Clenshaw–Curtis
+            // leaves out its ends, where the Chebyshev weight is infinite.
+            EXPECT_EQ(cells[5], row == 0 && rule == kSimpson        ? "trapezoid"
+                                : rule == TQuadRule::ClenshawCurtis ? "clenshaw-curtis-without-ends"
+                                                                    : cells[4]);
             EXPECT_TRUE(SameBits(ReadBack(cells[6]), model.Result(row, rule).Value));
             EXPECT_TRUE(SameBits(ReadBack(cells[7]), model.Exact()));
             EXPECT_TRUE(SameBits(ReadBack(cells[8]), model.Error(row, rule)));

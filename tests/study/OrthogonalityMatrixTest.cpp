@@ -17,8 +17,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cfloat>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -111,9 +113,14 @@ TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs)
     EXPECT_EQ(window.IntervalsBox()->Value(), 200);
     EXPECT_EQ(window.MaxIndexBox()->Value(), 16);
     // The lists carry their series and rules as item data.
+    // The main window's four rules first, in its order, then the three Gauss-type rules.
+    ASSERT_EQ(window.RuleBox()->count(), 7);
     for (int i = 0; i < window.RuleBox()->count(); ++i) {
-        EXPECT_EQ(window.RuleBox()->itemData(i).toInt(), static_cast<int>(RuleOfIndex(i)));
-        EXPECT_EQ(window.RuleBox()->itemText(i).toStdString(), QuadRuleInfo(RuleOfIndex(i)).Text);
+        const TQuadRule rule =
+            i < 4 ? RuleOfIndex(i) : QuadRuleTable()[static_cast<std::size_t>(i)].Rule;
+        EXPECT_EQ(IsCompositeRule(rule), i < 4);
+        EXPECT_EQ(window.RuleBox()->itemData(i).toInt(), static_cast<int>(rule));
+        EXPECT_EQ(window.RuleBox()->itemText(i).toStdString(), QuadRuleInfo(rule).Text);
     }
     for (int i = 0; i < window.SeriesBox()->count(); ++i) {
         EXPECT_EQ(window.SeriesBox()->itemData(i).toInt(), static_cast<int>(*SeriesOfIndex(i)));
@@ -295,6 +302,37 @@ TEST_F(OrthogonalityMatrixTest, DoubleClickRunsTheChecksOnThatPair) {
     EXPECT_EQ(shown.N, 3);
     EXPECT_EQ(shown.M, 1);
     EXPECT_EQ(shown.Intervals, 64);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+// Gauss–Legendre on R + 1 > K nodes: the Legendre matrix is its diagonal to rounding. The main
+// window has no such rule, so a double click leaves it as it is and says why.
+TEST_F(OrthogonalityMatrixTest, GaussLegendreGivesTheDiagonalAndStaysInTheWindow) {
+    TOrthogonalityMatrix& window = Open();
+    const int gaussLegendre =
+        window.RuleBox()->findData(static_cast<int>(TQuadRule::GaussLegendre));
+    ASSERT_GE(gaussLegendre, 4);
+    Run(window, 2, gaussLegendre, 32, 12);
+    ASSERT_TRUE(Recorder.Boxes.empty());
+    const auto matrix = window.HeatMap()->Matrix();
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix->Rule, TQuadRule::GaussLegendre);
+    for (std::int32_t n = 0; n <= 12; ++n) {
+        for (std::int32_t m = 0; m <= 12; ++m) {
+            const long double exact = n == m ? 2.0L / (2 * n + 1) : 0.0L;
+            EXPECT_LE(std::fabs(matrix->Value(n, m) - exact), 32 * LDBL_EPSILON) << n << ", " << m;
+        }
+    }
+    EXPECT_TRUE(window.Caption()->text().contains(QStringLiteral("Гаусса–Лежандра")))
+        << window.Caption()->text().toStdString();
+
+    Form().edIndN->SetText("7");
+    Form().edMaxIndX->SetText("512");
+    Mouse(window.HeatMap(), QEvent::MouseButtonDblClick, Centre(window, 3, 1));
+    EXPECT_EQ(Form().edIndN->Text(), "7");
+    EXPECT_EQ(Form().edMaxIndX->Text(), "512");
+    EXPECT_TRUE(window.Status()->text().contains(QStringLiteral("Гаусса–Лежандра")))
+        << window.Status()->text().toStdString();
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
