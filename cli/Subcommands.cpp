@@ -192,13 +192,20 @@ TSeries SeriesOption(const TOptions& options) {
                       Keys(SeriesTable(), [](const TSeriesInfo& row) { return row.Key; }));
 }
 
-TQuadRule RuleOf(const std::string& key) {
-    if (const std::optional<TQuadRule> rule = QuadRuleOfKey(key)) {
+// A rule by its key; the main window's check takes only the four composite rules.
+TQuadRule RuleOf(const std::string& key, bool compositeOnly = false) {
+    const std::optional<TQuadRule> rule = QuadRuleOfKey(key);
+    if (rule && (!compositeOnly || IsCompositeRule(*rule))) {
         return *rule;
     }
+    std::string keys;
+    for (const TQuadRuleInfo& row : QuadRuleTable()) {
+        if (!compositeOnly || IsCompositeRule(row.Rule)) {
+            keys += (keys.empty() ? "" : ", ") + std::string(row.Key);
+        }
+    }
     throw TUsageError(std::string(Say("неизвестный метод «", "unknown rule '")) + key +
-                      Say("»; возможны: ", "'; one of: ") +
-                      Keys(QuadRuleTable(), [](const TQuadRuleInfo& row) { return row.Key; }));
+                      Say("»; возможны: ", "'; one of: ") + keys);
 }
 
 // The key of the rule whose results go by this name; empty for none.
@@ -234,7 +241,7 @@ int RunCheck(const TOptions& options) {
     const std::int32_t n = options.Number("-N");
     const std::int32_t m = options.Number("-M");
     const std::int32_t intervals = options.Number("-R");
-    const TQuadRule rule = RuleOf(options.Required("--rule"));
+    const TQuadRule rule = RuleOf(options.Required("--rule"), true);
     const TFormat format = FormatOf(options, {TFormat::Text, TFormat::Csv, TFormat::Json});
     CheckResolution(intervals);
     if (n < 0 || m < 0) {
@@ -395,8 +402,8 @@ int RunConvergence(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     CheckRange("N", n, 0, std::numeric_limits<std::int32_t>::max());
     CheckRange("M", m, 0, std::numeric_limits<std::int32_t>::max());
-    CheckRange("Первое R", first, kMinIntervals, kMaxIntervals);
-    CheckRange("Последнее R", last, kMinIntervals, kMaxIntervals);
+    CheckRange("Первое R", first, 1, kMaxIntervals);
+    CheckRange("Последнее R", last, 1, kMaxIntervals);
     // The window's own table, so that every cell is the one it shows and saves.
     TConvergenceModel model(rules);
     model.Restart(series, n, m);
