@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -31,16 +32,18 @@ class TRefusingPresenter : public IMessagePresenter {
 // Qt's own notes (the offscreen platform's, the run-time folder's) are not the program's output.
 void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+std::unique_ptr<TGuardedApplication> Widgets;
+
 // The widget library on the offscreen platform, made once for the run.
 TRefusingPresenter& StartWidgets() {
     static TRefusingPresenter presenter;
-    if (QApplication::instance() == nullptr) {
+    if (!Widgets) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(DropQtMessages);
         static int argc = 1;
         static char name[] = "orthopoly";
         static char* argv[] = {name, nullptr};
-        new TGuardedApplication(argc, argv); // lives until the process ends
+        Widgets = std::make_unique<TGuardedApplication>(argc, argv);
         InitializePlatform();
         SetMessagePresenter(&presenter);
     }
@@ -92,6 +95,13 @@ class TMainWindow {
 };
 
 } // namespace
+
+void EndPictures() {
+    if (Widgets) {
+        SetMessagePresenter(nullptr);
+        Widgets.reset();
+    }
+}
 
 QString PictureSuffix(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();

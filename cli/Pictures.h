@@ -22,6 +22,10 @@ struct TCheckTexts {
     std::string RuleRan;
 };
 
+// Ends the widget library if a picture started it (before the program ends, so that it leaves
+// nothing behind).
+void EndPictures();
+
 // The suffix of a picture file (png or svg), empty for any other file.
 QString PictureSuffix(const QString& path);
 

@@ -591,15 +591,20 @@ int RunSubcommand(int argc, char** argv) {
         }
         InitializeNumberTexts();
         CatchInterrupts();
-        return command.Run(options);
+        const int status = command.Run(options);
+        EndPictures();
+        return status;
     } catch (const TUsageError& error) {
+        EndPictures();
         PrintError(std::string(error.what()) + "\n" +
                    Say("Справка: orthopoly ", "See: orthopoly ") + command.Name + " --help");
         return 2;
     } catch (const EAbort&) {
+        EndPictures();
         return 128 + InterruptSignal();
     } catch (const std::exception& error) {
         // The window's refusals and the run-time errors (memory, math) in their own words.
+        EndPictures();
         PrintError(error.what());
         return 1;
     }
