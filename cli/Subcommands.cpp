@@ -93,6 +93,15 @@ std::string JsonCell(const TCell& cell) {
     return text.empty() ? std::string("null") : JsonString(text);
 }
 
+// One row as a JSON object, a member a line.
+std::string JsonObject(const std::vector<std::string>& columns, const TRow& row) {
+    std::string text = "{";
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        text += (c == 0 ? "\n  " : ",\n  ") + JsonString(columns[c]) + ": " + JsonCell(row[c]);
+    }
+    return text + "\n}\n";
+}
+
 // Writes a table a row at a time, so that a table of millions of rows needs no more memory than
 // its rows being made.
 class TTableWriter {
@@ -124,22 +133,6 @@ class TTableWriter {
         }
     }
 
-    // A single object instead of an array of one.
-    void FinishSingle() {
-        if (m_format == TFormat::Json) {
-            m_buffer = m_buffer.substr(m_buffer.find('{'));
-            m_buffer = m_buffer.substr(0, m_buffer.rfind('}') + 1);
-            m_buffer.insert(1, "\n  ");
-            for (std::size_t at = 0; (at = m_buffer.find(", \"", at)) != std::string::npos;) {
-                m_buffer.replace(at, 2, ",\n  ");
-            }
-            m_buffer.insert(m_buffer.size() - 1, "\n");
-            m_buffer += "\n";
-        }
-        m_output.Write(m_buffer);
-        m_output.Finish();
-    }
-
     void Finish() {
         if (m_format == TFormat::Json) {
             m_buffer += m_rows == 0 ? "]\n" : "\n]\n";
@@ -158,15 +151,14 @@ class TTableWriter {
 
 // ---- reading the options ----
 
-TFormat FormatOf(const TOptions& options, std::vector<TFormat> allowed) {
+TFormat FormatOf(const TOptions& options, const std::vector<TFormat>& allowed) {
+    static constexpr std::pair<const char*, TFormat> kNames[] = {
+        {"text", TFormat::Text}, {"csv", TFormat::Csv}, {"json", TFormat::Json}};
+    // The first allowed format is the default.
     const std::string text =
         options.Optional("--format").value_or(allowed.front() == TFormat::Text ? "text" : "csv");
-    const TFormat format = text == "text"   ? TFormat::Text
-                           : text == "csv"  ? TFormat::Csv
-                           : text == "json" ? TFormat::Json
-                                            : TFormat::Text;
-    for (const TFormat candidate : allowed) {
-        if (candidate == format && (text == "text" || text == "csv" || text == "json")) {
+    for (const auto& [name, format] : kNames) {
+        if (text == name && std::find(allowed.begin(), allowed.end(), format) != allowed.end()) {
             return format;
         }
     }
@@ -276,12 +268,26 @@ int RunCheck(const TOptions& options) {
         output.Finish();
         return 0;
     }
-    TTableWriter table(
-        output, format,
-        {"series", "N", "M", "R", "rule", "rule_ran", "value", "exact", "difference"});
-    table.Add({SeriesInfo(series).Key, std::int64_t{n}, std::int64_t{m}, std::int64_t{intervals},
-               QuadRuleInfo(rule).Key, RanKey(result.Rule), result.Value, exact, difference});
-    table.FinishSingle();
+    const std::vector<std::string> columns = {"series",   "N",     "M",     "R",         "rule",
+                                              "rule_ran", "value", "exact", "difference"};
+    const TRow row = {SeriesInfo(series).Key,
+                      std::int64_t{n},
+                      std::int64_t{m},
+                      std::int64_t{intervals},
+                      QuadRuleInfo(rule).Key,
+                      RanKey(result.Rule),
+                      result.Value,
+                      exact,
+                      difference};
+    if (format == TFormat::Json) {
+        output.Write(JsonObject(columns, row)); // one object, not an array of one
+    } else {
+        std::string text;
+        AppendCsvRow(text, std::vector<TCell>(columns.begin(), columns.end()));
+        AppendCsvRow(text, row);
+        output.Write(text);
+    }
+    output.Finish();
     return 0;
 }
 
