@@ -4,8 +4,9 @@
 
 #include <QLocale>
 
-TOptions::TOptions(const std::vector<std::string>& arguments, const std::vector<TOptionSpec>& specs)
-    : m_specs(specs) {
+TOptions::TOptions(const std::vector<std::string>& arguments,
+                   const std::vector<TKnownOption>& known)
+    : m_known(known) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         std::string name = word;
@@ -20,17 +21,17 @@ TOptions::TOptions(const std::vector<std::string>& arguments, const std::vector<
             name = word.substr(0, 2);
             value = word.substr(2);
         }
-        const TOptionSpec* spec = word.size() > 1 && word[0] == '-' ? Find(name) : nullptr;
-        if (spec == nullptr) {
+        const TKnownOption* option = word.size() > 1 && word[0] == '-' ? Find(name) : nullptr;
+        if (option == nullptr) {
             throw TUsageError(std::string(Say("неизвестный параметр «", "unknown option '")) +
                               word + Say("»", "'"));
         }
-        if (!spec->TakesValue) {
+        if (!option->TakesValue) {
             if (value) {
                 throw TUsageError(std::string(Say("параметр ", "option ")) + name +
                                   Say(" не принимает значения", " takes no value"));
             }
-            m_values[spec->Names.front()] = "";
+            m_values[option->Names.front()] = "";
             continue;
         }
         if (!value) {
@@ -40,15 +41,15 @@ TOptions::TOptions(const std::vector<std::string>& arguments, const std::vector<
             }
             value = arguments[++i];
         }
-        m_values[spec->Names.front()] = *value;
+        m_values[option->Names.front()] = *value;
     }
 }
 
-const TOptionSpec* TOptions::Find(const std::string& name) const {
-    for (const TOptionSpec& spec : m_specs) {
-        for (const std::string& candidate : spec.Names) {
+const TKnownOption* TOptions::Find(const std::string& name) const {
+    for (const TKnownOption& option : m_known) {
+        for (const std::string& candidate : option.Names) {
             if (candidate == name) {
-                return &spec;
+                return &option;
             }
         }
     }
@@ -56,16 +57,16 @@ const TOptionSpec* TOptions::Find(const std::string& name) const {
 }
 
 bool TOptions::Has(const std::string& name) const {
-    const TOptionSpec* spec = Find(name);
-    return spec != nullptr && m_values.count(spec->Names.front()) != 0;
+    const TKnownOption* option = Find(name);
+    return option != nullptr && m_values.count(option->Names.front()) != 0;
 }
 
 std::optional<std::string> TOptions::Optional(const std::string& name) const {
-    const TOptionSpec* spec = Find(name);
-    if (spec == nullptr) {
+    const TKnownOption* option = Find(name);
+    if (option == nullptr) {
         return std::nullopt;
     }
-    const auto found = m_values.find(spec->Names.front());
+    const auto found = m_values.find(option->Names.front());
     if (found == m_values.end()) {
         return std::nullopt;
     }
@@ -73,8 +74,8 @@ std::optional<std::string> TOptions::Optional(const std::string& name) const {
 }
 
 const std::string& TOptions::Required(const std::string& name) const {
-    const TOptionSpec* spec = Find(name);
-    const auto found = spec != nullptr ? m_values.find(spec->Names.front()) : m_values.end();
+    const TKnownOption* option = Find(name);
+    const auto found = option != nullptr ? m_values.find(option->Names.front()) : m_values.end();
     if (found == m_values.end()) {
         throw TUsageError(std::string(Say("не задан параметр ", "missing option ")) + name);
     }

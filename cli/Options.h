@@ -22,7 +22,7 @@ class TRefusal : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct TOptionSpec {
+struct TKnownOption {
     std::vector<std::string> Names; // "-N", "--series", …
     bool TakesValue = true;
 };
@@ -31,7 +31,7 @@ class TOptions {
   public:
     // Reads the arguments after the subcommand's name. Throws TUsageError for an unknown option,
     // a missing value or a stray argument.
-    TOptions(const std::vector<std::string>& arguments, const std::vector<TOptionSpec>& specs);
+    TOptions(const std::vector<std::string>& arguments, const std::vector<TKnownOption>& known);
 
     bool Has(const std::string& name) const;
     // The value given under any of the option's names; TUsageError when absent.
@@ -42,8 +42,8 @@ class TOptions {
     std::optional<std::int32_t> OptionalNumber(const std::string& name) const;
 
   private:
-    const TOptionSpec* Find(const std::string& name) const;
-    std::vector<TOptionSpec> m_specs;
+    const TKnownOption* Find(const std::string& name) const;
+    std::vector<TKnownOption> m_known;
     std::map<std::string, std::string> m_values; // by the option's first name
 };
 

@@ -474,11 +474,11 @@ struct TSubcommand {
     const char* Name;
     const char* UsageRussian;
     const char* UsageEnglish;
-    std::vector<TOptionSpec> Options;
+    std::vector<TKnownOption> Options;
     std::function<int(const TOptions&)> Run;
 };
 
-const std::vector<TOptionSpec> kCommon = {
+const std::vector<TKnownOption> kCommon = {
     {{"-h", "--help"}, false}, {{"-q", "--quiet"}, false}, {{"--format"}, true}};
 
 const std::vector<TSubcommand>& Subcommands() {
@@ -587,10 +587,10 @@ bool IsSubcommand(const char* word) {
 
 int RunSubcommand(int argc, char** argv) {
     const TSubcommand& command = *Find(argv[1]);
-    std::vector<TOptionSpec> specs = command.Options;
-    specs.insert(specs.end(), kCommon.begin(), kCommon.end());
+    std::vector<TKnownOption> known = command.Options;
+    known.insert(known.end(), kCommon.begin(), kCommon.end());
     try {
-        const TOptions options(std::vector<std::string>(argv + 2, argv + argc), specs);
+        const TOptions options(std::vector<std::string>(argv + 2, argv + argc), known);
         if (options.Has("--help")) {
             std::fputs(Say(command.UsageRussian, command.UsageEnglish), stdout);
             return 0;

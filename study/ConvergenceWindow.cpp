@@ -154,22 +154,18 @@ void TConvergenceWindow::Run() {
     }
     TConvergenceJob job;
     job.Series = static_cast<TSeries>(m_series->currentData().toInt());
-    for (const auto& [field, value] : {std::pair{m_n, &job.N}, std::pair{m_m, &job.M}}) {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    // The first field that refuses its text says so and stops the run.
+    for (const auto& [field, value] : {std::pair{m_n, &job.N}, std::pair{m_m, &job.M},
+                                       std::pair{m_first, &first}, std::pair{m_last, &last}}) {
         const std::optional<std::int32_t> read = field->Read();
         if (!read) {
             return;
         }
         *value = *read;
     }
-    const std::optional<std::int32_t> first = m_first->Read();
-    if (!first) {
-        return;
-    }
-    const std::optional<std::int32_t> last = m_last->Read();
-    if (!last) {
-        return;
-    }
-    job.Resolutions = DoublingResolutions(*first, *last);
+    job.Resolutions = DoublingResolutions(first, last);
     if (job.Resolutions.empty()) {
         ShowMessage("Необходимо: последнее R >= первого R");
         return;

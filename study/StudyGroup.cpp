@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -38,26 +39,11 @@ TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
     for (std::int32_t k = 1; k <= shown.Members; ++k) {
         table.Columns.push_back((legendre ? "P" : "T") + std::to_string(k));
     }
-    table.Row = [data, legendre](std::size_t row, std::vector<TCsvCell>& cells) {
-        const long double x = data[row].X;
-        cells[0] = x;
-        long double previous = 1.0L;
-        long double current = x;
-        const long double twoX = 2.0L * x;
-        for (std::size_t k = 1; k < cells.size(); ++k) {
-            if (k >= 2) {
-                long double next = 0;
-                if (legendre) {
-                    const TLegendreQuotients q = LegendreQuotients(static_cast<std::int64_t>(k));
-                    next = LegendreNext(x, q.Q1, q.Q2, current, previous);
-                } else {
-                    next = ChebyshevNext(twoX, current, previous);
-                }
-                previous = current;
-                current = next;
-            }
-            cells[k] = current;
-        }
+    table.Row = [data, family = shown.Family,
+                 values = std::vector<long double>(table.Columns.size())](
+                    std::size_t row, std::vector<TCsvCell>& cells) mutable {
+        FamilyRow(family, data[row].X, values);
+        std::copy(values.begin(), values.end(), cells.begin());
     };
     return table;
 }
