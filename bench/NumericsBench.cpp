@@ -72,6 +72,7 @@ void SampleFamilyFromScratch(TFamily family, const TGraphArr& data, std::int32_t
 void SampleFamilyFast(TFamily family, const TGraphArr& data, std::int32_t intervals,
                       std::int32_t maxIndex) {
     FamilySampler sampler(family, data, intervals);
+    sampler.SetLastMember(maxIndex);
     for (std::int32_t k = 1; k <= maxIndex; ++k) {
         sampler.SampleMember(k);
         benchmark::ClobberMemory();

@@ -39,13 +39,15 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
                 std::int32_t MaxIndex, TCommandProgress& progress) {
     PlotPanel->Reset();
     Shown = {};
-    const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
+    const std::size_t workBytes =
+        MaxIndex > 0 ? FamilySampler::BytesPerPoint(static_cast<std::size_t>(Intervals) + 1) : 0;
     // Not zero-filled: the sampler writes every abscissa, and member 1 every ordinate.
     PolyData.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
         const ProgressFn step = progress.Callback();
         try {
             FamilySampler sampler(family, PolyData, Intervals, step);
+            sampler.SetLastMember(MaxIndex);
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
                 sampler.SampleMember(k, step);
                 if (k == 1) {

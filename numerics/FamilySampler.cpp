@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -14,138 +15,212 @@
 #include <utility>
 #include <vector>
 
-// The data array holds X and P_(k−1) of every point; one slot per point beside it carries
-// P_(k−2). Member k computes a block into a buffer of its thread, leaving its inputs as they
-// were, so that a faulting block can run again point by point; a clean block is then committed:
-// the slot takes P_(k−1) from Y and Y takes P_k. 80-bit loads and stores are microcoded and set
-// the speed: per point and member the sweep does three 80-bit loads and one 80-bit store, and
-// the commit moves values as plain 16-byte copies.
-
-struct FamilySampler::TPointState {
-    long double Older; // P_(k−2) while member k is computed
-};
-
-namespace {
-// Four slots fill a cache line: with the array on a line boundary (as every large block is), a
-// split of the points between
-// the threads at a multiple of four leaves no slot line, and no data line, to both.
-constexpr std::size_t kPointsPerStateLine = 4;
-} // namespace
-
-void FamilySampler::TStateDelete::operator()(TPointState* state) const {
-    FreeLargeBlock(state);
-}
+// A pass over the points forms several members at once, each point's recurrence carried in
+// registers from one member to the next, and stores them into a ring of member arrays beside the
+// data; asking for a member then copies it into the data's Y. The 80-bit store is the bound
+// (about 7 cycles, where a load takes under 2 and a multiply or an addition issues every cycle):
+// a pass does one per member and point and no other 80-bit store, and the copies move plain 16
+// bytes. Two points go through the members side by side, so that their independent chains
+// overlap in the pipeline; a third would spill the eight x87 registers. Many members a pass also
+// make a pass long enough to share between the threads on small grids, where a job of one
+// member would cost more to hand over than it saves.
+//
+// The ring holds Slots arrays of all points; member k lives in array k mod Slots. A pass forms
+// members k … k + m − 1 from members k − 1 and k − 2, which the ring still holds (m ≤ Slots − 2),
+// and changes nothing it reads, so that a faulting block can run again point by point.
 
 namespace {
 
 constexpr std::size_t kMinFamilyBlock = 128;
 constexpr std::size_t kMaxFamilyBlock = 2048;
-// Progress units per point: about four recurrence steps of the one-thread algorithm.
+// Progress units per point and member: about four recurrence steps of the one-thread algorithm.
 constexpr std::uint64_t kFamilyUnitsPerPoint = 4;
+// Handing a member over to the data: one copy per point.
+constexpr std::uint64_t kCopyUnitsPerPoint = 1;
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-// The block just computed on this thread, waiting for its commit.
-thread_local long double tBlockValues[kMaxFamilyBlock];
+// Members a pass on grids up to kSmallGrid points (their ring stays within the second-level
+// cache), and on larger ones.
+constexpr std::size_t kSmallGrid = 8192;
+constexpr std::int32_t kSmallGridMembers = 16;
+constexpr std::int32_t kLargeGridMembers = 2;
+
+std::int32_t MembersPerPass(std::size_t points) {
+    return points <= kSmallGrid ? kSmallGridMembers : kLargeGridMembers;
+}
+
+std::size_t RingSlots(std::size_t points) {
+    return static_cast<std::size_t>(MembersPerPass(points)) + 2;
+}
+
+std::size_t FamilyBlockSize(std::size_t points) {
+    return std::clamp(points / 8, kMinFamilyBlock, kMaxFamilyBlock);
+}
 
 void CopyValue(long double& to, const long double& from) {
     std::memcpy(&to, &from, sizeof(long double));
 }
 
+// Passes k − 1 → k of the two recurrences, with what depends on k alone formed beforehand.
+struct TLegendreSteps {
+    const TLegendreQuotients* Quotients; // of members k, k + 1, …
+    long double operator()(std::size_t j, long double x, long double p1, long double p2) const {
+        return LegendreNext(x, Quotients[j].Q1, Quotients[j].Q2, p1, p2);
+    }
+};
+struct TChebyshevSteps {
+    long double operator()(std::size_t, long double x, long double t1, long double t2) const {
+        return ChebyshevNext(2.0L * x, t1, t2);
+    }
+};
+
 } // namespace
 
-class FamilySampler::TMemberWork final : public TBlockWork {
+void FamilySampler::TStateDelete::operator()(long double* state) const {
+    FreeLargeBlock(state);
+}
+
+// Members k … k + count − 1 into the ring.
+class FamilySampler::TPassWork final : public TBlockWork {
   public:
-    TMemberWork(FamilySampler& sampler, std::int32_t k) : m_sampler(sampler), m_k(k) {
-        if (k >= 2 && sampler.m_family == TFamily::Legendre) {
-            m_quotients = LegendreQuotients(k);
+    TPassWork(FamilySampler& sampler, std::int32_t k, std::int32_t count)
+        : m_sampler(sampler), m_k(k), m_count(count), m_faults(static_cast<std::size_t>(count)) {
+        if (sampler.m_family == TFamily::Legendre) {
+            for (std::int32_t j = 0; j < count; ++j) {
+                m_quotients.push_back(LegendreQuotients(std::int64_t{k} + j));
+            }
+        }
+        for (std::int32_t j = -2; j < count; ++j) {
+            m_slots.push_back(sampler.Slot(k + j));
         }
     }
 
     void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
-        if (m_k == 1) {
-            return; // P_1 = x: the commit copies it
-        }
-        if (m_sampler.m_family == TFamily::Legendre) {
-            const long double q1 = m_quotients.Q1;
-            const long double q2 = m_quotients.Q2;
-            Sweep(first, last, [q1, q2](long double x, long double p1, long double p2) {
-                return LegendreNext(x, q1, q2, p1, p2);
-            });
+        if (last - first == 1) {
+            RunPoint(first);
+        } else if (m_sampler.m_family == TFamily::Legendre) {
+            Sweep(first, last, TLegendreSteps{m_quotients.data()});
         } else {
-            Sweep(first, last, [](long double x, long double t1, long double t2) {
-                return ChebyshevNext(2.0L * x, t1, t2);
-            });
+            Sweep(first, last, TChebyshevSteps{});
         }
     }
 
-    void Commit(std::size_t first, std::size_t last) override {
-        TGraphPoint* const points = m_sampler.m_data.Data();
-        TPointState* const state = m_sampler.m_state.get();
-        if (m_k == 1) {
-            for (std::size_t i = first; i < last; ++i) {
-                state[i].Older = 1.0L; // P_0
-                CopyValue(points[i].Y, points[i].X);
-            }
-            return;
-        }
-        for (std::size_t i = first; i < last; ++i) {
-            CopyValue(state[i].Older, points[i].Y);
-            CopyValue(points[i].Y, tBlockValues[i - first]);
-        }
-        const std::lock_guard<std::mutex> lock(m_committedMutex);
-        m_committed.emplace_back(first, last);
-    }
-
-    // The one-thread algorithm stops inside this point's evaluation: from it on, Y still holds
-    // member k − 1, which committed blocks keep in their slots.
-    void Abandon(std::size_t point) override {
-        TGraphPoint* const points = m_sampler.m_data.Data();
-        const TPointState* const state = m_sampler.m_state.get();
-        const std::lock_guard<std::mutex> lock(m_committedMutex);
-        for (const auto& [first, last] : m_committed) {
-            for (std::size_t i = std::max(first, point); i < last; ++i) {
-                CopyValue(points[i].Y, state[i].Older);
-            }
-        }
-    }
+    // The first fault of each member of the pass, if any.
+    const std::vector<std::optional<TDeferredFault>>& Faults() const { return m_faults; }
 
   private:
-    // Member k at points [first, last) by step(x, P_(k−1), P_(k−2)) into this thread's block
-    // buffer, two points a round so that their independent chains overlap in the pipeline.
-    template <typename Step>
-    void Sweep(std::size_t first, std::size_t last, const Step& step) const {
+    // Member k − 2 + j is at slot j: the two before the pass, then the pass's own.
+    long double* Slot(std::size_t j) const { return m_slots[j]; }
+
+    template <typename Steps>
+    void Sweep(std::size_t first, std::size_t last, const Steps& step) const {
         const TGraphPoint* const points = m_sampler.m_data.Data();
-        const TPointState* const state = m_sampler.m_state.get();
-        long double* const out = tBlockValues - first;
+        const auto count = static_cast<std::size_t>(m_count);
+        const long double* const older = Slot(0);
+        const long double* const previous = Slot(1);
         std::size_t i = first;
         for (; i + 1 < last; i += 2) {
-            const long double ra = step(points[i].X, points[i].Y, state[i].Older);
-            const long double rb = step(points[i + 1].X, points[i + 1].Y, state[i + 1].Older);
-            out[i] = ra;
-            out[i + 1] = rb;
+            const long double xa = points[i].X;
+            const long double xb = points[i + 1].X;
+            long double a1 = previous[i];
+            long double a2 = older[i];
+            long double b1 = previous[i + 1];
+            long double b2 = older[i + 1];
+            for (std::size_t j = 0; j < count; ++j) {
+                const long double a = step(j, xa, a1, a2);
+                const long double b = step(j, xb, b1, b2);
+                long double* const out = Slot(j + 2);
+                out[i] = a;
+                out[i + 1] = b;
+                a2 = a1;
+                a1 = a;
+                b2 = b1;
+                b1 = b;
+            }
         }
         if (i < last) {
-            out[i] = step(points[i].X, points[i].Y, state[i].Older);
+            const long double x = points[i].X;
+            long double p1 = previous[i];
+            long double p2 = older[i];
+            for (std::size_t j = 0; j < count; ++j) {
+                const long double p = step(j, x, p1, p2);
+                Slot(j + 2)[i] = p;
+                p2 = p1;
+                p1 = p;
+            }
+        }
+    }
+
+    // One point with the fault flags looked at after every member: each member's first fault is
+    // kept for the call that asks for it, and the runner sees none.
+    void RunPoint(std::size_t i) {
+        const long double x = m_sampler.m_data.Data()[i].X;
+        long double p1 = Slot(1)[i];
+        long double p2 = Slot(0)[i];
+        const bool legendre = m_sampler.m_family == TFamily::Legendre;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(m_count); ++j) {
+            const long double p = legendre ? TLegendreSteps{m_quotients.data()}(j, x, p1, p2)
+                                           : TChebyshevSteps{}(j, x, p1, p2);
+            Slot(j + 2)[i] = p;
+            p2 = p1;
+            p1 = p;
+            const int flags = std::fetestexcept(kFaultFlags);
+            if (flags != 0) {
+                std::feclearexcept(kFaultFlags);
+                const std::lock_guard<std::mutex> lock(m_faultsMutex);
+                std::optional<TDeferredFault>& fault = m_faults[j];
+                if (!fault || i < fault->Point) {
+                    fault = TDeferredFault{i, flags};
+                }
+            }
         }
     }
 
     FamilySampler& m_sampler;
     std::int32_t m_k;
-    TLegendreQuotients m_quotients;
-    std::mutex m_committedMutex;
-    std::vector<std::pair<std::size_t, std::size_t>> m_committed;
+    std::int32_t m_count;
+    std::vector<TLegendreQuotients> m_quotients;
+    std::vector<long double*> m_slots;
+    std::mutex m_faultsMutex;
+    std::vector<std::optional<TDeferredFault>> m_faults;
+};
+
+// Member k from its ring array into the data's Y.
+class FamilySampler::TCopyWork final : public TBlockWork {
+  public:
+    TCopyWork(FamilySampler& sampler, std::int32_t k, const TCommitHook& committed)
+        : m_sampler(sampler), m_from(sampler.Slot(k)), m_committed(committed) {}
+
+    void Run(std::size_t, std::size_t, TBlockPoll&) override {}
+
+    void Commit(std::size_t first, std::size_t last) override {
+        TGraphPoint* const points = m_sampler.m_data.Data();
+        for (std::size_t i = first; i < last; ++i) {
+            CopyValue(points[i].Y, m_from[i]);
+        }
+        if (m_committed) {
+            m_committed(first, last);
+        }
+    }
+
+  private:
+    FamilySampler& m_sampler;
+    const long double* m_from;
+    const TCommitHook& m_committed;
 };
 
 FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t intervals,
                              const ProgressFn& progress)
-    : m_family(family), m_data(data), m_points(data.Length()) {
+    : m_family(family), m_data(data), m_points(data.Length()), m_slots(RingSlots(m_points)) {
     if (intervals < 1 || m_points != static_cast<std::size_t>(intervals) + 1) {
         throw std::invalid_argument("FamilySampler: the array must hold intervals + 1 points");
     }
-    CheckAllocation(m_points, BytesPerPoint());
+    CheckAllocation(m_points, BytesPerPoint(m_points));
     try {
-        // Left unwritten: member 1 fills every slot before any is read.
-        void* const raw = AllocateLargeBlock(m_points * sizeof(TPointState));
-        m_state.reset(static_cast<TPointState*>(raw));
+        // Left unwritten: member 1 fills the arrays that member 2 reads, and every pass the
+        // arrays it forms before any is read.
+        void* const raw = AllocateLargeBlock(m_points * m_slots * sizeof(long double));
+        m_ring.reset(static_cast<long double*>(raw));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
@@ -155,11 +230,17 @@ FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t
 
 FamilySampler::~FamilySampler() = default;
 
-std::size_t FamilySampler::BytesPerPoint() {
-    return sizeof(TPointState);
+std::size_t FamilySampler::BytesPerPoint(std::size_t points) {
+    return RingSlots(points) * sizeof(long double);
 }
 
-void FamilySampler::SampleMember(std::int32_t k, const ProgressFn& progress) {
+long double* FamilySampler::Slot(std::int64_t member) const {
+    const auto slot = static_cast<std::size_t>(member % static_cast<std::int64_t>(m_slots));
+    return m_ring.get() + slot * m_points;
+}
+
+void FamilySampler::SampleMember(std::int32_t k, const ProgressFn& progress,
+                                 const TCommitHook& committed) {
     if (k == 1) {
         m_next = 1;
     }
@@ -167,11 +248,55 @@ void FamilySampler::SampleMember(std::int32_t k, const ProgressFn& progress) {
         throw std::logic_error("FamilySampler: members are sampled in the order 1, 2, 3, ...");
     }
     m_next = 0;
-    TMemberWork work(*this, k);
-    const std::size_t blockSize = std::clamp(m_points / 8, kMinFamilyBlock, kMaxFamilyBlock);
-    RunBlocks(
-        work,
-        TBlockPlan{m_points, blockSize, kFamilyUnitsPerPoint, &m_balance, kPointsPerStateLine},
-        progress);
+    if (k == 1) {
+        // P_0 = 1 and P_1 = x, in the ring for member 2 to read.
+        long double* const zero = Slot(0);
+        long double* const one = Slot(1);
+        const TGraphPoint* const points = m_data.Data();
+        for (std::size_t i = 0; i < m_points; ++i) {
+            zero[i] = 1.0L;
+            CopyValue(one[i], points[i].X);
+        }
+        m_formed = 1;
+        m_faults.clear();
+    } else if (k > m_formed) {
+        FormMembers(k, progress);
+    }
+    const std::optional<TDeferredFault> fault =
+        m_faults.empty() ? std::nullopt : m_faults[static_cast<std::size_t>(k - m_firstFormed)];
+    // Up to the first fault, if the member faulted; it and its followers keep member k − 1.
+    const std::size_t points = fault ? fault->Point : m_points;
+    if (points > 0) {
+        TCopyWork work(*this, k, committed);
+        // Two points fill a cache line of the data.
+        RunBlocks(
+            work,
+            TBlockPlan{points, FamilyBlockSize(m_points), kCopyUnitsPerPoint, &m_copyBalance, 2},
+            progress);
+    }
+    if (fault) {
+        ClearMathFlags();
+        std::feraiseexcept(fault->Flags);
+        CheckMathFlags();
+    }
     m_next = k < std::numeric_limits<std::int32_t>::max() ? k + 1 : 0;
+}
+
+void FamilySampler::FormMembers(std::int32_t k, const ProgressFn& progress) {
+    std::int32_t count = MembersPerPass(m_points);
+    if (m_last >= k) {
+        count = std::min(count, m_last - k + 1);
+    }
+    count = std::min(count, std::numeric_limits<std::int32_t>::max() - k + 1);
+    m_formed = 0;
+    m_faults.clear();
+    TPassWork work(*this, k, count);
+    // Four points fill a cache line of a ring array.
+    RunBlocks(work,
+              TBlockPlan{m_points, FamilyBlockSize(m_points),
+                         kFamilyUnitsPerPoint * static_cast<std::uint64_t>(count), &m_balance, 4},
+              progress);
+    m_firstFormed = k;
+    m_formed = k + count - 1;
+    m_faults = work.Faults();
 }

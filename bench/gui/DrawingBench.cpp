@@ -154,6 +154,7 @@ void BM_FamilySampling(benchmark::State& state) {
     for (auto _ : state) {
         TGraphArr data(static_cast<std::size_t>(intervals) + 1);
         FamilySampler sampler(TFamily::Legendre, data, intervals);
+        sampler.SetLastMember(maxIndex);
         for (std::int32_t k = 1; k <= maxIndex; ++k) {
             sampler.SampleMember(k);
         }

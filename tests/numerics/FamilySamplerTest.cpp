@@ -51,6 +51,7 @@ const TFamilyCase kFamilyCases[] = {
     {"Chebyshev, 2001 points", TFamily::Chebyshev, 2000, 60},
     {"Legendre, 4999 points, both threads, several blocks each", TFamily::Legendre, 4998, 12},
     {"Chebyshev, 10001 points", TFamily::Chebyshev, 10000, 6},
+    {"Legendre, 10001 points, an odd number of members", TFamily::Legendre, 10000, 7},
 };
 
 TEST(FamilySampler, EveryMemberEqualsTheEvaluatorBitForBit) {
@@ -59,11 +60,18 @@ TEST(FamilySampler, EveryMemberEqualsTheEvaluatorBitForBit) {
         const std::size_t points = static_cast<std::size_t>(c.intervals) + 1;
         TGraphArr grid(points);
         FillAbscissae(grid, c.intervals);
-        TGraphArr data(points);
-        FamilySampler sampler(c.family, data, c.intervals);
-        for (std::int32_t k = 1; k <= c.maxIndex; ++k) {
-            sampler.SampleMember(k);
-            ASSERT_TRUE(HoldsMember(data, grid, c.family, k));
+        // Told the last member or not: the last pass then forms only what is asked for, or
+        // members beyond it.
+        for (const bool lastKnown : {false, true}) {
+            TGraphArr data(points);
+            FamilySampler sampler(c.family, data, c.intervals);
+            if (lastKnown) {
+                sampler.SetLastMember(c.maxIndex);
+            }
+            for (std::int32_t k = 1; k <= c.maxIndex; ++k) {
+                sampler.SampleMember(k);
+                ASSERT_TRUE(HoldsMember(data, grid, c.family, k));
+            }
         }
     }
 }
@@ -121,31 +129,63 @@ TEST(FamilySampler, CancelStopsTheMemberAndOnlyAFreshStartGoesOn) {
 
 } // namespace
 
+// The sampler's view for the fault tests: the members it has formed ahead of the data.
+class TFamilySamplerPeer {
+  public:
+    static long double& Formed(const FamilySampler& sampler, std::int32_t member,
+                               std::size_t point) {
+        return sampler.Slot(member)[point];
+    }
+};
+
 namespace {
 
-// A value planted between members makes member 3 overflow at one point of the helper's range:
-// the points before it hold member 3, it and every later point still hold what member 3 read,
-// including blocks after it that had already run clean on either thread.
+// A value planted in member 1 as the sampler holds it makes a later member overflow at one
+// point of the helper's range: the points before it hold that member, it and every later point
+// still hold the member before, including blocks after it that had already run clean on either
+// thread. The faulting member is the first of a pass or one formed later in the same pass, on a
+// grid of two members a pass and one of sixteen.
 TEST(FamilySampler, AFaultingPointAndItsFollowersKeepTheirEarlierMember) {
-    for (const TFamily family : {TFamily::Legendre, TFamily::Chebyshev}) {
-        SCOPED_TRACE(family == TFamily::Legendre ? "Legendre" : "Chebyshev");
-        constexpr std::int32_t intervals = 20000;
-        constexpr std::size_t planted = 16500; // x = 0.65: the product with P_2 overflows
-        TGraphArr data(static_cast<std::size_t>(intervals) + 1);
-        FamilySampler sampler(family, data, intervals);
-        sampler.SampleMember(1);
-        sampler.SampleMember(2);
-        data[planted].Y = std::numeric_limits<long double>::max();
-        std::vector<long double> before(data.Length());
-        for (std::size_t i = 0; i < data.Length(); ++i) {
-            before[i] = data[i].Y;
+    struct TPlant {
+        std::size_t point;
+        std::size_t later; // where the same member overflows again
+        long double value;
+        std::int32_t faulting; // the member that overflows there
+    };
+    for (const std::int32_t intervals : {20000, 4998}) {
+        for (const TFamily family : {TFamily::Legendre, TFamily::Chebyshev}) {
+            // x = 0.7 or 0.8 turns the largest value into an overflow at once; x = 0.99 or 0.995
+            // doubles half of it in two steps.
+            const auto at = [intervals](std::size_t numerator, std::size_t denominator) {
+                return static_cast<std::size_t>(intervals) * numerator / denominator;
+            };
+            constexpr long double largest = std::numeric_limits<long double>::max();
+            for (const TPlant plant : {TPlant{at(17, 20), at(9, 10), largest, 2},
+                                       TPlant{at(199, 200), at(399, 400), largest / 2, 3}}) {
+                SCOPED_TRACE(std::string(family == TFamily::Legendre ? "Legendre" : "Chebyshev") +
+                             ", " + std::to_string(intervals) + " intervals, member " +
+                             std::to_string(plant.faulting));
+                TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+                FamilySampler sampler(family, data, intervals);
+                sampler.SampleMember(1);
+                TFamilySamplerPeer::Formed(sampler, 1, plant.point) = plant.value;
+                TFamilySamplerPeer::Formed(sampler, 1, plant.later) = plant.value;
+                for (std::int32_t k = 2; k < plant.faulting; ++k) {
+                    sampler.SampleMember(k);
+                }
+                std::vector<long double> before(data.Length());
+                for (std::size_t i = 0; i < data.Length(); ++i) {
+                    before[i] = data[i].Y;
+                }
+                EXPECT_THROW(sampler.SampleMember(plant.faulting), EOverflow);
+                for (std::size_t i = 0; i < data.Length(); ++i) {
+                    const long double expected =
+                        i < plant.point ? Member(family, plant.faulting, data[i].X) : before[i];
+                    ASSERT_TRUE(SameBits(data[i].Y, expected)) << "point " << i;
+                }
+                EXPECT_THROW(sampler.SampleMember(plant.faulting + 1), std::logic_error);
+            }
         }
-        EXPECT_THROW(sampler.SampleMember(3), EOverflow);
-        for (std::size_t i = 0; i < data.Length(); ++i) {
-            const long double expected = i < planted ? Member(family, 3, data[i].X) : before[i];
-            ASSERT_TRUE(SameBits(data[i].Y, expected)) << "point " << i;
-        }
-        EXPECT_THROW(sampler.SampleMember(4), std::logic_error);
     }
 }
 
