@@ -49,7 +49,11 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
             FamilySampler sampler(family, PolyData, Intervals, step);
             sampler.SetLastMember(MaxIndex);
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
-                sampler.SampleMember(k, step);
+                // From member 2 on, on the scales member 1 fitted, the rows are mapped where
+                // the samples are formed.
+                const TCurvix::TRangeFn mapper =
+                    k > 1 ? PlotPanel->PixelMapper(PolyData) : TCurvix::TRangeFn{};
+                sampler.SampleMember(k, step, mapper);
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.
                     if (MaxIndex == 1) {

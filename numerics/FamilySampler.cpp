@@ -39,14 +39,18 @@ constexpr std::uint64_t kFamilyUnitsPerPoint = 4;
 constexpr std::uint64_t kCopyUnitsPerPoint = 1;
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-// Members a pass on grids up to kSmallGrid points (their ring stays within the second-level
-// cache), and on larger ones.
+// Members a pass: sixteen while the ring stays within a core's second-level cache; fewer on
+// larger grids, where the ring comes from farther away (eight measured faster than two or four
+// at 10^5 and 10^6 points), and fewest on the largest, so that the ring costs memory in
+// proportion.
 constexpr std::size_t kSmallGrid = 8192;
-constexpr std::int32_t kSmallGridMembers = 16;
-constexpr std::int32_t kLargeGridMembers = 2;
+constexpr std::size_t kHugeGrid = std::size_t{1} << 21;
 
 std::int32_t MembersPerPass(std::size_t points) {
-    return points <= kSmallGrid ? kSmallGridMembers : kLargeGridMembers;
+    if (points <= kSmallGrid) {
+        return 16;
+    }
+    return points <= kHugeGrid ? 8 : 2;
 }
 
 std::size_t RingSlots(std::size_t points) {

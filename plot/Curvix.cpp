@@ -106,6 +106,7 @@ void TCurvix::Reset() {
     // samples should not have to share the memory with these.
     FData = TGraphArr();
     FColumns = TColumnCache();
+    FMapped.reset();
     if (FImage == nullptr) {
         return;
     }

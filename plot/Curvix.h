@@ -9,6 +9,9 @@
 #include "GraphArr.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,15 @@ class TCurvix {
     // the caller, with the stretches before it drawn.
     void DrawCurve(const TGraphArr& Points, TColor CurveColor, const ProgressFn& progress = {},
                    TAbscissae abscissae = TAbscissae::Own);
+
+    // For a family's next member in the same storage as the curve drawn before it (same
+    // abscissae, same scales): maps points [first, last) to pixels on whichever thread calls it,
+    // so that a sampler maps its rows where it forms them, while they are in that core's cache.
+    // The next DrawCurve of that storage with TAbscissae::AsBefore then only hands the pixels to
+    // the canvas, the same as it would have drawn. Calls for disjoint ranges may run at once; a
+    // point mapped twice is mapped again. Empty when the columns of that storage are not kept.
+    using TRangeFn = std::function<void(std::size_t first, std::size_t last)>;
+    TRangeFn PixelMapper(const TGraphArr& Points);
 
     // Crosshair cursor and readout, bound to the image's mouse events.
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -93,6 +105,9 @@ class TCurvix {
     void ShowFitError(const std::string& reason);
     void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
                     TAbscissae abscissae);
+    // Draws what PixelMapper mapped of every point; false, drawing nothing, when it did not map
+    // them all for these points and scales.
+    bool DrawMapped(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress);
 
     // Grid and axes. A grid line runs across the whole image through a value of one axis; its
     // tick and label stand at the other axis.
@@ -166,6 +181,26 @@ class TCurvix {
         std::vector<std::int32_t> Columns;
     };
     TColumnCache FColumns;
+    // What PixelMapper mapped: the blocks' pixels, each block's run at Pixels[First, First +
+    // Mapped) with the points that repeat the pixel before them left out, as DrawPoints does.
+    struct TPixelBlock {
+        std::size_t First = 0;
+        std::size_t Length = 0;
+        std::size_t Valid = 0; // points mapped before the first that cannot be
+        std::size_t Mapped = 0;
+    };
+    // Shared with the mapper handed out, which may outlive a Reset.
+    struct TMappedPixels {
+        const TGraphPoint* Data = nullptr;
+        std::size_t Length = 0;
+        TAxisScale AxisY;
+        TAxisScale AxisX;                  // the X window of Columns
+        std::vector<std::int32_t> Columns; // a copy of the kept columns
+        std::vector<TPoint> Pixels;
+        std::mutex Mutex; // guards Blocks
+        std::vector<TPixelBlock> Blocks;
+    };
+    std::shared_ptr<TMappedPixels> FMapped;
     std::vector<TPoint> FPixels;              // a stretch of mapped points, for the canvas
     std::vector<std::int64_t> FScratch;       // rounding's scratch for a stretch
     std::vector<std::int32_t> FColumnScratch; // a stretch's columns when they are not kept

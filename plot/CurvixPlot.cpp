@@ -10,6 +10,8 @@
 #include <cfenv>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -172,6 +174,13 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
                        FColumns.Length == count && FColumns.Min == FAxisX.Min &&
                        FColumns.Scale == FAxisX.Scale && FColumns.Columns.size() == count;
+    if (reuse && DrawMapped(canvas, Points, progress)) {
+        return;
+    }
+    // What was mapped ahead, if anything, is not this curve's.
+    if (FMapped) {
+        FMapped->Blocks.clear();
+    }
     if (!reuse) {
         FColumns = TColumnCache();
         if (count <= TColumnCache::MaxPoints) {
@@ -240,6 +249,106 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
         FColumns.Min = FAxisX.Min;
         FColumns.Scale = FAxisX.Scale;
     }
+}
+
+TCurvix::TRangeFn TCurvix::PixelMapper(const TGraphArr& Points) {
+    const std::size_t count = Points.Length();
+    if (FImage == nullptr || count < 2 || FColumns.Data != Points.Data() ||
+        FColumns.Length != count || FColumns.Columns.size() != count ||
+        FColumns.Min != FAxisX.Min || FColumns.Scale != FAxisX.Scale || !(FAxisY.Scale > 0)) {
+        FMapped.reset();
+        return {};
+    }
+    if (!FMapped || FMapped->Data != Points.Data() || FMapped->Length != count ||
+        FMapped->AxisX.Min != FAxisX.Min || FMapped->AxisX.Scale != FAxisX.Scale) {
+        FMapped = std::make_shared<TMappedPixels>();
+        FMapped->Data = Points.Data();
+        FMapped->Length = count;
+        FMapped->AxisX = FAxisX;
+        FMapped->Columns = FColumns.Columns;
+        FMapped->Pixels.resize(count);
+    }
+    FMapped->AxisY = FAxisY;
+    FMapped->Blocks.clear();
+    return [mapped = FMapped](std::size_t first, std::size_t last) {
+        // A longer range goes in pieces (the sampler's blocks are no longer).
+        constexpr std::size_t piece = 2048;
+        thread_local std::int64_t rows[piece];
+        constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
+        const std::int32_t* const columns = mapped->Columns.data();
+        const TAxisScale& axisY = mapped->AxisY;
+        // Whoever calls this must not take rounding's flags for faults of its own.
+        std::fexcept_t flags;
+        std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+        for (std::size_t from = first; from < last; from += piece) {
+            const std::size_t length = std::min(last - from, piece);
+            const std::size_t valid =
+                RoundScaled(&mapped->Data[from].Y, stride, length, axisY.Min, axisY.Scale, rows);
+            // A block keeps its first point whatever the pen: the curve's first point is where
+            // it starts, and the canvas passes over any other that repeats the pixel before it.
+            TPoint pen{columns[from] ^ 1, 0};
+            TPoint* const output = mapped->Pixels.data() + from;
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < valid; ++i) {
+                const TPoint to{columns[from + i], axisY.PixelOf(rows[i])};
+                output[kept] = to;
+                kept += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
+                pen = to;
+            }
+            const std::lock_guard<std::mutex> lock(mapped->Mutex);
+            mapped->Blocks.push_back({from, length, valid, kept});
+        }
+        std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    };
+}
+
+bool TCurvix::DrawMapped(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress) {
+    if (!FMapped || FMapped->Data != Points.Data() || FMapped->Length != Points.Length() ||
+        FMapped->AxisY.Min != FAxisY.Min || FMapped->AxisY.Scale != FAxisY.Scale) {
+        return false;
+    }
+    TMappedPixels& mapped = *FMapped;
+    std::vector<TPixelBlock> blocks = std::move(mapped.Blocks);
+    // Used once: the next curve is mapped afresh.
+    mapped.Blocks.clear();
+    std::sort(blocks.begin(), blocks.end(),
+              [](const TPixelBlock& a, const TPixelBlock& b) { return a.First < b.First; });
+    // Every point mapped once, or the blocks are not the whole curve.
+    const std::size_t count = Points.Length();
+    std::size_t next = 0;
+    for (const TPixelBlock& block : blocks) {
+        if (block.First != next) {
+            return false;
+        }
+        next = block.First + block.Length;
+    }
+    if (next != count) {
+        return false;
+    }
+    const TPoint* const pixels = mapped.Pixels.data();
+    // As DrawPoints: the first point cannot be mapped, or the segments up to the first that
+    // cannot are drawn.
+    if (blocks.front().Valid == 0) {
+        throw EInvalidOp();
+    }
+    canvas.MoveTo(pixels[0].X, pixels[0].Y);
+    constexpr std::size_t progressStretch = 4096;
+    std::size_t reported = 0;
+    for (const TPixelBlock& block : blocks) {
+        // The first point is the pen's position already.
+        const std::size_t skip = block.First == 0 ? 1 : 0;
+        canvas.PolyLineTo(pixels + block.First + skip, block.Mapped - skip);
+        if (block.Valid < block.Length) {
+            FColumns = TColumnCache();
+            throw EInvalidOp();
+        }
+        const std::size_t done = block.First + block.Length;
+        if (progress && (done - reported >= progressStretch || done == count)) {
+            reported = done;
+            progress(done, count);
+        }
+    }
+    return true;
 }
 
 void TCurvix::ShowFitError(const std::string& reason) {
