@@ -13,12 +13,12 @@
 #include <vector>
 
 // Samples the members 1, 2, 3, … of a family into one array, member after member, carrying the
-// recurrence from one member to the next: member k costs one pass per point instead of k − 1.
+// recurrence from one member to the next: member k costs one step per point instead of k − 1.
 // Members are formed several a pass over the points into arrays beside the data, and copied into
-// the data as they are asked for. Every sample equals
-// bit for bit LegendreP(k, X_i) or ChebyshevT(k, X_i). Grids of 4096 points or more are shared
-// between the calling thread and a helper thread; smaller ones are done as fast on the calling
-// thread alone.
+// the data as they are asked for. Every sample equals bit for bit LegendreP(k, X_i) or
+// ChebyshevT(k, X_i). A pass of a few thousand steps or more (sixteen members of 256 points) is
+// shared between the calling thread and a helper thread; a shorter one is done as fast on the
+// calling thread alone.
 class FamilySampler {
   public:
     // data holds intervals + 1 points (intervals ≥ 1; std::invalid_argument otherwise); the
