@@ -454,7 +454,7 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
     TBlockBalance oneOff;
     TBlockBalance& balance = plan.Balance != nullptr ? *plan.Balance : oneOff;
     bool worthSharing =
-        plan.Points >= 2 &&
+        !plan.CallerOnly && plan.Points >= 2 &&
         static_cast<std::uint64_t>(plan.Points) * plan.UnitsPerPoint >= kMinParallelUnits;
     if (worthSharing && balance.JobsAlone > 0) {
         --balance.JobsAlone;

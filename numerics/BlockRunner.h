@@ -53,6 +53,9 @@ struct TBlockPlan {
     // The split between the threads falls on a multiple of this, so that no cache line of the
     // job's own arrays holds points of both.
     std::size_t SplitMultiple = 1;
+    // Every block on the calling thread: for results that the calling thread reads soon after,
+    // when bringing the helper's share over from the other core would cost more than it saves.
+    bool CallerOnly = false;
 };
 
 struct TBlockJob;

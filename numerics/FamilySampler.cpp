@@ -21,9 +21,8 @@
 // (about 7 cycles, where a load takes under 2 and a multiply or an addition issues every cycle):
 // a pass does one per member and point and no other 80-bit store, and the copies move plain 16
 // bytes. Two points go through the members side by side, so that their independent chains
-// overlap in the pipeline; a third would spill the eight x87 registers. Many members a pass also
-// make a pass long enough to share between the threads on small grids, where a job of one
-// member would cost more to hand over than it saves.
+// overlap in the pipeline; a third would spill the eight x87 registers. Large grids share each
+// pass and each copy between the threads; small ones stay on the calling thread (FormMembers).
 //
 // The ring holds Slots arrays of all points; member k lives in array k mod Slots. A pass forms
 // members k … k + m − 1 from members k − 1 and k − 2, which the ring still holds (m ≤ Slots − 2),
@@ -295,11 +294,14 @@ void FamilySampler::FormMembers(std::int32_t k, const ProgressFn& progress) {
     m_formed = 0;
     m_faults.clear();
     TPassWork work(*this, k, count);
-    // Four points fill a cache line of a ring array.
-    RunBlocks(work,
-              TBlockPlan{m_points, FamilyBlockSize(m_points),
-                         kFamilyUnitsPerPoint * static_cast<std::uint64_t>(count), &m_balance, 4},
-              progress);
+    // Four points fill a cache line of a ring array. On a small grid the calling thread copies
+    // each member soon after the pass, a few microseconds' work: the helper's share of the ring
+    // would cross between the cores for every member (measured: 513 points, 2000 members, 4.2 ns
+    // per point and member alone, 7.5 ns with the helper).
+    TBlockPlan plan{m_points, FamilyBlockSize(m_points),
+                    kFamilyUnitsPerPoint * static_cast<std::uint64_t>(count), &m_balance, 4};
+    plan.CallerOnly = m_points <= kSmallGrid;
+    RunBlocks(work, plan, progress);
     m_firstFormed = k;
     m_formed = k + count - 1;
     m_faults = work.Faults();

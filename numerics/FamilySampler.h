@@ -16,9 +16,8 @@
 // recurrence from one member to the next: member k costs one step per point instead of k − 1.
 // Members are formed several a pass over the points into arrays beside the data, and copied into
 // the data as they are asked for. Every sample equals bit for bit LegendreP(k, X_i) or
-// ChebyshevT(k, X_i). A pass of a few thousand steps or more (sixteen members of 256 points) is
-// shared between the calling thread and a helper thread; a shorter one is done as fast on the
-// calling thread alone.
+// ChebyshevT(k, X_i). Grids of more than 8192 points are shared between the calling thread and
+// a helper thread; smaller ones are done faster on the calling thread alone.
 class FamilySampler {
   public:
     // data holds intervals + 1 points (intervals ≥ 1; std::invalid_argument otherwise); the
