@@ -3,6 +3,7 @@
 // panel is disposed of while its host panel still exists).
 #include "CommandLine.h"
 #include "Forms.h"
+#include "Language.h"
 #include "MainForm.h"
 #include "StudyGroup.h"
 #include "Subcommands.h"
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
     }
     // The arguments are read before any Qt application exists: help, version and usage errors
     // need no display, and QApplication would abort without one.
-    const bool russian = UserSpeaksRussian();
+    UseLanguage(UserLanguage());
     if (const std::optional<int> status =
-            AnswerCommandLine(ParseCommandLine(ArgumentsOf(argc, argv), russian), russian)) {
+            AnswerCommandLine(ParseCommandLine(ArgumentsOf(argc, argv)))) {
         return *status;
     }
     // What is left are Qt's own options, which it takes out of argv.
