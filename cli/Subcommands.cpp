@@ -253,12 +253,13 @@ int RunCheck(const TOptions& options) {
     }
     const std::optional<std::string> plot = options.Optional("--plot");
     if (plot && format == TFormat::Text) {
-        // The window's own texts, read from its fields.
+        // The window's own texts, read from its fields; the rule's name in the user's language
+        // whether or not the window's caption is already.
         const TCheckTexts texts =
             CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
         TOutput output;
         output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
-                     texts.RuleRan + "\n");
+                     CliText(texts.RuleRan.c_str()) + "\n");
         output.Finish();
         return 0;
     }
@@ -580,6 +581,14 @@ const TSubcommand* Find(const char* word) {
     return nullptr;
 }
 
+// The run-time library's errors that can end a run, for the catalogue: printed in the user's
+// language like the command line's own.
+[[maybe_unused]] const char* const kRunTimeErrors[] = {
+    QT_TRANSLATE_NOOP("Subcommands", "Недостаточно памяти"),
+    QT_TRANSLATE_NOOP("Subcommands", "Недопустимая операция с плавающей точкой"),
+    QT_TRANSLATE_NOOP("Subcommands", "Деление на ноль"),
+    QT_TRANSLATE_NOOP("Subcommands", "Переполнение при операции с плавающей точкой")};
+
 void PrintError(const std::string& text) {
     std::fputs(("orthopoly: " + text + "\n").c_str(), stderr);
 }
@@ -618,7 +627,7 @@ int RunSubcommand(int argc, char** argv) {
     } catch (const std::exception& error) {
         // The window's refusals and the run-time errors (memory, math) in their own words.
         EndPictures();
-        PrintError(error.what());
+        PrintError(CliText(error.what()));
         return 1;
     }
 }

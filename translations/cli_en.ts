@@ -163,5 +163,21 @@ The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest f
         <source>не удалось вывести результат</source>
         <translation>cannot write the output</translation>
     </message>
+    <message>
+        <source>Недостаточно памяти</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>Недопустимая операция с плавающей точкой</source>
+        <translation>Invalid floating point operation</translation>
+    </message>
+    <message>
+        <source>Деление на ноль</source>
+        <translation>Division by zero</translation>
+    </message>
+    <message>
+        <source>Переполнение при операции с плавающей точкой</source>
+        <translation>Floating point overflow</translation>
+    </message>
 </context>
 </TS>

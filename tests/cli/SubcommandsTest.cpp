@@ -321,13 +321,17 @@ TEST(Subcommands, PicturesNeedNoDisplay) {
             }
         }
     }
-    // With a plot the check prints the texts of the window's own fields: the same four lines.
-    const QStringList check = CheckArguments(kCheckCases[0]);
-    const TRun plain = Orthopoly(check);
-    const TRun plotted = Orthopoly(QStringList(check) << QStringLiteral("--plot") << path("p.csv"));
-    EXPECT_EQ(plotted.Status, 0) << plotted.Err;
-    EXPECT_EQ(plotted.Out, plain.Out);
-    EXPECT_TRUE(QFile::exists(path("p.csv")));
+    // With a plot the check prints the texts of the window's own fields: the same four lines, in
+    // either language.
+    const QStringList check = CheckArguments(kCheckCases[1]);
+    for (const QString& locale : {QStringLiteral("C.UTF-8"), QStringLiteral("en_US.UTF-8")}) {
+        const TRun plain = Orthopoly(check, locale);
+        const TRun plotted =
+            Orthopoly(QStringList(check) << QStringLiteral("--plot") << path("p.csv"), locale);
+        EXPECT_EQ(plotted.Status, 0) << plotted.Err;
+        EXPECT_EQ(plotted.Out, plain.Out) << locale.toStdString();
+        EXPECT_TRUE(QFile::remove(path("p.csv")));
+    }
 }
 
 TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
@@ -446,6 +450,10 @@ TEST(Subcommands, MessagesInTheUsersLanguage) {
         {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "31", "--rule", "simpson"},
          "orthopoly: Необходимо: Мкс. индекс по  X >= 32\n",
          "orthopoly: Required: Max. index in X >= 32\n"},
+        {{"check", "--series", lr, "-N", "2147483647", "-M", "4", "-R", "2147483647", "--rule",
+          "simpson"},
+         "orthopoly: Недостаточно памяти\n",
+         "orthopoly: Out of memory\n"},
         {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "0"},
          "orthopoly: Необходимо: «Последнее R» — целое число от 1 до 2147483646\n",
          "orthopoly: 'Last R' must be a whole number from 1 to 2147483646\n"},
