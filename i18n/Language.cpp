@@ -47,8 +47,9 @@ TLanguage UserLanguage() {
 
 bool UseLanguage(TLanguage language) {
     TCatalogues& catalogues = Catalogues();
-    // Removed before they are destroyed, so that no translator dangles in the application.
-    if (catalogues.Installed) {
+    // Removed before they are destroyed, so that no translator dangles in the application; an
+    // application that has ended took its list with it.
+    if (catalogues.Installed && QCoreApplication::instance() != nullptr) {
         for (const auto& translator : catalogues.Loaded) {
             QCoreApplication::removeTranslator(translator.get());
         }
