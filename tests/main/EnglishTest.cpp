@@ -214,7 +214,7 @@ TEST_F(EnglishTest, TheBoxesSpeakEnglish) {
              form.butConv->click();
          },
          {"Required: (N >= 0) and (M >= 0)"}},
-        // The platform's boxes: the captions of typed boxes and the default error box.
+        // The platform's default error box.
         {"the default error box", [](TForm1&) { throw EZeroDivide(); }, {"Division by zero."}},
         {"no memory", [](TForm1&) { throw std::bad_alloc(); }, {"Out of memory."}},
         {"the run-time layer's overflow",
@@ -229,12 +229,6 @@ TEST_F(EnglishTest, TheBoxesSpeakEnglish) {
         TApplication::Guard([&] { c.act(Form()); });
         EXPECT_EQ(Recorder.Texts(), c.texts);
     }
-    Recorder.Clear();
-    MessageDlg("x", mtError, mbOK);
-    MessageDlg("y", mtInformation, mbOK);
-    ASSERT_EQ(Recorder.Boxes.size(), 2u);
-    EXPECT_EQ(Recorder.Boxes[0].Caption, "Error");
-    EXPECT_EQ(Recorder.Boxes[1].Caption, "Information");
 }
 
 TEST_F(EnglishTest, ReportsTheRuleThatDidTheWorkInEnglish) {
@@ -274,6 +268,28 @@ TEST_F(EnglishTest, TitlesTheFamilyPlotInEnglish) {
         Form().Button1->click();
         EXPECT_EQ(PlotPanel->Caption(), c.title);
     }
+}
+
+// The plot panel on the window: its caption before any plot, and its boxes, titled by the plot.
+TEST_F(EnglishTest, ThePlotPanelSpeaksEnglish) {
+    EXPECT_EQ(PlotPanel->Caption(), "Curvixv1 panel for tabulated functions");
+    PlotPanel->SetTitle("T");
+    TGraphArr one;
+    one.SetLength(1);
+    PlotPanel->Plot(one, clBlue);
+    TGraphArr huge;
+    huge.SetLength(2);
+    huge[0] = {-1, 0};
+    huge[1] = {1, 2e4000L};
+    PlotPanel->Plot(huge, clBlue);
+    EXPECT_EQ(Recorder.Texts(),
+              (Texts{"T:\r\nFewer than two plot points\r\nPlotting cancelled...",
+                     "TCurvix : Zero scale on one of the axes",
+                     "T:\r\nThe Y range was limited.\r\nAll values outside the range are "
+                     "shown\r\nclamped to 1E4000"}));
+    ASSERT_EQ(Recorder.Boxes.size(), 3u);
+    EXPECT_EQ(Recorder.Boxes[0].Caption, "Error");
+    EXPECT_EQ(Recorder.Boxes[2].Caption, "Information");
 }
 
 // The progress dialog in either language: Russian as it always was, English under English.
