@@ -9,8 +9,6 @@
 #include "Subcommands.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     // A subcommand computes and writes, with no window system.
@@ -27,12 +25,9 @@ int main(int argc, char** argv) {
     // What is left are Qt's own options, which it takes out of argv.
     TGuardedApplication qtApplication(argc, argv);
     InitializePlatform();
-    // The window speaks Russian, and so should Qt's own texts (dialogs, context menus).
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ru"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    // The windows and Qt's own texts (dialogs, context menus) speak the user's language; the
+    // windows read their texts as they are built, so this comes first.
+    UseLanguage(UserLanguage());
     Application->SetIcon(MakeApplicationIcon());
 
     Form1 = new TForm1();

@@ -11,6 +11,8 @@
 #include "Quadrature.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace {
@@ -18,7 +20,30 @@ namespace {
 constexpr TColor MemberColor = clBlue;
 constexpr TColor LastMemberColor = RGB(127, 0, 0);
 constexpr TColor ProductColor = RGB(0, 127, 0);
-const char* const ResolutionMessage = "Необходимо: Мкс. индекс по  X >= 32";
+const char* const ResolutionMessage =
+    QT_TRANSLATE_NOOP("TForm1", "Необходимо: Мкс. индекс по  X >= 32");
+
+// The names of the rules that report a result, as the numerics give them (QuadRuleName); the
+// window shows them in the user's language.
+const char* const ReportedRuleNames[] = {
+    QT_TRANSLATE_NOOP("TForm1", "Трапеций"),
+    QT_TRANSLATE_NOOP("TForm1", "Сипсона"),
+    QT_TRANSLATE_NOOP("TForm1", "SMSS-Сипсона"),
+    QT_TRANSLATE_NOOP("TForm1", "LMMR-Сипсона"),
+};
+
+std::string Tr(const char* text) {
+    return QCoreApplication::translate("TForm1", text).toStdString();
+}
+
+std::string ReportedRule(const std::string& name) {
+    for (const char* known : ReportedRuleNames) {
+        if (name == known) {
+            return Tr(known);
+        }
+    }
+    return name;
+}
 
 // What the plot panel shows: set as each curve is drawn, cleared with the panel.
 TShownPlot Shown;
@@ -35,8 +60,11 @@ void ReleaseCancelledPicture() {
 // Every phase reports progress, from the first touch of the arrays to the last segment drawn,
 // so that the window stays responsive and Cancel is heard at any size. Cancelled: what is drawn
 // stays, the samples go.
-void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
+void PlotFamily(TFamily family, const char* titleFormat, std::int32_t Intervals,
                 std::int32_t MaxIndex, TCommandProgress& progress) {
+    const auto title = [titleFormat](std::int32_t index) {
+        return QCoreApplication::translate("TForm1", titleFormat).arg(index).toStdString();
+    };
     PlotPanel->Reset();
     Shown = {};
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
@@ -51,11 +79,11 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.
                     if (MaxIndex == 1) {
-                        PlotPanel->SetTitle(title + IntToStr(1));
+                        PlotPanel->SetTitle(title(1));
                     }
                     PlotPanel->Plot(PolyData, MemberColor, step);
                 } else if (k == MaxIndex) {
-                    PlotPanel->SetTitle(title + IntToStr(MaxIndex));
+                    PlotPanel->SetTitle(title(MaxIndex));
                     PlotPanel->DrawCurve(PolyData, LastMemberColor, step, TAbscissae::AsBefore);
                 } else {
                     PlotPanel->DrawCurve(PolyData, MemberColor, step, TAbscissae::AsBefore);
@@ -134,12 +162,14 @@ const TShownPlot& ShownPlot() {
 }
 
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress) {
-    PlotFamily(TFamily::Legendre, "Полином Лежандра с индексом : ", Intervals, MaxIndex, Progress);
+    PlotFamily(TFamily::Legendre, QT_TRANSLATE_NOOP("TForm1", "Полином Лежандра с индексом : %1"),
+               Intervals, MaxIndex, Progress);
 }
 
 void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex,
                          TCommandProgress& Progress) {
-    PlotFamily(TFamily::Chebyshev, "Полином Чебышева с индексом : ", Intervals, MaxIndex, Progress);
+    PlotFamily(TFamily::Chebyshev, QT_TRANSLATE_NOOP("TForm1", "Полином Чебышева с индексом : %1"),
+               Intervals, MaxIndex, Progress);
 }
 
 void TForm1::Button1Click() {
@@ -154,7 +184,7 @@ void TForm1::Button1Click() {
         return;
     }
     if (intervals < 32) {
-        ShowMessage(ResolutionMessage);
+        ShowMessage(Tr(ResolutionMessage));
         return;
     }
     TCommandProgress progress(this);
@@ -181,7 +211,8 @@ std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
     TGraphArr samples;
     try {
         samples = SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
-        PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
+        PlotPanel->SetTitle(
+            Tr(QT_TRANSLATE_NOOP("TForm1", "График произведения полиномов Pn * Pm")));
         PlotPanel->Plot(samples, ProductColor, step);
     } catch (const EAbort&) {
         samples = TGraphArr();
@@ -205,14 +236,14 @@ void TForm1::butConvClick() {
         return;
     }
     if (intervals < 32) {
-        ShowMessage(ResolutionMessage);
+        ShowMessage(Tr(ResolutionMessage));
         return;
     }
     if (m < 0 || n < 0) {
         edConv->SetText("");
         stxtConv->SetCaption("");
         stxtAbsErrConvL->SetCaption("");
-        ShowMessage("Необходимо: (N >= 0) и (M >= 0)");
+        ShowMessage(Tr(QT_TRANSLATE_NOOP("TForm1", "Необходимо: (N >= 0) и (M >= 0)")));
         return;
     }
     const TCheckInputs inputs{.Series = SeriesOfIndex(cbBoxSeries->ItemIndex()),
@@ -225,7 +256,7 @@ void TForm1::butConvClick() {
     const long double value = result.Value;
     // A rule that refused leaves the name of the last one that ran.
     if (!result.Rule.empty()) {
-        stxtReportI->SetCaption(result.Rule);
+        stxtReportI->SetCaption(ReportedRule(result.Rule));
     }
     edConv->SetText(FloatToStr(value));
     const std::optional<TSeries>& series = inputs.Series;

@@ -108,8 +108,10 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
             }
             return;
         }
-        m_dialog = std::make_unique<QProgressDialog>("Выполняется…", "Отмена", 0, Resolution,
-                                                     m_window.data());
+        m_dialog = std::make_unique<QProgressDialog>(
+            QCoreApplication::translate("TCommandProgress", "Выполняется…"),
+            QCoreApplication::translate("TCommandProgress", "Отмена"), 0, Resolution,
+            m_window.data());
         m_dialog->setWindowTitle(QString::fromStdString(Application->Title()));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);

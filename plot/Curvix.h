@@ -90,7 +90,8 @@ class TCurvix {
     void ScaleAxes();
     void ScaleX();
     void ScaleY();
-    void ShowFitError(const std::string& reason);
+    // The reason is a text marked for translation.
+    void ShowFitError(const char* reason);
     void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
                     TAbscissae abscissae);
 
@@ -171,6 +172,10 @@ class TCurvix {
     std::vector<std::int32_t> FColumnScratch; // a stretch's columns when they are not kept
 };
 
-// The caption of the title label before the first title is set.
-inline constexpr const char* CurvixDefaultCaption =
-    "Панель Curvixv1 для отображения табличных функций";
+// The caption of the title label before the first title is set (in the user's language on
+// screen).
+extern const char* const CurvixDefaultCaption;
+
+// A text of the panel in the user's language; its source is marked with
+// QT_TRANSLATE_NOOP("TCurvix", …).
+std::string CurvixText(const char* source);

@@ -4,6 +4,8 @@
 #include "Math.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -40,7 +42,7 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progr
         return;
     }
     if (Points.Empty()) {
-        ShowMessage("TCurvix : Массив функции не задан");
+        ShowMessage(CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Массив функции не задан")));
         return;
     }
     if (!(FAxisX.Scale > 0) || !(FAxisY.Scale > 0)) {
@@ -49,7 +51,8 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progr
     if (FAxisX.Scale > 0 && FAxisY.Scale > 0) {
         DrawCurve(Points, CurveColor, progress);
     } else {
-        ShowMessage("TCurvix : По одной из осей нулевой масштаб");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : По одной из осей нулевой масштаб")));
     }
 }
 
@@ -57,16 +60,18 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
                         TAbscissae abscissae) {
     HideCursor();
     if (Points.Empty()) {
-        ShowMessage("TCurvix : Массив функции не задан");
+        ShowMessage(CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Массив функции не задан")));
         return;
     }
     FData = Points;
     if (!(FAxisX.Scale > 0) || !(FAxisY.Scale > 0)) {
-        ShowMessage("TCurvix : Неправильные масштабы по осям");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Неправильные масштабы по осям")));
         return;
     }
     if (Points.Length() < 2) {
-        ShowMessage("TCurvix : Чило точек функции меньше двух");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Чило точек функции меньше двух")));
         return;
     }
     try {
@@ -83,7 +88,8 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
     } catch (const EAbort&) {
         throw;
     } catch (...) {
-        ShowMessage("TCurvix : не могу прорисовать график");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : не могу прорисовать график")));
     }
 }
 
@@ -242,8 +248,11 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     }
 }
 
-void TCurvix::ShowFitError(const std::string& reason) {
-    MessageDlg(FTitle + ":\r\n" + reason + "\r\nПостроение графика отменено...", mtError, mbOK);
+void TCurvix::ShowFitError(const char* reason) {
+    MessageDlg(QCoreApplication::translate("TCurvix", "%1:\r\n%2\r\nПостроение графика отменено...")
+                   .arg(QString::fromStdString(FTitle), QString::fromStdString(CurvixText(reason)))
+                   .toStdString(),
+               mtError, mbOK);
 }
 
 void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
@@ -253,11 +262,11 @@ void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
         return;
     }
     if (Points.Empty()) {
-        ShowFitError("Массив точек графика не задан");
+        ShowFitError(QT_TRANSLATE_NOOP("TCurvix", "Массив точек графика не задан"));
         return;
     }
     if (Points.Length() < 2) {
-        ShowFitError("Чило точек графика меньше двух");
+        ShowFitError(QT_TRANSLATE_NOOP("TCurvix", "Чило точек графика меньше двух"));
         return;
     }
     bool clampedX = false;
@@ -293,22 +302,27 @@ void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
         }
     }
     if (Points[0].X >= Points[count - 1].X) {
-        ShowFitError("График с инверсным диапазоном по X");
+        ShowFitError(QT_TRANSLATE_NOOP("TCurvix", "График с инверсным диапазоном по X"));
         return;
     }
     ScaleAxes();
     RedrawFrame();
     if (clampedX) {
-        MessageDlg(FTitle + ":\r\nВыполено ограничение диапозона по Х\r\n"
-                            "Все значения вне диапозона показаны\r\nв граничных точках.",
+        MessageDlg(QCoreApplication::translate(
+                       "TCurvix", "%1:\r\nВыполено ограничение диапозона по Х\r\nВсе значения вне "
+                                  "диапозона показаны\r\nв граничных точках.")
+                       .arg(QString::fromStdString(FTitle))
+                       .toStdString(),
                    mtInformation, mbOK);
     }
     if (clampedY) {
-        MessageDlg(FTitle +
-                       ":\r\nВыполено ограничение диапозона по Y\r\n"
-                       "Все значения вне диапозона показаны\r\nограничены до " +
-                       FloatToStr(ClampLimit),
-                   mtInformation, mbOK);
+        MessageDlg(
+            QCoreApplication::translate("TCurvix",
+                                        "%1:\r\nВыполено ограничение диапозона по Y\r\nВсе "
+                                        "значения вне диапозона показаны\r\nограничены до %2")
+                .arg(QString::fromStdString(FTitle), QString::fromStdString(FloatToStr(ClampLimit)))
+                .toStdString(),
+            mtInformation, mbOK);
     }
 }
 
@@ -320,8 +334,10 @@ void TCurvix::ScaleAxes() {
 void TCurvix::ScaleX() {
     const TAxisFit fit = FAxisX.FitExtent(FDataMinX, FDataMaxX);
     if (fit == TAxisFit::Refused) {
-        MessageDlg("TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.", mtError,
-                   mbOK);
+        MessageDlg(
+            CurvixText(QT_TRANSLATE_NOOP(
+                "TCurvix", "TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.")),
+            mtError, mbOK);
         return;
     }
     FAxisPosX = FAxisX.Origin;
@@ -333,7 +349,8 @@ void TCurvix::ScaleY() {
         FFormatY = "%2.1e";
     }
     if (fit == TAxisFit::Refused) {
-        ShowMessage("Curvix : Не могу вычислить масштаб для оси Y");
+        ShowMessage(CurvixText(
+            QT_TRANSLATE_NOOP("TCurvix", "Curvix : Не могу вычислить масштаб для оси Y")));
         return;
     }
     FAxisPosY = FAxisY.Origin;

@@ -13,8 +13,30 @@
 
 namespace {
 
-constexpr const char* OutOfMemoryText = "Недостаточно памяти";
-constexpr const char* UnknownErrorText = "Неизвестная ошибка";
+constexpr const char* OutOfMemoryText = QT_TRANSLATE_NOOP("Exception", "Недостаточно памяти");
+constexpr const char* UnknownErrorText = QT_TRANSLATE_NOOP("Exception", "Неизвестная ошибка");
+
+// The run-time layer is plain C++ and speaks Russian; its fixed messages are translated where
+// they are shown. Messages that carry a value (a text that is no integer) stay as they are.
+constexpr const char* RuntimeMessages[] = {
+    QT_TRANSLATE_NOOP("Exception", "Недопустимая операция с плавающей точкой"),
+    QT_TRANSLATE_NOOP("Exception", "Деление на ноль"),
+    QT_TRANSLATE_NOOP("Exception", "Переполнение при операции с плавающей точкой"),
+    OutOfMemoryText,
+};
+
+std::string Translated(const char* text) {
+    return QCoreApplication::translate("Exception", text).toStdString();
+}
+
+std::string TranslatedMessage(const std::string& message) {
+    for (const char* text : RuntimeMessages) {
+        if (message == text) {
+            return Translated(text);
+        }
+    }
+    return message;
+}
 
 TApplication TheApplication;
 
@@ -171,13 +193,13 @@ void TApplication::HandleException(const std::exception_ptr& error) {
         } catch (const EAbort&) {
             // A silent exception: it ends the handler and shows nothing.
         } catch (const std::bad_alloc&) {
-            ShowDefaultError(OutOfMemoryText);
+            ShowDefaultError(Translated(OutOfMemoryText));
         } catch (const Exception& e) {
-            ShowDefaultError(e.Message());
+            ShowDefaultError(TranslatedMessage(e.Message()));
         } catch (const std::exception& e) {
             ShowDefaultError(e.what());
         } catch (...) {
-            ShowDefaultError(UnknownErrorText);
+            ShowDefaultError(Translated(UnknownErrorText));
         }
     } catch (...) {
     }
