@@ -109,10 +109,11 @@ class EnglishTest : public StudyTest {
         Form().edMaxIndX->SetText(intervals);
         Form().butConv->click();
     }
-    // Answers a save dialog with the file, keeping the filters it listed.
+    // Answers a save dialog with the file, keeping the filters it listed and the one proposed.
     TAskSaveFileName Answering(const QString& path) {
-        return [this, path](const QString&, const QString& filters, QString&) {
+        return [this, path](const QString&, const QString& filters, QString& filter) {
             Filters = filters;
+            Proposed = filter;
             return path;
         };
     }
@@ -124,7 +125,7 @@ class EnglishTest : public StudyTest {
         Recorder.Clear();
     }
 
-    QString Filters;
+    QString Filters, Proposed;
 };
 
 TEST_F(EnglishTest, TheGroupsCommandsSpeakEnglishAndFitTheirButtons) {
@@ -147,13 +148,24 @@ TEST_F(EnglishTest, TheGroupsCommandsSpeakEnglishAndFitTheirButtons) {
     }
     EXPECT_EQ(Group->SaveButton()->toolTip(), "Save the plot as a PNG, SVG or CSV file (Ctrl+S)");
 
-    // The save dialog's filters, and a save that fails.
+    // The save dialog's filters, the format last saved in (kept in Russian by earlier versions),
+    // and a save that fails.
     Check(2, "3", "4", "64");
+    StudySettings().setValue("save/filter", "Данные CSV (*.csv)");
     const QString missing = Folder.filePath("missing/plot.png");
     Group->AskFileName = Answering(missing);
     Group->SaveButton()->click();
     EXPECT_EQ(Filters, "PNG image (*.png);;SVG drawing (*.svg);;CSV data (*.csv)");
+    EXPECT_EQ(Proposed, "CSV data (*.csv)");
     ExpectSaveErrorBox(missing, "The folder does not exist");
+    // A format saved in is proposed again, whatever the language it was saved under.
+    Group->AskFileName = Answering(Folder.filePath("plot.svg"));
+    Group->SaveButton()->click();
+    ASSERT_TRUE(Recorder.Boxes.empty());
+    ASSERT_TRUE(UseLanguage(TLanguage::Russian));
+    Group->AskFileName = Answering(QString());
+    Group->SaveButton()->click();
+    EXPECT_EQ(Proposed, "Рисунок SVG (*.svg)");
 }
 
 TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
