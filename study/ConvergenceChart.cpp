@@ -1,5 +1,8 @@
 #include "ConvergenceChart.h"
 
+#include "StudyNames.h"
+
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QLogValueAxis>
 
@@ -38,11 +41,12 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     : QChartView(parent), m_model(model) {
     // The view's own chart: one set in its place would leave the first to nobody.
     QChart* chart = this->chart();
-    chart->setTitle(QStringLiteral("Разность |V − E| от числа интервалов R"));
+    chart->setTitle(
+        QCoreApplication::translate("TConvergenceChart", "Разность |V − E| от числа интервалов R"));
     // Beside the plot, one name below the other: in a row they would be cut short.
     chart->legend()->setAlignment(Qt::AlignRight);
     setRenderHint(QPainter::Antialiasing);
-    setAccessibleName(QStringLiteral("График сходимости"));
+    setAccessibleName(QCoreApplication::translate("TConvergenceChart", "График сходимости"));
 
     m_axisR = new QLogValueAxis(chart);
     m_axisR->setTitleText(QStringLiteral("R"));
@@ -58,8 +62,7 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
         QPen pen(kRuleColours[place % std::size(kRuleColours)]);
         pen.setWidthF(1.5);
-        QLineSeries* line =
-            AddLine(QString::fromUtf8(QuadRuleInfo(m_model.Rules()[place]).Text), pen);
+        QLineSeries* line = AddLine(RuleText(m_model.Rules()[place]), pen);
         line->setPointsVisible(true);
         // Simpson's rule and SMSS agree at even R: the larger marker stays visible around the
         // smaller.

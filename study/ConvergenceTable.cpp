@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,7 +12,7 @@
 TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     : QTableView(parent), m_model(model) {
     setModel(&model);
-    setAccessibleName(QStringLiteral("Таблица сходимости"));
+    setAccessibleName(QCoreApplication::translate("TConvergenceTable", "Таблица сходимости"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
@@ -19,7 +20,7 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     // Fitted to the rows as they arrive (FitColumns); the user may widen them.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
-    auto* copy = new QAction(QStringLiteral("Копировать"), this);
+    auto* copy = new QAction(QCoreApplication::translate("TConvergenceTable", "Копировать"), this);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &TConvergenceTable::Copy);

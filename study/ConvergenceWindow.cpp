@@ -6,7 +6,9 @@
 #include "Forms.h"
 #include "IntField.h"
 #include "PlotFiles.h"
+#include "StudyNames.h"
 #include "SysUtils.h"
+#include "ToolKeys.h"
 #include "ToolRun.h"
 
 #include <QComboBox>
@@ -47,7 +49,7 @@ QLabel* LabelFor(const QString& text, QWidget* input) {
 TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
     : QWidget(parent, Qt::Window), m_link(std::move(link)) {
     setObjectName(QStringLiteral("convergenceWindow"));
-    setWindowTitle(QStringLiteral("Сходимость квадратур"));
+    setWindowTitle(tr("Сходимость квадратур"));
 
     m_run = new TToolRun(this);
     m_table = new TConvergenceTable(m_model);
@@ -78,8 +80,9 @@ TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
     connect(m_saveChart, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { SaveChart(); }); });
     connect(m_run, &TToolRun::Ended, this, &TConvergenceWindow::EndRun);
+    UseToolKeys(*this, *m_runButton);
 
-    AskFileName = SaveDialog(this, QStringLiteral("Сохранить"));
+    AskFileName = SaveDialog(this, tr("Сохранить"));
     TakeInputs();
     UpdateState();
 }
@@ -92,19 +95,19 @@ TConvergenceWindow::~TConvergenceWindow() {
 void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     m_series = new QComboBox();
     for (const TSeriesInfo& info : SeriesTable()) {
-        m_series->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Series));
+        m_series->addItem(SeriesText(info.Series), static_cast<int>(info.Series));
     }
     m_n = new TIntField(QStringLiteral("N"), 0, kMaxIndex, 0);
     m_m = new TIntField(QStringLiteral("M"), 0, kMaxIndex, 0);
-    m_first = new TIntField(QStringLiteral("Первое R"), kMinIntervals, kMaxIntervals, 32);
-    m_last = new TIntField(QStringLiteral("Последнее R"), kMinIntervals, kMaxIntervals, 65536);
-    m_runButton = MakeButton(QStringLiteral("Выполнить"));
+    m_first = new TIntField(tr("Первое R"), kMinIntervals, kMaxIntervals, 32);
+    m_last = new TIntField(tr("Последнее R"), kMinIntervals, kMaxIntervals, 65536);
+    m_runButton = MakeButton(tr("Выполнить"));
     m_runButton->setDefault(true);
-    m_saveTable = MakeButton(QStringLiteral("Сохранить таблицу…"));
-    m_saveChart = MakeButton(QStringLiteral("Сохранить график…"));
+    m_saveTable = MakeButton(tr("Сохранить таблицу…"));
+    m_saveChart = MakeButton(tr("Сохранить график…"));
 
     auto* function = new QHBoxLayout();
-    function->addWidget(LabelFor(QStringLiteral("&Функции:"), m_series));
+    function->addWidget(LabelFor(tr("&Функции:"), m_series));
     function->addWidget(m_series, 1);
     function->addWidget(LabelFor(QStringLiteral("&N:"), m_n));
     function->addWidget(m_n);
@@ -113,9 +116,9 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     function->addStretch();
 
     auto* grid = new QHBoxLayout();
-    grid->addWidget(LabelFor(QStringLiteral("&Первое R:"), m_first));
+    grid->addWidget(LabelFor(tr("&Первое R:"), m_first));
     grid->addWidget(m_first);
-    grid->addWidget(LabelFor(QStringLiteral("П&оследнее R:"), m_last));
+    grid->addWidget(LabelFor(tr("П&оследнее R:"), m_last));
     grid->addWidget(m_last);
     grid->addStretch();
     grid->addWidget(m_runButton);
@@ -167,13 +170,13 @@ void TConvergenceWindow::Run() {
     }
     job.Resolutions = DoublingResolutions(first, last);
     if (job.Resolutions.empty()) {
-        ShowMessage("Необходимо: последнее R >= первого R");
+        ShowMessage(tr("Необходимо: последнее R >= первого R").toStdString());
         return;
     }
     m_model.Restart(job.Series, job.N, job.M);
     m_table->FitColumns();
     m_chart->Refresh();
-    m_summary->setText(QStringLiteral("%1, N = %2, M = %3: точное значение E = %4")
+    m_summary->setText(tr("%1, N = %2, M = %3: точное значение E = %4")
                            .arg(m_series->currentText())
                            .arg(job.N)
                            .arg(job.M)

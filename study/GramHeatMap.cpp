@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,7 +28,9 @@ constexpr std::array<QRgb, 11> kViridis = {
 
 // Outside the scale: neither dark nor yellow-green, and named in the bar.
 constexpr QRgb kExactColour = 0xffc8c8c8;
-const QString kExactName = QStringLiteral("серый: G = E точно");
+QString ExactName() {
+    return QCoreApplication::translate("TGramHeatMap", "серый: G = E точно");
+}
 const QString kBarTitle = QStringLiteral("lg|G − E|");
 
 QString Text(const std::string& text) {
@@ -105,7 +108,8 @@ QRgb TGramHeatMap::CellColour(std::int32_t n, std::int32_t m) const {
 QString TGramHeatMap::CellText(std::int32_t n, std::int32_t m) const {
     const long double value = m_matrix->Value(n, m);
     const long double exact = m_matrix->ExactValue(n, m);
-    return QStringLiteral("N = %1, M = %2\nвычислено: %3\nточно: %4\nразность: %5")
+    return QCoreApplication::translate("TGramHeatMap",
+                                       "N = %1, M = %2\nвычислено: %3\nточно: %4\nразность: %5")
         .arg(n)
         .arg(m)
         .arg(Text(FloatToStr(value)), Text(FloatToStr(exact)), Text(FloatToStr(value - exact)));
@@ -120,7 +124,7 @@ void TGramHeatMap::Layout() {
     const int barColumn =
         kGap * 2 + std::max({kBarWidth + kGap + metrics.horizontalAdvance(QStringLiteral("-00.0")),
                              metrics.horizontalAdvance(kBarTitle),
-                             kSwatchSize + kGap + metrics.horizontalAdvance(kExactName)});
+                             kSwatchSize + kGap + metrics.horizontalAdvance(ExactName())});
     const int left = kMargin + labelWidth;
     const int top = kMargin + labelHeight;
     int side = std::min(width() - left - barColumn - kMargin, height() - top - kMargin);
@@ -144,7 +148,8 @@ void TGramHeatMap::Render() {
         QPainter painter(&m_image);
         painter.setFont(font());
         painter.setPen(Qt::black);
-        painter.drawText(m_image.rect(), Qt::AlignCenter, QStringLiteral("Нажмите «Выполнить»"));
+        painter.drawText(m_image.rect(), Qt::AlignCenter,
+                         QCoreApplication::translate("TGramHeatMap", "Нажмите «Выполнить»"));
         return;
     }
     DrawMap(m_image);
@@ -231,7 +236,7 @@ void TGramHeatMap::DrawColourBar(QPainter& painter) const {
     painter.drawRect(m_swatch.adjusted(0, 0, -1, -1));
     painter.drawText(QRect(m_swatch.right() + 1 + kGap, m_swatch.top() - metrics.height(),
                            width() - m_swatch.right(), m_swatch.height() + 2 * metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, kExactName);
+                     Qt::AlignLeft | Qt::AlignVCenter, ExactName());
 }
 
 std::optional<TGramHeatMap::TCell> TGramHeatMap::CellAt(QPoint point) const {

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 
 namespace {
@@ -18,7 +19,9 @@ TIntField::TIntField(const QString& name, std::int32_t minimum, std::int32_t max
     setAlignment(Qt::AlignRight);
     // Room for the widest value of the range.
     setMinimumWidth(fontMetrics().horizontalAdvance(QString::number(maximum) + "00"));
-    setToolTip(QStringLiteral("Целое число от %1 до %2").arg(minimum).arg(maximum));
+    setToolTip(QCoreApplication::translate("TIntField", "Целое число от %1 до %2")
+                   .arg(minimum)
+                   .arg(maximum));
     connect(this, &QLineEdit::textChanged, this, [this] { UpdateColour(); });
     setValue(value);
 }
@@ -38,7 +41,7 @@ std::optional<std::int32_t> TIntField::Value() const {
 }
 
 std::string TIntField::RangeMessage() const {
-    return QStringLiteral("Необходимо: «%1» — целое число от %2 до %3")
+    return QCoreApplication::translate("TIntField", "Необходимо: «%1» — целое число от %2 до %3")
         .arg(m_name)
         .arg(m_minimum)
         .arg(m_maximum)

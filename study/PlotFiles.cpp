@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DisplayList.h"
+#include "Language.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -170,7 +171,10 @@ void SavePng(const QImage& picture, const QString& path) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     if (!writer.write(picture)) {
-        throw TSaveError("Не удалось построить рисунок PNG");
+        throw TSaveError(
+            Translate("TSaveFile",
+                      QT_TRANSLATE_NOOP("TSaveFile", "Не удалось построить рисунок PNG"))
+                .toStdString());
     }
     SaveBytes(path, buffer.data());
 }

@@ -366,7 +366,7 @@ TEST_F(OrthogonalityMatrixTest, CancelDropsTheUnfinishedMatrixAndKeepsTheWindowU
     EXPECT_TRUE(SameBits(next->Value(1, 2), DirectValue(4, 1, 64, 1, 2)));
     // The texts now describe the matrix shown, not the cancelled run.
     EXPECT_EQ(window.Caption()->text(),
-              QString("Ряда Родемахера; метод Симпсона, сработал Симпсона; R = 64; K = 2"));
+              QString("Ряда Радемахера; метод Симпсона, сработал Симпсона; R = 64; K = 2"));
     EXPECT_FALSE(window.Status()->text().contains("отменено"));
 }
 
@@ -380,7 +380,7 @@ TEST_F(OrthogonalityMatrixTest, TheCaptionNamesTheMatrixShownInTheWindowsSpellin
         {2, 2, 64,
          "Полиномов Лежандра; метод SMSS-Симпсона, сработал SMSS-Симпсона; R = 64; K = 3"},
         {3, 1, 35, "Полиномов Чебышева; метод Симпсона, сработал Трапеций; R = 35; K = 3"},
-        {0, 3, 64, "SIN -  ряда Фурье; метод LMMR-Симпсона, сработал LMMR-Симпсона; R = 64; K = 3"},
+        {0, 3, 64, "SIN - ряда Фурье; метод LMMR-Симпсона, сработал LMMR-Симпсона; R = 64; K = 3"},
     };
     for (const auto& c : cases) {
         Run(window, c.series, c.rule, c.intervals, 3);
