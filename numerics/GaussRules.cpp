@@ -711,8 +711,9 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
     // (k = 1) is about 5/N: every weight comes out within an ulp or two relative, the ends
     // included. (The direct DFT of the j ≤ J terms, as in Waldvogel, forms the bracket as
     // 1 − Y_k and loses N ulps near the ends: only 15 digits at n = 10⁵. FFTW's quad-precision
-    // transform would keep them, but took 1.4 s for N = 99 999 on this machine kind against the
-    // 0.1 s we allow; the residue sums cost one trigamma each.) A DCT-I of length N + 1 would
+    // transform would keep them, but took 0.3 s of processor time for N = 99 999 on this machine
+    // kind, eight times the long-double one, against the 0.1 s we allow; the residue sums cost
+    // one trigamma each.) A DCT-I of length N + 1 would
     // serve too, but is several times slower for sizes such as N = 99 999 = 3²·41·271.
     const std::size_t length = static_cast<std::size_t>(N);
     long double* in = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
