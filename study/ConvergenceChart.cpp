@@ -110,8 +110,12 @@ void TConvergenceChart::Refresh() {
     double first = 0; // the largest difference of the first row with any
     for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
         const TQuadRule rule = m_model.Rules()[place];
+        // A rule not shown leaves the axes and the reference lines to the others (its legend
+        // entry goes with its line).
+        const bool shown = m_model.Shown(rule);
+        m_rules[place]->setVisible(shown);
         QList<QPointF> points;
-        for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t row = 0; row < rows.size() && shown; ++row) {
             if (!m_model.Ran(row, rule)) {
                 continue;
             }

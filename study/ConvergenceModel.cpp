@@ -45,7 +45,7 @@ std::vector<TQuadRule> StudyRules() {
 }
 
 TConvergenceModel::TConvergenceModel(std::vector<TQuadRule> rules, QObject* parent)
-    : QAbstractTableModel(parent), m_rules(std::move(rules)) {}
+    : QAbstractTableModel(parent), m_rules(std::move(rules)), m_shown(m_rules.size(), true) {}
 
 int TConvergenceModel::Position(TQuadRule rule) const {
     const auto at = std::find(m_rules.begin(), m_rules.end(), rule);

@@ -29,13 +29,19 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
 }
 
 void TConvergenceTable::FitColumns() {
-    // A rule's column of hand-overs shows only while it has one.
+    // A rule's columns show while the rule is shown, and its column of hand-overs only while it
+    // has one.
+    using Q = TConvergenceModel::TQuantity;
     for (const TQuadRule rule : m_model.Rules()) {
+        const bool shown = m_model.Shown(rule);
         bool handedOver = false;
-        for (std::size_t row = 0; row < m_model.Rows().size() && !handedOver; ++row) {
+        for (std::size_t row = 0; row < m_model.Rows().size() && shown && !handedOver; ++row) {
             handedOver = !m_model.HandedOverTo(row, rule).empty();
         }
-        setColumnHidden(m_model.Column(rule, TConvergenceModel::TQuantity::Ran), !handedOver);
+        for (const Q quantity : {Q::Value, Q::Error, Q::Order}) {
+            setColumnHidden(m_model.Column(rule, quantity), !shown);
+        }
+        setColumnHidden(m_model.Column(rule, Q::Ran), !handedOver);
     }
     resizeColumnsToContents();
 }

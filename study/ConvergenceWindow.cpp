@@ -3,6 +3,7 @@
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "Dialogs.h"
+#include "FileSaver.h"
 #include "Forms.h"
 #include "IntField.h"
 #include "PlotFiles.h"
@@ -11,14 +12,17 @@
 #include "ToolKeys.h"
 #include "ToolRun.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -29,6 +33,8 @@ constexpr int kMinIntervals = 1;
 // R + 1 points must stay within the 32-bit range.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 constexpr int kMaxIndex = std::numeric_limits<std::int32_t>::max();
+// The rules the user hid, by key: a rule added later is shown until hidden.
+const QString kHiddenRulesKey = QStringLiteral("convergence/hiddenRules");
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -125,8 +131,46 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
 
+    auto* rules = new QHBoxLayout();
+    rules->addWidget(new QLabel(tr("Показывать правила:")));
+    const QStringList hidden = StudySettings().value(kHiddenRulesKey).toStringList();
+    for (const TQuadRule rule : m_model.Rules()) {
+        auto* box = new QCheckBox(RuleText(rule));
+        box->setAccessibleName(box->text());
+        box->setChecked(!hidden.contains(QString::fromUtf8(QuadRuleInfo(rule).Key)));
+        connect(box, &QCheckBox::toggled, this, [this] {
+            ShowRules();
+            QStringList hiddenNow;
+            for (const TQuadRule each : m_model.Rules()) {
+                if (!m_model.Shown(each)) {
+                    hiddenNow.append(QString::fromUtf8(QuadRuleInfo(each).Key));
+                }
+            }
+            StudySettings().setValue(kHiddenRulesKey, hiddenNow);
+        });
+        rules->addWidget(box);
+        m_ruleBoxes.push_back(box);
+    }
+    rules->addStretch();
+
     layout.addLayout(function);
     layout.addLayout(grid);
+    layout.addLayout(rules);
+    ShowRules();
+}
+
+QCheckBox* TConvergenceWindow::RuleBox(TQuadRule rule) const {
+    const std::vector<TQuadRule>& rules = m_model.Rules();
+    const auto at = std::find(rules.begin(), rules.end(), rule);
+    return at == rules.end() ? nullptr : m_ruleBoxes[static_cast<std::size_t>(at - rules.begin())];
+}
+
+void TConvergenceWindow::ShowRules() {
+    for (std::size_t place = 0; place < m_ruleBoxes.size(); ++place) {
+        m_model.SetShown(m_model.Rules()[place], m_ruleBoxes[place]->isChecked());
+    }
+    m_table->FitColumns();
+    m_chart->Refresh();
 }
 
 void TConvergenceWindow::TakeInputs() {

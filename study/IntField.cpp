@@ -19,9 +19,7 @@ TIntField::TIntField(const QString& name, std::int32_t minimum, std::int32_t max
     setAlignment(Qt::AlignRight);
     // Room for the widest value of the range.
     setMinimumWidth(fontMetrics().horizontalAdvance(QString::number(maximum) + "00"));
-    setToolTip(QCoreApplication::translate("TIntField", "Целое число от %1 до %2")
-                   .arg(minimum)
-                   .arg(maximum));
+    UpdateToolTip();
     connect(this, &QLineEdit::textChanged, this, [this] { UpdateColour(); });
     setValue(value);
 }
@@ -29,6 +27,18 @@ TIntField::TIntField(const QString& name, std::int32_t minimum, std::int32_t max
 void TIntField::setValue(std::int32_t value) {
     setText(QString::number(value));
     UpdateColour();
+}
+
+void TIntField::SetMinimum(std::int32_t minimum) {
+    m_minimum = minimum;
+    UpdateToolTip();
+    UpdateColour();
+}
+
+void TIntField::UpdateToolTip() {
+    setToolTip(QCoreApplication::translate("TIntField", "Целое число от %1 до %2")
+                   .arg(m_minimum)
+                   .arg(m_maximum));
 }
 
 std::optional<std::int32_t> TIntField::Value() const {

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "GaussRules.h"
 #include "GramHeatMap.h"
 #include "IntField.h"
 #include "PlotFiles.h"
@@ -25,7 +26,9 @@ namespace {
 
 constexpr int kMaxIndexLimit = 512;
 constexpr int kDefaultMaxIndex = 16;
-constexpr int kMinIntervals = 32; // as the check asks
+constexpr int kMinIntervals = 32; // as the check asks, for the composite rules
+// A Gauss-type rule runs on R + 1 nodes of its own from two on: small R is where it shines.
+constexpr int kMinGaussIntervals = 1;
 // intervals + 1 grid points must keep a 32-bit index.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 QString Hint() {
@@ -138,6 +141,10 @@ void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
     grid.addWidget(m_maxIndex, 1, 3);
     grid.setColumnStretch(1, 1);
     grid.setColumnStretch(3, 1);
+    connect(m_rule, &QComboBox::currentIndexChanged, this, [this] {
+        const auto rule = static_cast<TQuadRule>(m_rule->currentData().toInt());
+        m_intervals->SetMinimum(GaussRuleOf(rule) ? kMinGaussIntervals : kMinIntervals);
+    });
 }
 
 void TOrthogonalityMatrix::TakeMainWindowInputs() {

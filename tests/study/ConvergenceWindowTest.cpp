@@ -11,6 +11,7 @@
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -378,6 +379,64 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
                              std::exp2(halvings * order));
         }
     }
+}
+
+// A check box per rule, named by its caption, shows or hides the rule's columns, line and legend
+// entry at once; the axes and the reference lines then follow the rules shown, and the choice
+// holds for the next window.
+TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 32, 1024);
+    const TConvergenceModel& model = window.Model();
+    TConvergenceChart* chart = window.Chart();
+    const auto markerShown = [chart](QLineSeries* line) {
+        return chart->chart()->legend()->markers(line).value(0)->isVisible();
+    };
+    for (const TQuadRule rule : model.Rules()) {
+        QCheckBox* box = window.RuleBox(rule);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Text);
+        EXPECT_EQ(box->accessibleName(), box->text());
+    }
+    const double trapezoidFirst = chart->RuleLine(kTrapezoid)->at(0).y();
+    ASSERT_EQ(chart->ReferenceLine(2)->at(0).y(), trapezoidFirst); // the largest of the first row
+
+    const std::vector<TQuadRule> hidden = {kTrapezoid, TQuadRule::GaussLegendre};
+    for (const TQuadRule rule : hidden) {
+        window.RuleBox(rule)->click();
+    }
+    double first = 0;
+    for (const TQuadRule rule : model.Rules()) {
+        SCOPED_TRACE(QuadRuleInfo(rule).Key);
+        const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
+        EXPECT_EQ(model.Shown(rule), shown);
+        for (const Q q : {Q::Value, Q::Error, Q::Order}) {
+            EXPECT_EQ(window.Table()->isColumnHidden(model.Column(rule, q)), !shown);
+        }
+        EXPECT_EQ(chart->RuleLine(rule)->isVisible(), shown);
+        EXPECT_EQ(markerShown(chart->RuleLine(rule)), shown);
+        if (shown && chart->RuleLine(rule)->count() > 0 &&
+            model.Rows()[0].Intervals == chart->RuleLine(rule)->at(0).x()) {
+            first = std::max(first, chart->RuleLine(rule)->at(0).y());
+        }
+    }
+    EXPECT_LT(first, trapezoidFirst);
+    EXPECT_EQ(chart->ReferenceLine(2)->at(0).y(), first);
+    const auto* axisError = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
+    EXPECT_LT(axisError->max(), trapezoidFirst * 10);
+    // Every rule's results stay: the CSV file keeps all seven.
+    EXPECT_EQ(model.CsvRows().size(), 1 + model.Rows().size() * model.Rules().size());
+
+    TConvergenceWindow next(nullptr, LinkToMainWindow(Form()));
+    for (const TQuadRule rule : model.Rules()) {
+        const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
+        EXPECT_EQ(next.RuleBox(rule)->isChecked(), shown) << QuadRuleInfo(rule).Key;
+        EXPECT_EQ(next.Model().Shown(rule), shown);
+        EXPECT_EQ(next.Chart()->RuleLine(rule)->isVisible(), shown);
+    }
+    next.RuleBox(kTrapezoid)->click();
+    EXPECT_TRUE(
+        TConvergenceWindow(nullptr, LinkToMainWindow(Form())).RuleBox(kTrapezoid)->isChecked());
 }
 
 // At the window's own size the chart shows every text whole: title, axis titles and labels,

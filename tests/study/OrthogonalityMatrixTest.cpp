@@ -305,14 +305,20 @@ TEST_F(OrthogonalityMatrixTest, DoubleClickRunsTheChecksOnThatPair) {
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
-// Gauss–Legendre on R + 1 > K nodes: the Legendre matrix is its diagonal to rounding. The main
-// window has no such rule, so a double click leaves it as it is and says why.
+// Gauss–Legendre on R + 1 > K nodes: the Legendre matrix is its diagonal to rounding, from
+// R = 1 on, while a composite rule keeps the check's R ≥ 32. The main window has no such rule, so
+// a double click leaves it as it is and says why.
 TEST_F(OrthogonalityMatrixTest, GaussLegendreGivesTheDiagonalAndStaysInTheWindow) {
     TOrthogonalityMatrix& window = Open();
     const int gaussLegendre =
         window.RuleBox()->findData(static_cast<int>(TQuadRule::GaussLegendre));
     ASSERT_GE(gaussLegendre, 4);
-    Run(window, 2, gaussLegendre, 32, 12);
+    Run(window, 2, gaussLegendre, 1, 1); // two nodes: exact up to degree 3
+    ASSERT_TRUE(Recorder.Boxes.empty());
+    ASSERT_NE(window.HeatMap()->Matrix(), nullptr);
+    EXPECT_EQ(window.HeatMap()->Matrix()->Intervals, 1);
+    EXPECT_EQ(window.HeatMap()->Matrix()->Value(1, 1), 2.0L / 3);
+    Run(window, 2, gaussLegendre, 12, 12);
     ASSERT_TRUE(Recorder.Boxes.empty());
     const auto matrix = window.HeatMap()->Matrix();
     ASSERT_NE(matrix, nullptr);
@@ -325,6 +331,25 @@ TEST_F(OrthogonalityMatrixTest, GaussLegendreGivesTheDiagonalAndStaysInTheWindow
     }
     EXPECT_TRUE(window.Caption()->text().contains(QStringLiteral("Гаусса–Лежандра")))
         << window.Caption()->text().toStdString();
+    // The map shows it: its scale spans rounding only.
+    const std::optional<TGramHeatMap::TRange> range = window.HeatMap()->Range();
+    if (range) {
+        EXPECT_LE(range->High, std::log10(32 * LDBL_EPSILON));
+    }
+    const std::vector<std::pair<int, std::string>> refusals = {
+        {0, "Необходимо: «Разрешение R» — целое число от 32 до 2147483646"},
+        {gaussLegendre, "Необходимо: «Разрешение R» — целое число от 1 до 2147483646"}};
+    for (const auto& [rule, message] : refusals) {
+        window.RuleBox()->setCurrentIndex(rule);
+        window.IntervalsBox()->setText(rule == 0 ? "12" : "0");
+        Recorder.Clear();
+        Press(window);
+        EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{message});
+        EXPECT_EQ(window.HeatMap()->Matrix(), matrix);
+    }
+    window.RuleBox()->setCurrentIndex(gaussLegendre);
+    window.IntervalsBox()->setValue(12);
+    Recorder.Clear();
 
     Form().edIndN->SetText("7");
     Form().edMaxIndX->SetText("512");
