@@ -143,6 +143,10 @@
         <source>%1, N = %2, M = %3: точное значение E = %4</source>
         <translation>%1, N = %2, M = %3: exact value E = %4</translation>
     </message>
+    <message>
+        <source>Показывать правила:</source>
+        <translation>Show rules:</translation>
+    </message>
 </context>
 <context>
     <name>TFileSaver</name>
