@@ -4,6 +4,7 @@
 #include "ConvergenceTable.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "HelpWindow.h"
 #include "IntField.h"
 #include "PlotFiles.h"
 #include "SysUtils.h"
@@ -121,6 +122,7 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(m_runButton);
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
+    grid->addWidget(HelpButton(this, THelpTopic::Convergence));
 
     layout.addLayout(function);
     layout.addLayout(grid);
