@@ -12,9 +12,10 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <cfloat>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -23,11 +24,13 @@ QPointer<THelpWindow>& TheWindow() {
     return window;
 }
 
-// The long double the whole program computes in, as the About page states it.
-QString ExtendedEpsilon() {
+// The machine epsilon of the long double the whole program computes in, with the decimal
+// separator of the page's language.
+QString ExtendedEpsilon(bool russian) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3Le", std::numeric_limits<long double>::epsilon());
-    return QString::fromLatin1(text);
+    QString epsilon = QString::fromLatin1(text);
+    return russian ? epsilon.replace(u'.', u',') : epsilon;
 }
 
 // The pages as stored, except the About page, whose facts are known only to the running
@@ -51,7 +54,8 @@ class THelpBrowser final : public QTextBrowser {
             .replace(QLatin1StringView("@QT@"), QLatin1StringView(qVersion()))
             .replace(QLatin1StringView("@MANTISSA@"),
                      QString::number(std::numeric_limits<long double>::digits))
-            .replace(QLatin1StringView("@EPSILON@"), ExtendedEpsilon());
+            .replace(QLatin1StringView("@EPSILON@"),
+                     ExtendedEpsilon(name.path().contains(QLatin1StringView("/ru/"))));
         return page;
     }
 };

@@ -141,7 +141,9 @@ TEST_P(HelpTest, AboutStatesVersionQtAndArithmetic) {
     EXPECT_TRUE(text.contains(QLatin1StringView(qVersion()))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("MIT")));
     EXPECT_TRUE(text.contains(QStringLiteral("64"))); // the mantissa's bits
-    EXPECT_TRUE(text.contains(QStringLiteral("1.084e-19"))) << text.toStdString();
+    const QString epsilon = GetParam() == TLanguage::English ? QStringLiteral("1.084e-19")
+                                                             : QStringLiteral("1,084e-19");
+    EXPECT_TRUE(text.contains(epsilon)) << text.toStdString();
     EXPECT_FALSE(text.contains(u'@')) << "a fact left unfilled: " << text.toStdString();
 }
 
