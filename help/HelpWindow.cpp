@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
@@ -70,10 +69,10 @@ QPushButton* MakeButton(QWidget* parent) {
 
 THelpWindow::THelpWindow() {
     setObjectName(QStringLiteral("helpWindow"));
-    setAttribute(Qt::WA_QuitOnClose, false); // closing the program's last window ends it
+    // Left open, it does not keep the program running once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_browser = new THelpBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
-    m_browser->setOpenExternalLinks(true);
     m_back = MakeButton(this);
     m_forward = MakeButton(this);
     m_contents = MakeButton(this);
@@ -144,8 +143,7 @@ THelpWindow* HelpWindow() {
 
 THelpWindow* ShowHelp(THelpTopic topic, QWidget* from) {
     QPointer<THelpWindow>& window = TheWindow();
-    const bool opened = window != nullptr;
-    if (!opened) {
+    if (!window) {
         // A window of its own, owned by no other: it outlives the window that opened it and goes
         // when the event loop ends.
         window = new THelpWindow;
