@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FileSaver.h"
 #include "Forms.h"
+#include "HelpWindow.h"
 #include "IntField.h"
 #include "PlotFiles.h"
 #include "StudyNames.h"
@@ -130,6 +131,7 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(m_runButton);
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
+    grid->addWidget(HelpButton(this, THelpTopic::Convergence));
 
     auto* rules = new QHBoxLayout();
     rules->addWidget(new QLabel(tr("Показывать правила:")));

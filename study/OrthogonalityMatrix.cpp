@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "GaussRules.h"
 #include "GramHeatMap.h"
+#include "HelpWindow.h"
 #include "IntField.h"
 #include "PlotFiles.h"
 #include "Progress.h"
@@ -93,6 +94,7 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link
     buttons->addStretch();
     buttons->addWidget(m_saveMatrix);
     buttons->addWidget(m_savePicture);
+    buttons->addWidget(HelpButton(this, THelpTopic::Matrix));
 
     m_caption = new QLabel(this);
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "ConvergenceWindow.h"
 #include "Dialogs.h"
+#include "HelpWindow.h"
 #include "MainForm.h"
 #include "MainWindowChoices.h"
 #include "OrthogonalityMatrix.h"
@@ -95,6 +96,9 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
             });
         });
     });
+
+    // F1 opens the help at the main window's page; the window itself has no field for it.
+    InstallHelpKey(&form, THelpTopic::MainWindow);
 
     // Closing the window closes the tools, each cancelling its work and waiting for it.
     form.installEventFilter(this);
