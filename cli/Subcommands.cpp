@@ -35,9 +35,9 @@
 namespace {
 
 // The window's refusals, in its own words.
-const char* const ResolutionMessage =
+const char* const kResolutionMessage =
     QT_TRANSLATE_NOOP("Subcommands", "Необходимо: Мкс. индекс по  X >= 32");
-const char* const IndexMessage =
+const char* const kIndexMessage =
     QT_TRANSLATE_NOOP("Subcommands", "Необходимо: (N >= 0) и (M >= 0)");
 // The names the main window's check gives the rule that ran (numerics' result names), so that the
 // text format names it in the user's language.
@@ -224,7 +224,7 @@ std::string RanKey(const std::string& resultName) {
 
 void CheckResolution(std::int32_t intervals) {
     if (intervals < kMinIntervals) {
-        throw TRefusal(CliText(ResolutionMessage));
+        throw TRefusal(CliText(kResolutionMessage));
     }
 }
 
@@ -249,7 +249,7 @@ int RunCheck(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Text, TFormat::Csv, TFormat::Json});
     CheckResolution(intervals);
     if (n < 0 || m < 0) {
-        throw TRefusal(CliText(IndexMessage));
+        throw TRefusal(CliText(kIndexMessage));
     }
     const std::optional<std::string> plot = options.Optional("--plot");
     if (plot && format == TFormat::Text) {

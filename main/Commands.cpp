@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr TColor MemberColor = clBlue;
-constexpr TColor LastMemberColor = RGB(127, 0, 0);
-constexpr TColor ProductColor = RGB(0, 127, 0);
-const char* const ResolutionMessage =
+constexpr TColor kMemberColor = clBlue;
+constexpr TColor kLastMemberColor = RGB(127, 0, 0);
+constexpr TColor kProductColor = RGB(0, 127, 0);
+const char* const kResolutionMessage =
     QT_TRANSLATE_NOOP("TForm1", "Необходимо: Мкс. индекс по  X >= 32");
 
 // The names of the rules that report a result, as the numerics give them (QuadRuleName); the
@@ -81,12 +81,12 @@ void PlotFamily(TFamily family, const char* titleFormat, std::int32_t Intervals,
                     if (MaxIndex == 1) {
                         PlotPanel->SetTitle(title(1));
                     }
-                    PlotPanel->Plot(PolyData, MemberColor, step);
+                    PlotPanel->Plot(PolyData, kMemberColor, step);
                 } else if (k == MaxIndex) {
                     PlotPanel->SetTitle(title(MaxIndex));
-                    PlotPanel->DrawCurve(PolyData, LastMemberColor, step, TAbscissae::AsBefore);
+                    PlotPanel->DrawCurve(PolyData, kLastMemberColor, step, TAbscissae::AsBefore);
                 } else {
-                    PlotPanel->DrawCurve(PolyData, MemberColor, step, TAbscissae::AsBefore);
+                    PlotPanel->DrawCurve(PolyData, kMemberColor, step, TAbscissae::AsBefore);
                 }
                 Shown.Kind = TShownPlot::TKind::Family;
                 Shown.Intervals = Intervals;
@@ -184,7 +184,7 @@ void TForm1::Button1Click() {
         return;
     }
     if (intervals < 32) {
-        ShowMessage(Tr(ResolutionMessage));
+        ShowMessage(Tr(kResolutionMessage));
         return;
     }
     TCommandProgress progress(this);
@@ -213,7 +213,7 @@ std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
         samples = SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
         PlotPanel->SetTitle(
             Tr(QT_TRANSLATE_NOOP("TForm1", "График произведения полиномов Pn * Pm")));
-        PlotPanel->Plot(samples, ProductColor, step);
+        PlotPanel->Plot(samples, kProductColor, step);
     } catch (const EAbort&) {
         samples = TGraphArr();
         ReleaseCancelledPicture();
@@ -236,7 +236,7 @@ void TForm1::butConvClick() {
         return;
     }
     if (intervals < 32) {
-        ShowMessage(Tr(ResolutionMessage));
+        ShowMessage(Tr(kResolutionMessage));
         return;
     }
     if (m < 0 || n < 0) {

@@ -16,7 +16,7 @@ TGraphArr PolyData;
 
 namespace {
 
-constexpr TColor UnreadableColor = RGB(240, 127, 127);
+constexpr TColor kUnreadableColor = RGB(240, 127, 127);
 
 template <class T> T* As(QWidget* widget) {
     return dynamic_cast<T*>(widget);
@@ -203,7 +203,7 @@ bool ReadIntEdit(TEdit* Edit, std::int32_t& Value) {
         Edit->SetColor(clWindow);
         result = true;
     } catch (const std::exception&) {
-        Edit->SetColor(UnreadableColor);
+        Edit->SetColor(kUnreadableColor);
         ShowMessage(
             QCoreApplication::translate("TForm1", "НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ").toStdString());
     }

@@ -1,4 +1,4 @@
-// The plot panel: builds a frame, a drawing image, a colour box and a title label on an owner
+// The plot panel: builds a frame, a drawing image, a color box and a title label on an owner
 // panel; fits X and Y scales to sampled data, draws the grid with labelled values, the axes and
 // curves, and lets the user drag an inverting cursor line that reads off the last curve drawn.
 #pragma once
@@ -46,13 +46,13 @@ class TCurvix {
     void ImageMouseMove(TShiftState Shift, int X, int Y);
     void ImageMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    // What the panel shows. The image is absent, the caption empty and the curve colour the
-    // colour box's initial face colour on a panel too small for controls.
+    // What the panel shows. The image is absent, the caption empty and the curve color the
+    // color box's initial face color on a panel too small for controls.
     TImage* Image() const { return FImage; }
     const std::string& Title() const { return FTitle; }
     // The title label's text: the default caption, the title, or the title with a readout.
     std::string Caption() const;
-    // The colour of the last curve drawn to its end, as the colour box shows it.
+    // The color of the last curve drawn to its end, as the color box shows it.
     TColor CurveColor() const;
     // The last array handed to DrawCurve: the data the cursor reads.
     const TGraphArr& Data() const { return FData; }

@@ -12,11 +12,11 @@
 
 namespace {
 
-// By the rule's place in the study; more rules than colours take them round again.
-const QColor kRuleColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
-                               QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
-                               QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                               QColor(0xe3, 0x77, 0xc2)};
+// By the rule's place in the study; more rules than colors take them round again.
+const QColor kRuleColors[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
+                              QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+                              QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                              QColor(0xe3, 0x77, 0xc2)};
 
 const qreal kMarkerSizes[] = {8, 11, 6, 8, 7, 9, 7};
 
@@ -60,7 +60,7 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     chart->addAxis(m_axisError, Qt::AlignLeft);
 
     for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
-        QPen pen(kRuleColours[place % std::size(kRuleColours)]);
+        QPen pen(kRuleColors[place % std::size(kRuleColors)]);
         pen.setWidthF(1.5);
         QLineSeries* line = AddLine(RuleText(m_model.Rules()[place]), pen);
         line->setPointsVisible(true);

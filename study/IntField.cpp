@@ -7,7 +7,7 @@
 
 namespace {
 
-// The colour the main window gives an edit it cannot read.
+// The color the main window gives an edit it cannot read.
 const QColor kUnreadable(240, 127, 127);
 
 } // namespace
@@ -20,19 +20,19 @@ TIntField::TIntField(const QString& name, std::int32_t minimum, std::int32_t max
     // Room for the widest value of the range.
     setMinimumWidth(fontMetrics().horizontalAdvance(QString::number(maximum) + "00"));
     UpdateToolTip();
-    connect(this, &QLineEdit::textChanged, this, [this] { UpdateColour(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { UpdateColor(); });
     setValue(value);
 }
 
 void TIntField::setValue(std::int32_t value) {
     setText(QString::number(value));
-    UpdateColour();
+    UpdateColor();
 }
 
 void TIntField::SetMinimum(std::int32_t minimum) {
     m_minimum = minimum;
     UpdateToolTip();
-    UpdateColour();
+    UpdateColor();
 }
 
 void TIntField::UpdateToolTip() {
@@ -68,8 +68,8 @@ std::optional<std::int32_t> TIntField::Read() {
     return value;
 }
 
-void TIntField::UpdateColour() {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Value() ? QPalette().color(QPalette::Base) : kUnreadable);
-    setPalette(colours);
+void TIntField::UpdateColor() {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Value() ? QPalette().color(QPalette::Base) : kUnreadable);
+    setPalette(colors);
 }

@@ -29,7 +29,7 @@ class TIntField : public QLineEdit {
     std::string RangeMessage() const;
 
   private:
-    void UpdateColour();
+    void UpdateColor();
     void UpdateToolTip();
 
     QString m_name;

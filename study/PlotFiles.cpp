@@ -15,7 +15,7 @@
 
 namespace {
 
-QColor Colour(TColor color) {
+QColor Color(TColor color) {
     return QColor::fromRgb(ColorToRgb(color));
 }
 
@@ -104,7 +104,7 @@ void DrawRecord(QPainter& painter, const TDisplayList& list, QSize size,
             const TDisplayList::TFill& fill = list.Fills()[item.Index];
             const QRect rect = Rect(fill.Rect) & image;
             if (!rect.isEmpty()) {
-                painter.fillRect(rect, Colour(fill.Color));
+                painter.fillRect(rect, Color(fill.Color));
             }
             break;
         }
@@ -114,15 +114,15 @@ void DrawRecord(QPainter& painter, const TDisplayList& list, QSize size,
             if (!box.intersects(image)) {
                 break;
             }
-            painter.fillRect(box & image, Colour(text.Background));
+            painter.fillRect(box & image, Color(text.Background));
             painter.setFont(MakeFont(text.Font.Name, text.Font.Height));
-            painter.setPen(Colour(text.Font.Color));
+            painter.setPen(Color(text.Font.Color));
             painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text.Text));
             break;
         }
         case TDisplayList::TKind::Polyline: {
             const TDisplayList::TPolyline& line = list.Polylines()[item.Index];
-            QPen pen(Colour(line.Color));
+            QPen pen(Color(line.Color));
             pen.setCosmetic(true);
             pen.setWidth(1);
             painter.setPen(pen);

@@ -205,7 +205,7 @@ void TStudyGroup::SavePlot() {
         MessageDlg(QCoreApplication::translate("TStudyGroup",
                                                "Рисунок слишком велик для SVG: в нём больше %1 "
                                                "точек.\r\nСохраните его как рисунок PNG.")
-                       .arg(static_cast<qulonglong>(TDisplayList::MaxPoints))
+                       .arg(static_cast<qulonglong>(TDisplayList::kMaxPoints))
                        .toStdString(),
                    mtInformation, mbOK);
         const QFileInfo svg(target->Path);

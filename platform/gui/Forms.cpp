@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char* OutOfMemoryText = QT_TRANSLATE_NOOP("Exception", "Недостаточно памяти");
-constexpr const char* UnknownErrorText = QT_TRANSLATE_NOOP("Exception", "Неизвестная ошибка");
+constexpr const char* kOutOfMemoryText = QT_TRANSLATE_NOOP("Exception", "Недостаточно памяти");
+constexpr const char* kUnknownErrorText = QT_TRANSLATE_NOOP("Exception", "Неизвестная ошибка");
 
 // The run-time layer is plain C++ and speaks Russian; its fixed messages are translated where
 // they are shown. Messages that carry a value (a text that is no integer) stay as they are.
@@ -22,7 +22,7 @@ constexpr const char* RuntimeMessages[] = {
     QT_TRANSLATE_NOOP("Exception", "Недопустимая операция с плавающей точкой"),
     QT_TRANSLATE_NOOP("Exception", "Деление на ноль"),
     QT_TRANSLATE_NOOP("Exception", "Переполнение при операции с плавающей точкой"),
-    OutOfMemoryText,
+    kOutOfMemoryText,
 };
 
 std::string Translated(const char* text) {
@@ -193,13 +193,13 @@ void TApplication::HandleException(const std::exception_ptr& error) {
         } catch (const EAbort&) {
             // A silent exception: it ends the handler and shows nothing.
         } catch (const std::bad_alloc&) {
-            ShowDefaultError(Translated(OutOfMemoryText));
+            ShowDefaultError(Translated(kOutOfMemoryText));
         } catch (const Exception& e) {
             ShowDefaultError(TranslatedMessage(e.Message()));
         } catch (const std::exception& e) {
             ShowDefaultError(e.what());
         } catch (...) {
-            ShowDefaultError(Translated(UnknownErrorText));
+            ShowDefaultError(Translated(kUnknownErrorText));
         }
     } catch (...) {
     }

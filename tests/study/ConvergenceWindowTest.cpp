@@ -349,13 +349,13 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
         sameOnLog(bottomLeft.y(), axisError->min());
         sameOnLog(topRight.y(), axisError->max());
 
-        std::set<QRgb> colours;
+        std::set<QRgb> colors;
         double first = 0;
         for (const TQuadRule rule : model.Rules()) {
             QLineSeries* line = chart->RuleLine(rule);
             EXPECT_TRUE(line->pointsVisible());
             EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
-            colours.insert(line->pen().color().rgb());
+            colors.insert(line->pen().color().rgb());
             if (!IsCompositeRule(rule)) {
                 continue; // exact for P₅² from R = 32 on: its zeros are left out
             }
@@ -366,7 +366,7 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
                 EXPECT_LE(line->at(row).y(), axisError->max());
             }
         }
-        EXPECT_EQ(colours.size(), model.Rules().size());
+        EXPECT_EQ(colors.size(), model.Rules().size());
         EXPECT_TRUE(chart->chart()->legend()->isVisible());
         for (const int order : {2, 4}) {
             SCOPED_TRACE(order);

@@ -228,7 +228,7 @@ TEST_F(OrthogonalityMatrixTest, HoverShowsTheSquareWavesCrossValues) {
     EXPECT_TRUE(map->toolTip().isEmpty());
 }
 
-TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
+TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColorNamedInTheBar) {
     TOrthogonalityMatrix& window = Open();
     Run(window, 0, 0, 64, 6); // sin(0·πx) vanishes: row and column 0 are exact zeros
     const TGramHeatMap* map = window.HeatMap();
@@ -245,10 +245,10 @@ TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
                 EXPECT_EQ(d, 0.0L);
             }
             if (d == 0) {
-                EXPECT_EQ(pixel, TGramHeatMap::ExactColour());
+                EXPECT_EQ(pixel, TGramHeatMap::ExactColor());
                 continue;
             }
-            EXPECT_NE(pixel, TGramHeatMap::ExactColour());
+            EXPECT_NE(pixel, TGramHeatMap::ExactColor());
             auto level = [&](const std::pair<int, int>& at) {
                 return std::fabs(matrix->Value(at.first, at.second) -
                                  matrix->ExactValue(at.first, at.second));
@@ -263,18 +263,18 @@ TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
     }
     ASSERT_TRUE(largest && smallest);
     EXPECT_EQ(image.pixel(Centre(window, largest->first, largest->second)) | 0xff000000,
-              TGramHeatMap::ScaleColour(1) | 0xff000000);
+              TGramHeatMap::ScaleColor(1) | 0xff000000);
     EXPECT_EQ(image.pixel(Centre(window, smallest->first, smallest->second)) | 0xff000000,
-              TGramHeatMap::ScaleColour(0) | 0xff000000);
-    // No colour of the scale is the exact cells' colour; the bar shows that colour beside the map.
+              TGramHeatMap::ScaleColor(0) | 0xff000000);
+    // No color of the scale is the exact cells' color; the bar shows that color beside the map.
     for (int i = 0; i <= 100; ++i) {
-        EXPECT_NE(TGramHeatMap::ScaleColour(i / 100.0) | 0xff000000, TGramHeatMap::ExactColour());
+        EXPECT_NE(TGramHeatMap::ScaleColor(i / 100.0) | 0xff000000, TGramHeatMap::ExactColor());
     }
     const QRect cells = map->CellRect(0, 0).united(map->CellRect(6, 6));
     bool swatch = false;
     for (int y = 0; y < image.height() && !swatch; ++y) {
         for (int x = cells.right() + 1; x < image.width() && !swatch; ++x) {
-            swatch = (image.pixel(x, y) | 0xff000000) == TGramHeatMap::ExactColour();
+            swatch = (image.pixel(x, y) | 0xff000000) == TGramHeatMap::ExactColor();
         }
     }
     EXPECT_TRUE(swatch);
