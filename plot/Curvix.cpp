@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-const char* const CurvixDefaultCaption =
+const char* const kCurvixDefaultCaption =
     QT_TRANSLATE_NOOP("TCurvix", "Панель Curvixv1 для отображения табличных функций");
 
 std::string CurvixText(const char* source) {
@@ -81,7 +81,7 @@ void TCurvix::BuildControls(TPanel* panel) {
     FTitleLabel->SetName("LabelWImgXY");
     FTitleLabel->SetBounds(22, 6, FTitleLabel->Width(), FTitleLabel->Height());
     FTitleLabel->SetAutoSize(true);
-    FTitleLabel->SetCaption(CurvixText(CurvixDefaultCaption));
+    FTitleLabel->SetCaption(CurvixText(kCurvixDefaultCaption));
     FTitleLabel->SetVisible(true);
 }
 

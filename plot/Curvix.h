@@ -156,10 +156,10 @@ class TCurvix {
     std::string FFontName;
     std::int32_t FFontSize = 0;
 
-    // The columns of the last curve drawn whole, kept for curves of at most MaxPoints points
+    // The columns of the last curve drawn whole, kept for curves of at most kMaxPoints points
     // (4 MB); what they were mapped from and on which X scale.
     struct TColumnCache {
-        static constexpr std::size_t MaxPoints = std::size_t{1} << 20;
+        static constexpr std::size_t kMaxPoints = std::size_t{1} << 20;
         const TGraphPoint* Data = nullptr;
         std::size_t Length = 0;
         long double Min = 0;
@@ -174,7 +174,7 @@ class TCurvix {
 
 // The caption of the title label before the first title is set (in the user's language on
 // screen).
-extern const char* const CurvixDefaultCaption;
+extern const char* const kCurvixDefaultCaption;
 
 // A text of the panel in the user's language; its source is marked with
 // QT_TRANSLATE_NOOP("TCurvix", …).

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr long double ClampLimit = 1e4000L;
+constexpr long double kClampLimit = 1e4000L;
 // Points scanned between progress reports.
-constexpr std::size_t ScanStretch = std::size_t{1} << 18;
+constexpr std::size_t kScanStretch = std::size_t{1} << 18;
 
 // The comparisons of the scan must not let a NaN or an infinity through silently.
 void RequireFinite(long double value) {
@@ -28,8 +28,8 @@ void RequireFinite(long double value) {
 
 // Clamps a value beyond ±limit in place; true when it did.
 bool Clamp(long double& value) {
-    if (std::fabs(value) > ClampLimit) {
-        value = value > 0 ? ClampLimit : -ClampLimit;
+    if (std::fabs(value) > kClampLimit) {
+        value = value > 0 ? kClampLimit : -kClampLimit;
         return true;
     }
     return false;
@@ -173,14 +173,14 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     const std::size_t count = Points.Length();
     // Stretches of 32768 points are mapped in two blocks, one on each core; shorter curves go
     // in short stretches on this thread, so that the canvas starts drawing soon.
-    constexpr std::size_t ParallelStretch = 32768;
-    const std::size_t stretch = count > 2 * ParallelStretch ? ParallelStretch : 4096;
+    constexpr std::size_t kParallelStretch = 32768;
+    const std::size_t stretch = count > 2 * kParallelStretch ? kParallelStretch : 4096;
     const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
                        FColumns.Length == count && FColumns.Min == FAxisX.Min &&
                        FColumns.Scale == FAxisX.Scale && FColumns.Columns.size() == count;
     if (!reuse) {
         FColumns = TColumnCache();
-        if (count <= TColumnCache::MaxPoints) {
+        if (count <= TColumnCache::kMaxPoints) {
             FColumns.Columns.resize(count);
         }
     }
@@ -210,7 +210,7 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
         mapping.Columns = cached != nullptr ? cached + first : FColumnScratch.data();
         mapping.Pen = canvas.PenPos();
         mapping.BlockCount = 0;
-        if (length < ParallelStretch) {
+        if (length < kParallelStretch) {
             mapping.Map(0, length);
         } else {
             TBlockPlan plan;
@@ -297,7 +297,7 @@ void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
         if (point.Y > FDataMaxY) {
             FDataMaxY = point.Y;
         }
-        if (progress && (i + 1) % ScanStretch == 0) {
+        if (progress && (i + 1) % kScanStretch == 0) {
             progress(i + 1, count);
         }
     }
@@ -316,13 +316,13 @@ void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
                    mtInformation, mbOK);
     }
     if (clampedY) {
-        MessageDlg(
-            QCoreApplication::translate("TCurvix",
-                                        "%1:\r\nВыполено ограничение диапозона по Y\r\nВсе "
-                                        "значения вне диапозона показаны\r\nограничены до %2")
-                .arg(QString::fromStdString(FTitle), QString::fromStdString(FloatToStr(ClampLimit)))
-                .toStdString(),
-            mtInformation, mbOK);
+        MessageDlg(QCoreApplication::translate(
+                       "TCurvix", "%1:\r\nВыполено ограничение диапозона по Y\r\nВсе "
+                                  "значения вне диапозона показаны\r\nограничены до %2")
+                       .arg(QString::fromStdString(FTitle),
+                            QString::fromStdString(FloatToStr(kClampLimit)))
+                       .toStdString(),
+                   mtInformation, mbOK);
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_TRUE(PolyData.Empty());
     EXPECT_FALSE(Cleared(Bitmap())); // member 1 stands
-    EXPECT_EQ(PlotPanel->Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(PlotPanel->Caption(), kCurvixDefaultCaption);
     // The window goes on working.
     TProgressOptions::Of(Form1).OnShown = nullptr;
     Form().edMaxIndP->SetText("3");
@@ -231,6 +231,6 @@ TEST_F(CommandInCommandTest, ClosingTheWindowCancelsTheCommandAndThenCloses) {
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_TRUE(PolyData.Empty());
-    EXPECT_EQ(PlotPanel->Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(PlotPanel->Caption(), kCurvixDefaultCaption);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
