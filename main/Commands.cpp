@@ -23,9 +23,9 @@ constexpr TColor kProductColor = RGB(0, 127, 0);
 const char* const kResolutionMessage =
     QT_TRANSLATE_NOOP("TForm1", "Необходимо: Мкс. индекс по  X >= 32");
 
-// The names of the rules that report a result, as the numerics give them (QuadRuleName); the
-// window shows them in the user's language.
-const char* const ReportedRuleNames[] = {
+// The names of the rules that report a result, as the numerics give them (QuadRuleName), marked
+// for the catalogue; the window shows them in the user's language.
+[[maybe_unused]] const char* const kReportedRuleNames[] = {
     QT_TRANSLATE_NOOP("TForm1", "Трапеций"),
     QT_TRANSLATE_NOOP("TForm1", "Сипсона"),
     QT_TRANSLATE_NOOP("TForm1", "SMSS-Сипсона"),
@@ -34,15 +34,6 @@ const char* const ReportedRuleNames[] = {
 
 std::string Tr(const char* text) {
     return QCoreApplication::translate("TForm1", text).toStdString();
-}
-
-std::string ReportedRule(const std::string& name) {
-    for (const char* known : ReportedRuleNames) {
-        if (name == known) {
-            return Tr(known);
-        }
-    }
-    return name;
 }
 
 // What the plot panel shows: set as each curve is drawn, cleared with the panel.
@@ -256,7 +247,7 @@ void TForm1::butConvClick() {
     const long double value = result.Value;
     // A rule that refused leaves the name of the last one that ran.
     if (!result.Rule.empty()) {
-        stxtReportI->SetCaption(ReportedRule(result.Rule));
+        stxtReportI->SetCaption(Tr(result.Rule.c_str()));
     }
     edConv->SetText(FloatToStr(value));
     const std::optional<TSeries>& series = inputs.Series;

@@ -16,9 +16,10 @@ namespace {
 constexpr const char* kOutOfMemoryText = QT_TRANSLATE_NOOP("Exception", "Недостаточно памяти");
 constexpr const char* kUnknownErrorText = QT_TRANSLATE_NOOP("Exception", "Неизвестная ошибка");
 
-// The run-time layer is plain C++ and speaks Russian; its fixed messages are translated where
-// they are shown. Messages that carry a value (a text that is no integer) stay as they are.
-constexpr const char* RuntimeMessages[] = {
+// The run-time layer is plain C++ and speaks Russian; its fixed messages, marked here for the
+// catalogue, are translated where they are shown. Messages that carry a value (a text that is no
+// integer) have no entry and stay as they are.
+[[maybe_unused]] constexpr const char* kRuntimeMessages[] = {
     QT_TRANSLATE_NOOP("Exception", "Недопустимая операция с плавающей точкой"),
     QT_TRANSLATE_NOOP("Exception", "Деление на ноль"),
     QT_TRANSLATE_NOOP("Exception", "Переполнение при операции с плавающей точкой"),
@@ -27,15 +28,6 @@ constexpr const char* RuntimeMessages[] = {
 
 std::string Translated(const char* text) {
     return QCoreApplication::translate("Exception", text).toStdString();
-}
-
-std::string TranslatedMessage(const std::string& message) {
-    for (const char* text : RuntimeMessages) {
-        if (message == text) {
-            return Translated(text);
-        }
-    }
-    return message;
 }
 
 TApplication TheApplication;
@@ -195,7 +187,7 @@ void TApplication::HandleException(const std::exception_ptr& error) {
         } catch (const std::bad_alloc&) {
             ShowDefaultError(Translated(kOutOfMemoryText));
         } catch (const Exception& e) {
-            ShowDefaultError(TranslatedMessage(e.Message()));
+            ShowDefaultError(Translated(e.Message().c_str()));
         } catch (const std::exception& e) {
             ShowDefaultError(e.what());
         } catch (...) {

@@ -55,12 +55,8 @@ class EnglishTest : public MainFormTest {
         return items;
     }
     void Check(int series, int rule, const char* n, const char* m, const char* intervals) {
-        Form().cbBoxSeries->SetItemIndex(series);
         Form().CbBoxMethod->SetItemIndex(rule);
-        Form().edIndN->SetText(n);
-        Form().edIndM->SetText(m);
-        Form().edMaxIndX->SetText(intervals);
-        Form().butConv->click();
+        RunWindowCheck(Form(), series, n, m, intervals);
     }
 };
 

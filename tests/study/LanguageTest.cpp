@@ -103,11 +103,7 @@ class EnglishTest : public StudyTest {
 
     // A check of the main window, so that there is a plot to save.
     void Check(int series, const char* n, const char* m, const char* intervals) {
-        Form().cbBoxSeries->SetItemIndex(series);
-        Form().edIndN->SetText(n);
-        Form().edIndM->SetText(m);
-        Form().edMaxIndX->SetText(intervals);
-        Form().butConv->click();
+        RunWindowCheck(Form(), series, n, m, intervals);
     }
     // Answers a save dialog with the file, keeping the filters it listed and the one proposed.
     TAskSaveFileName Answering(const QString& path) {

@@ -52,11 +52,7 @@ class SavePlotTest : public StudyTest {
         Form().Button1->click();
     }
     void Check(int series, const char* n, const char* m, const char* intervals) {
-        Form().cbBoxSeries->SetItemIndex(series);
-        Form().edIndN->SetText(n);
-        Form().edIndM->SetText(m);
-        Form().edMaxIndX->SetText(intervals);
-        Form().butConv->click();
+        RunWindowCheck(Form(), series, n, m, intervals);
     }
 
     QString Answer, Filter, Proposed, ProposedFilter;
