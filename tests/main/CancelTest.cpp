@@ -46,11 +46,7 @@ TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
 }
 
 TEST_F(CancelTest, CancellingAnOrthogonalityCheckChangesNoResult) {
-    Form().cbBoxSeries->SetItemIndex(2);
-    Form().edIndN->SetText("100");
-    Form().edIndM->SetText("100");
-    Form().edMaxIndX->SetText("400000");
-    Form().butConv->click();
+    RunWindowCheck(Form(), 2, "100", "100", "400000");
     EXPECT_EQ(Shown, 1);
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_EQ(Form().edConv->Text(), "edConv");
@@ -197,11 +193,7 @@ TEST_F(CommandInCommandTest, PressesDuringACommandAreIgnored) {
         Form().edMaxIndP->SetText("2");
         pressBoth();
     };
-    Form().cbBoxSeries->SetItemIndex(2);
-    Form().edIndN->SetText("3");
-    Form().edIndM->SetText("3");
-    Form().edMaxIndX->SetText("2000000");
-    Form().butConv->click();
+    RunWindowCheck(Form(), 2, "3", "3", "2000000");
     EXPECT_EQ(NestedRuns, 2);
     EXPECT_EQ(Shown, 1);
     EXPECT_TRUE(Recorder.Boxes.empty());
