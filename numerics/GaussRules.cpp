@@ -713,8 +713,8 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
     // 1 − Y_k and loses N ulps near the ends: only 15 digits at n = 10⁵. FFTW's quad-precision
     // transform would keep them, but took 0.3 s of processor time for N = 99 999 on this machine
     // kind, eight times the long-double one, against the 0.1 s we allow; the residue sums cost
-    // one trigamma each.) A DCT-I of length N + 1 would
-    // serve too, but is several times slower for sizes such as N = 99 999 = 3²·41·271.
+    // one trigamma each.) A DCT-I of length N + 1 would serve too, but is several times slower
+    // for sizes such as N = 99 999 = 3²·41·271.
     const std::size_t length = static_cast<std::size_t>(N);
     long double* in = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
     long double* out = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
