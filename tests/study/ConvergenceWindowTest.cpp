@@ -8,6 +8,7 @@
 #include "ProductCheck.h"
 #include "Progress.h"
 #include "StudyGroup.h"
+#include "StudyNames.h"
 #include "SysUtils.h"
 
 #include <QApplication>
@@ -197,8 +198,8 @@ TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
                           Form().stxtAbsErrConvL->Caption());
                 const std::string ran = Cell(window, row, model.Column(rule, Q::Ran));
                 // The window spells the rule properly where the main window keeps its own text.
-                EXPECT_EQ(ran.empty() ? std::string(QuadRuleInfo(rule).Text) : ran,
-                          StudyRuleText(Form().stxtReportI->Caption()));
+                EXPECT_EQ(ran.empty() ? RuleText(rule).toStdString() : ran,
+                          RanRuleText(Form().stxtReportI->Caption()).toStdString());
 
                 TCommandProgress progress(Form1);
                 const std::optional<TQuadResult> check =
