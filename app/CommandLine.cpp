@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
-#include <QLocale>
+#include "Language.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,32 +14,23 @@ void Print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
-QString HelpText(bool russian) {
-    if (russian) {
-        return QStringLiteral(
-            "Использование: orthopoly [параметры]\n"
-            "Ортогональные многочлены: графики многочленов Чебышева и Лежандра и численная\n"
-            "проверка ортогональности систем функций на [−1, 1] квадратурными формулами.\n"
-            "Без параметров открывает окно программы.\n"
-            "\n"
-            "Параметры:\n"
-            "  -h, --help     показать эту справку и выйти\n"
-            "  -v, --version  показать версию и выйти\n"
-            "\n"
-            "Параметры Qt (например, -platform offscreen или -style Fusion) передаются Qt.\n");
-    }
-    return QStringLiteral(
-        "Usage: orthopoly [options]\n"
-        "Orthogonal polynomials: plots of Chebyshev and Legendre polynomials and a numerical\n"
-        "check of the orthogonality of function systems on [-1, 1] by quadrature.\n"
-        "Without options it opens the program's window.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n"
-        "\n"
-        "Qt's options (for example -platform offscreen or -style Fusion) are passed to Qt.\n");
+// The program's own texts, in the user's language (Russian sources, English in orthopoly_en.ts).
+QString Say(const char* source) {
+    return Translate("CommandLine", source);
 }
+
+const char* const kHelp = QT_TRANSLATE_NOOP(
+    "CommandLine",
+    "Использование: orthopoly [параметры]\n"
+    "Ортогональные многочлены: графики многочленов Чебышева и Лежандра и численная\n"
+    "проверка ортогональности систем функций на [−1, 1] квадратурными формулами.\n"
+    "Без параметров открывает окно программы.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help     показать эту справку и выйти\n"
+    "  -v, --version  показать версию и выйти\n"
+    "\n"
+    "Параметры Qt (например, -platform offscreen или -style Fusion) передаются Qt.\n");
 
 // Qt's documented command-line options of a widget application. Those with a value take it as
 // the next argument; the ones marked also accept it joined, as -style=Fusion.
@@ -100,7 +93,7 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
     return arguments;
 }
 
-TCommandLine ParseCommandLine(const QStringList& arguments, bool russian) {
+TCommandLine ParseCommandLine(const QStringList& arguments) {
     TCommandLine line;
     for (qsizetype i = 0; i < arguments.size();) {
         const QString& argument = arguments[i];
@@ -118,39 +111,33 @@ TCommandLine ParseCommandLine(const QStringList& arguments, bool russian) {
         }
         const int qtLength = QtOptionLength(arguments, i);
         if (qtLength < 0) {
-            return UsageError((russian ? QStringLiteral("у параметра «%1» нет значения")
-                                       : QStringLiteral("option '%1' needs a value"))
+            return UsageError(Say(QT_TRANSLATE_NOOP("CommandLine", "у параметра «%1» нет значения"))
                                   .arg(argument));
         }
         if (qtLength == 0) {
-            return UsageError((russian ? QStringLiteral("неизвестный аргумент «%1»")
-                                       : QStringLiteral("unknown argument '%1'"))
-                                  .arg(argument));
+            return UsageError(
+                Say(QT_TRANSLATE_NOOP("CommandLine", "неизвестный аргумент «%1»")).arg(argument));
         }
         i += qtLength;
     }
     return line;
 }
 
-std::optional<int> AnswerCommandLine(const TCommandLine& line, bool russian) {
+std::optional<int> AnswerCommandLine(const TCommandLine& line) {
     switch (line.Action) {
     case TCommandLine::TAction::Window:
         return std::nullopt;
     case TCommandLine::TAction::Help:
-        Print(stdout, HelpText(russian));
+        Print(stdout, Say(kHelp));
         return 0;
     case TCommandLine::TAction::Version:
         Print(stdout, QStringLiteral("Orthopoly " ORTHOPOLY_VERSION "\n"));
         return 0;
     case TCommandLine::TAction::UsageError:
-        Print(stderr, (russian ? QStringLiteral("orthopoly: %1\nСправка: orthopoly --help\n")
-                               : QStringLiteral("orthopoly: %1\nTry: orthopoly --help\n"))
-                          .arg(line.Error));
+        Print(stderr,
+              Say(QT_TRANSLATE_NOOP("CommandLine", "orthopoly: %1\nСправка: orthopoly --help\n"))
+                  .arg(line.Error));
         return 2;
     }
     return 2;
-}
-
-bool UserSpeaksRussian() {
-    return QLocale::system().language() == QLocale::Russian;
 }

@@ -1,8 +1,8 @@
 // The program's command line, read before any Qt application exists: help, version and usage
 // errors need no display, and a command of the command line runs without the widget
 // application. Qt's own options (-platform offscreen, -style Fusion, …) are recognised and left
-// for QApplication, which takes them out of argv itself. Texts are in Russian or English by the
-// user's language.
+// for QApplication, which takes them out of argv itself. Texts are in the language of the last
+// UseLanguage.
 #pragma once
 
 #include <QString>
@@ -24,11 +24,9 @@ QStringList ArgumentsOf(int argc, const char* const* argv);
 
 // Reads the arguments (without the program's name): every argument must be -h/--help,
 // -v/--version or one of Qt's options with its value. (Subcommands are read before, by cli.)
-TCommandLine ParseCommandLine(const QStringList& arguments, bool russian);
+TCommandLine ParseCommandLine(const QStringList& arguments);
 
-// Does what needs no window: prints the help, the version or the usage error. The exit status (0 after help or version, 2 after a usage error with the message
-// on standard error), or nothing when the window should start.
-std::optional<int> AnswerCommandLine(const TCommandLine& line, bool russian);
-
-// Whether the user's language is Russian (from the environment; no Qt application needed).
-bool UserSpeaksRussian();
+// Does what needs no window: prints the help, the version or the usage error. The exit status (0
+// after help or version, 2 after a usage error with the message on standard error), or nothing when
+// the window should start.
+std::optional<int> AnswerCommandLine(const TCommandLine& line);

@@ -3,13 +3,12 @@
 // panel is disposed of while its host panel still exists).
 #include "CommandLine.h"
 #include "Forms.h"
+#include "Language.h"
 #include "MainForm.h"
 #include "StudyGroup.h"
 #include "Subcommands.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     // A subcommand computes and writes, with no window system.
@@ -18,20 +17,17 @@ int main(int argc, char** argv) {
     }
     // The arguments are read before any Qt application exists: help, version and usage errors
     // need no display, and QApplication would abort without one.
-    const bool russian = UserSpeaksRussian();
+    UseLanguage(UserLanguage());
     if (const std::optional<int> status =
-            AnswerCommandLine(ParseCommandLine(ArgumentsOf(argc, argv), russian), russian)) {
+            AnswerCommandLine(ParseCommandLine(ArgumentsOf(argc, argv)))) {
         return *status;
     }
     // What is left are Qt's own options, which it takes out of argv.
     TGuardedApplication qtApplication(argc, argv);
     InitializePlatform();
-    // The window speaks Russian, and so should Qt's own texts (dialogs, context menus).
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ru"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    // The windows and Qt's own texts (dialogs, context menus) speak the user's language; the
+    // windows read their texts as they are built, so this comes first.
+    UseLanguage(UserLanguage());
     Application->SetIcon(MakeApplicationIcon());
 
     Form1 = new TForm1();

@@ -2,8 +2,6 @@
 
 #include "SysUtils.h"
 
-#include <QLocale>
-
 TOptions::TOptions(const std::vector<std::string>& arguments,
                    const std::vector<TKnownOption>& known)
     : m_known(known) {
@@ -23,21 +21,21 @@ TOptions::TOptions(const std::vector<std::string>& arguments,
         }
         const TKnownOption* option = word.size() > 1 && word[0] == '-' ? Find(name) : nullptr;
         if (option == nullptr) {
-            throw TUsageError(std::string(Say("неизвестный параметр «", "unknown option '")) +
-                              word + Say("»", "'"));
+            throw TUsageError(
+                CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестный параметр «%1»"), word));
         }
         if (!option->TakesValue) {
             if (value) {
-                throw TUsageError(std::string(Say("параметр ", "option ")) + name +
-                                  Say(" не принимает значения", " takes no value"));
+                throw TUsageError(CliText(
+                    QT_TRANSLATE_NOOP("Subcommands", "параметр %1 не принимает значения"), name));
             }
             m_values[option->Names.front()] = "";
             continue;
         }
         if (!value) {
             if (i + 1 >= arguments.size()) {
-                throw TUsageError(std::string(Say("параметру ", "option ")) + name +
-                                  Say(" нужно значение", " needs a value"));
+                throw TUsageError(
+                    CliText(QT_TRANSLATE_NOOP("Subcommands", "параметру %1 нужно значение"), name));
             }
             value = arguments[++i];
         }
@@ -77,7 +75,7 @@ const std::string& TOptions::Required(const std::string& name) const {
     const TKnownOption* option = Find(name);
     const auto found = option != nullptr ? m_values.find(option->Names.front()) : m_values.end();
     if (found == m_values.end()) {
-        throw TUsageError(std::string(Say("не задан параметр ", "missing option ")) + name);
+        throw TUsageError(CliText(QT_TRANSLATE_NOOP("Subcommands", "не задан параметр %1"), name));
     }
     return found->second;
 }
@@ -88,8 +86,8 @@ std::int32_t TOptions::Number(const std::string& name) const {
         return StrToInt(text);
     } catch (const std::exception&) {
         throw TUsageError(
-            std::string(Say("не могу прочитать число «", "cannot read the number '")) + text +
-            Say("» в параметре ", "' of option ") + name);
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "не могу прочитать число «%1» в параметре %2"),
+                    text, name));
     }
 }
 
@@ -98,10 +96,4 @@ std::optional<std::int32_t> TOptions::OptionalNumber(const std::string& name) co
         return std::nullopt;
     }
     return Number(name);
-}
-
-bool RussianMessages() {
-    // As the program's --help: Russian for a Russian-speaking user, English otherwise.
-    static const bool russian = QLocale::system().language() == QLocale::Russian;
-    return russian;
 }

@@ -3,6 +3,10 @@
 // refused: a usage error (exit status 2) and a refusal of the input (exit status 1).
 #pragma once
 
+#include "Language.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -47,9 +51,14 @@ class TOptions {
     std::map<std::string, std::string> m_values; // by the option's first name
 };
 
-// Whether the program's messages are Russian (otherwise English), by the user's language.
-bool RussianMessages();
-// The text in the messages' language.
-inline const char* Say(const char* russian, const char* english) {
-    return RussianMessages() ? russian : english;
+// A text of the command line in the user's language (that of the last UseLanguage): the source is
+// Russian, marked QT_TRANSLATE_NOOP("Subcommands", …) so that lupdate finds it, and its English is
+// in cli_en.ts; %1, %2, … take the arguments.
+template <typename... TArgs> std::string CliText(const char* source, const TArgs&... args) {
+    const QString text = Translate("Subcommands", source);
+    if constexpr (sizeof...(args) == 0) {
+        return text.toStdString();
+    } else {
+        return text.arg(QString::fromStdString(args)...).toStdString();
+    }
 }

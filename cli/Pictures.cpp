@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "GramHeatMap.h"
+#include "Language.h"
 #include "MainForm.h"
 #include "Options.h"
 #include "PlotFiles.h"
@@ -44,6 +45,9 @@ TRefusingPresenter& StartWidgets() {
         static char name[] = "orthopoly";
         static char* argv[] = {name, nullptr};
         Widgets = std::make_unique<TGuardedApplication>(argc, argv);
+        // The catalogues were loaded before there was an application to install them in; the
+        // windows' tr() reads only installed ones.
+        UseLanguage(CurrentLanguage());
         InitializePlatform();
         SetMessagePresenter(&presenter);
     }
@@ -95,6 +99,10 @@ class TMainWindow {
 };
 
 } // namespace
+
+void StartPictures() {
+    StartWidgets();
+}
 
 void EndPictures() {
     if (Widgets) {

@@ -22,6 +22,9 @@ struct TCheckTexts {
     std::string RuleRan;
 };
 
+// Starts the widget library now (a picture starts it anyway), so that what the windows make before
+// they draw already speaks the user's language.
+void StartPictures();
 // Ends the widget library if a picture started it (before the program ends, so that it leaves
 // nothing behind).
 void EndPictures();

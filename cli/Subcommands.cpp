@@ -6,6 +6,7 @@
 #include "FamilySampler.h"
 #include "GaussRules.h"
 #include "GramMatrix.h"
+#include "Language.h"
 #include "Memory.h"
 #include "NumberText.h"
 #include "Options.h"
@@ -34,8 +35,16 @@
 namespace {
 
 // The window's refusals, in its own words.
-const char* const ResolutionMessage = "Необходимо: Мкс. индекс по  X >= 32";
-const char* const IndexMessage = "Необходимо: (N >= 0) и (M >= 0)";
+const char* const kResolutionMessage =
+    QT_TRANSLATE_NOOP("Subcommands", "Необходимо: Мкс. индекс по  X >= 32");
+const char* const kIndexMessage =
+    QT_TRANSLATE_NOOP("Subcommands", "Необходимо: (N >= 0) и (M >= 0)");
+// The names the main window's check gives the rule that ran (numerics' result names), so that the
+// text format names it in the user's language.
+[[maybe_unused]] const char* const kRuleRanNames[] = {
+    QT_TRANSLATE_NOOP("Subcommands", "Трапеций"), QT_TRANSLATE_NOOP("Subcommands", "Сипсона"),
+    QT_TRANSLATE_NOOP("Subcommands", "SMSS-Сипсона"),
+    QT_TRANSLATE_NOOP("Subcommands", "LMMR-Сипсона")};
 constexpr std::int32_t kMinIntervals = 32;
 constexpr std::int32_t kMaxMatrixIndex = 512;
 
@@ -162,8 +171,7 @@ TFormat FormatOf(const TOptions& options, const std::vector<TFormat>& allowed) {
             return format;
         }
     }
-    throw TUsageError(std::string(Say("неизвестный формат «", "unknown format '")) + text +
-                      Say("»", "'"));
+    throw TUsageError(CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестный формат «%1»"), text));
 }
 
 template <typename TTable, typename TKeyOf> std::string Keys(const TTable& table, TKeyOf key) {
@@ -174,14 +182,19 @@ template <typename TTable, typename TKeyOf> std::string Keys(const TTable& table
     return keys;
 }
 
+TUsageError UnknownRule(const std::string& key, const std::string& keys) {
+    return TUsageError(CliText(
+        QT_TRANSLATE_NOOP("Subcommands", "неизвестный метод «%1»; возможны: %2"), key, keys));
+}
+
 TSeries SeriesOption(const TOptions& options) {
     const std::string& key = options.Required("--series");
     if (const std::optional<TSeries> series = SeriesOfKey(key)) {
         return *series;
     }
-    throw TUsageError(std::string(Say("неизвестный ряд «", "unknown series '")) + key +
-                      Say("»; возможны: ", "'; one of: ") +
-                      Keys(SeriesTable(), [](const TSeriesInfo& row) { return row.Key; }));
+    throw TUsageError(
+        CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестный ряд «%1»; возможны: %2"), key,
+                Keys(SeriesTable(), [](const TSeriesInfo& row) { return row.Key; })));
 }
 
 // A rule by its key; the main window's check takes only the four composite rules.
@@ -196,8 +209,7 @@ TQuadRule RuleOf(const std::string& key, bool compositeOnly = false) {
             keys += (keys.empty() ? "" : ", ") + std::string(row.Key);
         }
     }
-    throw TUsageError(std::string(Say("неизвестный метод «", "unknown rule '")) + key +
-                      Say("»; возможны: ", "'; one of: ") + keys);
+    throw TUsageError(UnknownRule(key, keys));
 }
 
 // The key of the rule whose results go by this name; empty for none.
@@ -212,7 +224,7 @@ std::string RanKey(const std::string& resultName) {
 
 void CheckResolution(std::int32_t intervals) {
     if (intervals < kMinIntervals) {
-        throw TRefusal(ResolutionMessage);
+        throw TRefusal(CliText(kResolutionMessage));
     }
 }
 
@@ -237,16 +249,17 @@ int RunCheck(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Text, TFormat::Csv, TFormat::Json});
     CheckResolution(intervals);
     if (n < 0 || m < 0) {
-        throw TRefusal(IndexMessage);
+        throw TRefusal(CliText(kIndexMessage));
     }
     const std::optional<std::string> plot = options.Optional("--plot");
     if (plot && format == TFormat::Text) {
-        // The window's own texts, read from its fields.
+        // The window's own texts, read from its fields; the rule's name in the user's language
+        // whether or not the window's caption is already.
         const TCheckTexts texts =
             CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
         TOutput output;
         output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
-                     texts.RuleRan + "\n");
+                     CliText(texts.RuleRan.c_str()) + "\n");
         output.Finish();
         return 0;
     }
@@ -262,9 +275,10 @@ int RunCheck(const TOptions& options) {
     if (format == TFormat::Text) {
         // The window's three fields and its rule caption.
         const bool orthogonal = n != m && exact == 0;
-        output.Write(
-            FloatToStr(result.Value) + "\n" + (orthogonal ? std::string("0") : FloatToStr(exact)) +
-            "\n" + FloatToStr(orthogonal ? result.Value : difference) + "\n" + result.Rule + "\n");
+        output.Write(FloatToStr(result.Value) + "\n" +
+                     (orthogonal ? std::string("0") : FloatToStr(exact)) + "\n" +
+                     FloatToStr(orthogonal ? result.Value : difference) + "\n" +
+                     CliText(result.Rule.c_str()) + "\n");
         output.Finish();
         return 0;
     }
@@ -295,8 +309,8 @@ int RunFamily(const TOptions& options) {
     const std::string& key = options.Required("--family");
     if (key != "legendre" && key != "chebyshev") {
         throw TUsageError(
-            std::string(Say("неизвестное семейство «", "unknown family '")) + key +
-            Say("»; возможны: legendre, chebyshev", "'; one of: legendre, chebyshev"));
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестное семейство «%1»; возможны: %2"),
+                    key, std::string("legendre, chebyshev")));
     }
     const bool legendre = key == "legendre";
     const std::int32_t members = options.Number("-N");
@@ -305,7 +319,7 @@ int RunFamily(const TOptions& options) {
     CheckResolution(intervals);
     if (const QString path = OutputPath(options); !PictureSuffix(path).isEmpty()) {
         if (members < 1) {
-            throw TRefusal(Say("Необходимо: N >= 1", "Required: N >= 1"));
+            throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: N >= 1")));
         }
         SaveFamilyPlot(legendre, members, intervals, path);
         return 0;
@@ -345,8 +359,8 @@ int RunMatrix(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     CheckResolution(intervals);
     if (maxIndex < 0 || maxIndex > kMaxMatrixIndex) {
-        throw TRefusal(std::string(Say("Необходимо: 0 <= K <= ", "Required: 0 <= K <= ")) +
-                       std::to_string(kMaxMatrixIndex));
+        throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: 0 <= K <= %1"),
+                               std::to_string(kMaxMatrixIndex)));
     }
     TProgressBar bar(options.Has("--quiet"));
     auto matrix = std::make_shared<const TGramMatrix>(
@@ -370,10 +384,11 @@ int RunMatrix(const TOptions& options) {
 }
 
 // The convergence window's range message for a field.
-void CheckRange(const char* field, std::int32_t value, std::int32_t low, std::int32_t high) {
+void CheckRange(const std::string& field, std::int32_t value, std::int32_t low, std::int32_t high) {
     if (value < low || value > high) {
-        throw TRefusal(std::string("Необходимо: «") + field + "» — целое число от " +
-                       std::to_string(low) + " до " + std::to_string(high));
+        throw TRefusal(
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: «%1» — целое число от %2 до %3"),
+                    field, std::to_string(low), std::to_string(high)));
     }
 }
 
@@ -408,8 +423,13 @@ int RunConvergence(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     CheckRange("N", n, 0, std::numeric_limits<std::int32_t>::max());
     CheckRange("M", m, 0, std::numeric_limits<std::int32_t>::max());
-    CheckRange("Первое R", first, 1, kMaxIntervals);
-    CheckRange("Последнее R", last, 1, kMaxIntervals);
+    CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Первое R")), first, 1, kMaxIntervals);
+    CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Последнее R")), last, 1, kMaxIntervals);
+    const QString path = OutputPath(options);
+    const bool chart = PictureSuffix(path) == QLatin1String("png");
+    if (chart) {
+        StartPictures(); // the model's texts in the chart's language
+    }
     // The window's own table, so that every cell is the one it shows and saves.
     TConvergenceModel model(rules);
     model.Restart(series, n, m);
@@ -417,12 +437,12 @@ int RunConvergence(const TOptions& options) {
     ComputeConvergenceRows(
         {series, n, m, DoublingResolutions(first, last)}, rules,
         [&model](const TConvergenceRow& row) { model.Append(row); }, bar.Callback());
-    if (const QString path = OutputPath(options); PictureSuffix(path) == QLatin1String("png")) {
+    if (chart) {
         SaveConvergenceChart(model, path);
         return 0;
     }
     const std::vector<std::vector<std::string>> rows = model.CsvRows();
-    TOutput output(OutputPath(options));
+    TOutput output(path);
     TTableWriter table(output, format, rows.front());
     for (std::size_t i = 1; i < rows.size(); ++i) {
         TRow row;
@@ -448,10 +468,8 @@ int RunNodes(const TOptions& options) {
     const std::string& key = options.Required("--rule");
     const std::optional<TGaussRule> rule = GaussRuleOfKey(key);
     if (!rule) {
-        throw TUsageError(
-            std::string(Say("неизвестный метод «", "unknown rule '")) + key +
-            Say("»; возможны: ", "'; one of: ") +
-            Keys(GaussRuleTable(), [](const TGaussRuleInfo& row) { return row.Key; }));
+        throw TUsageError(UnknownRule(
+            key, Keys(GaussRuleTable(), [](const TGaussRuleInfo& row) { return row.Key; })));
     }
     const std::int32_t count = options.Number("-n");
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
@@ -472,8 +490,7 @@ int RunNodes(const TOptions& options) {
 
 struct TSubcommand {
     const char* Name;
-    const char* UsageRussian;
-    const char* UsageEnglish;
+    const char* Usage; // marked for the catalogue
     std::vector<TKnownOption> Options;
     std::function<int(const TOptions&)> Run;
 };
@@ -484,22 +501,17 @@ const std::vector<TKnownOption> kCommon = {
 const std::vector<TSubcommand>& Subcommands() {
     static const std::vector<TSubcommand> table = {
         {"check",
-         "Использование: orthopoly check --series КЛЮЧ -N n -M m -R интервалы --rule КЛЮЧ\n"
-         "                              [--format text|csv|json] [--plot ФАЙЛ] [--quiet]\n"
-         "Проверка ортогональности, как в главном окне: ∫ f_N·f_M по [−1, 1] выбранным методом\n"
-         "на R интервалах. Формат text (по умолчанию) печатает четыре строки: вычисленное\n"
-         "значение, точное значение, разность и метод, который сработал.\n"
-         "  --series  sin, cos, legendre, chebyshev, square\n"
-         "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson\n"
-         "  --plot    сохранить график произведения (.png, .svg или .csv)\n",
-         "Usage: orthopoly check --series KEY -N n -M m -R intervals --rule KEY\n"
-         "                       [--format text|csv|json] [--plot FILE] [--quiet]\n"
-         "The main window's orthogonality check: the integral of f_N·f_M over [-1, 1] by the\n"
-         "chosen rule on R intervals. The text format (the default) prints four lines: the\n"
-         "computed value, the exact value, the difference and the rule that ran.\n"
-         "  --series  sin, cos, legendre, chebyshev, square\n"
-         "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson\n"
-         "  --plot    also save the product's plot (.png, .svg or .csv)\n",
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly check --series КЛЮЧ -N n -M m -R интервалы --rule КЛЮЧ\n"
+             "                              [--format text|csv|json] [--plot ФАЙЛ] [--quiet]\n"
+             "Проверка ортогональности, как в главном окне: ∫ f_N·f_M по [−1, 1] выбранным "
+             "методом\n"
+             "на R интервалах. Формат text (по умолчанию) печатает четыре строки: вычисленное\n"
+             "значение, точное значение, разность и метод, который сработал.\n"
+             "  --series  sin, cos, legendre, chebyshev, square\n"
+             "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson\n"
+             "  --plot    сохранить график произведения (.png, .svg или .csv)\n"),
          {{{"--series"}, true},
           {{"-N"}, true},
           {{"-M"}, true},
@@ -508,25 +520,21 @@ const std::vector<TSubcommand>& Subcommands() {
           {{"--plot"}, true}},
          RunCheck},
         {"family",
-         "Использование: orthopoly family --family legendre|chebyshev -N n -R интервалы\n"
-         "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
-         "Значения многочленов семейства с индексами 1 … N на сетке из R интервалов\n"
-         "(столбцы x,P1,…,PN или x,T1,…,TN). С -o рисунок.png или рисунок.svg — график.\n",
-         "Usage: orthopoly family --family legendre|chebyshev -N n -R intervals\n"
-         "                        [--format csv|json] [-o FILE] [--quiet]\n"
-         "The family's members 1 … N sampled on a grid of R intervals (columns x,P1,…,PN or\n"
-         "x,T1,…,TN). With -o picture.png or picture.svg, the plot instead.\n",
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly family --family legendre|chebyshev -N n -R интервалы\n"
+             "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
+             "Значения многочленов семейства с индексами 1 … N на сетке из R интервалов\n"
+             "(столбцы x,P1,…,PN или x,T1,…,TN). С -o рисунок.png или рисунок.svg — график.\n"),
          {{{"--family"}, true}, {{"-N"}, true}, {{"-R"}, true}, {{"-o", "--output"}, true}},
          RunFamily},
         {"matrix",
-         "Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k\n"
-         "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
-         "Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки\n"
-         "N,M,value,exact,difference. С -o карта.png — тепловая карта.\n",
-         "Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k\n"
-         "                        [--format csv|json] [-o FILE] [--quiet]\n"
-         "The orthogonality matrix: <f_N, f_M> for every 0 <= N, M <= K (K <= 512), rows\n"
-         "N,M,value,exact,difference. With -o map.png, the heat map instead.\n",
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k\n"
+             "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
+             "Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки\n"
+             "N,M,value,exact,difference. С -o карта.png — тепловая карта.\n"),
          {{{"--series"}, true},
           {{"--rule"}, true},
           {{"-R"}, true},
@@ -534,17 +542,16 @@ const std::vector<TSubcommand>& Subcommands() {
           {{"-o", "--output"}, true}},
          RunMatrix},
         {"convergence",
-         "Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]\n"
-         "                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o "
-         "ФАЙЛ]\n"
-         "Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1\n"
-         "(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,\n"
-         "rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.\n",
-         "Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]\n"
-         "                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]\n"
-         "The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),\n"
-         "one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The\n"
-         "order is empty where a different rule ran.\n",
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last "
+             "R1]\n"
+             "                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o "
+             "ФАЙЛ]\n"
+             "Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1\n"
+             "(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,\n"
+             "rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой "
+             "метод.\n"),
          {{{"--series"}, true},
           {{"-N"}, true},
           {{"-M"}, true},
@@ -554,12 +561,11 @@ const std::vector<TSubcommand>& Subcommands() {
           {{"-o", "--output"}, true}},
          RunConvergence},
         {"nodes",
-         "Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json]\n"
-         "Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.\n"
-         "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n",
-         "Usage: orthopoly nodes --rule KEY -n COUNT [--format csv|json]\n"
-         "The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest form.\n"
-         "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n",
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json]\n"
+             "Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.\n"
+             "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n"),
          {{{"--rule"}, true}, {{"-n"}, true}},
          RunNodes},
     };
@@ -575,6 +581,14 @@ const TSubcommand* Find(const char* word) {
     return nullptr;
 }
 
+// The run-time library's errors that can end a run, for the catalogue: printed in the user's
+// language like the command line's own.
+[[maybe_unused]] const char* const kRunTimeErrors[] = {
+    QT_TRANSLATE_NOOP("Subcommands", "Недостаточно памяти"),
+    QT_TRANSLATE_NOOP("Subcommands", "Недопустимая операция с плавающей точкой"),
+    QT_TRANSLATE_NOOP("Subcommands", "Деление на ноль"),
+    QT_TRANSLATE_NOOP("Subcommands", "Переполнение при операции с плавающей точкой")};
+
 void PrintError(const std::string& text) {
     std::fputs(("orthopoly: " + text + "\n").c_str(), stderr);
 }
@@ -587,12 +601,13 @@ bool IsSubcommand(const char* word) {
 
 int RunSubcommand(int argc, char** argv) {
     const TSubcommand& command = *Find(argv[1]);
+    UseLanguage(UserLanguage());
     std::vector<TKnownOption> known = command.Options;
     known.insert(known.end(), kCommon.begin(), kCommon.end());
     try {
         const TOptions options(std::vector<std::string>(argv + 2, argv + argc), known);
         if (options.Has("--help")) {
-            std::fputs(Say(command.UsageRussian, command.UsageEnglish), stdout);
+            std::fputs(CliText(command.Usage).c_str(), stdout);
             return 0;
         }
         InitializeNumberTexts();
@@ -603,7 +618,8 @@ int RunSubcommand(int argc, char** argv) {
     } catch (const TUsageError& error) {
         EndPictures();
         PrintError(std::string(error.what()) + "\n" +
-                   Say("Справка: orthopoly ", "See: orthopoly ") + command.Name + " --help");
+                   CliText(QT_TRANSLATE_NOOP("Subcommands", "Справка: orthopoly %1 --help"),
+                           std::string(command.Name)));
         return 2;
     } catch (const EAbort&) {
         EndPictures();
@@ -611,7 +627,7 @@ int RunSubcommand(int argc, char** argv) {
     } catch (const std::exception& error) {
         // The window's refusals and the run-time errors (memory, math) in their own words.
         EndPictures();
-        PrintError(error.what());
+        PrintError(CliText(error.what()));
         return 1;
     }
 }

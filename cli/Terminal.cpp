@@ -88,7 +88,9 @@ void TOutput::Checked(const std::function<void()>& write) {
     } catch (const TSaveError& error) {
         m_file.reset();
         // As the windows' save box says it.
-        throw TRefusal("Не удалось сохранить файл «" + m_path.toStdString() + "»: " + error.what());
+        throw TRefusal(
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "Не удалось сохранить файл «%1»: %2"),
+                    m_path.toStdString(), std::string(error.what())));
     }
 }
 
@@ -101,7 +103,7 @@ void TOutput::Write(const std::string& text) {
         if (errno == EPIPE) {
             std::_Exit(0);
         }
-        throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
+        throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "не удалось вывести результат")));
     }
 }
 
@@ -116,6 +118,6 @@ void TOutput::Finish() {
         if (errno == EPIPE) {
             std::_Exit(0);
         }
-        throw TRefusal(Say("не удалось вывести результат", "cannot write the output"));
+        throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "не удалось вывести результат")));
     }
 }

@@ -11,14 +11,30 @@
 #include "Quadrature.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace {
 
-constexpr TColor MemberColor = clBlue;
-constexpr TColor LastMemberColor = RGB(127, 0, 0);
-constexpr TColor ProductColor = RGB(0, 127, 0);
-const char* const ResolutionMessage = "Необходимо: Мкс. индекс по  X >= 32";
+constexpr TColor kMemberColor = clBlue;
+constexpr TColor kLastMemberColor = RGB(127, 0, 0);
+constexpr TColor kProductColor = RGB(0, 127, 0);
+const char* const kResolutionMessage =
+    QT_TRANSLATE_NOOP("TForm1", "Необходимо: Мкс. индекс по  X >= 32");
+
+// The names of the rules that report a result, as the numerics give them (QuadRuleName), marked
+// for the catalogue; the window shows them in the user's language.
+[[maybe_unused]] const char* const kReportedRuleNames[] = {
+    QT_TRANSLATE_NOOP("TForm1", "Трапеций"),
+    QT_TRANSLATE_NOOP("TForm1", "Сипсона"),
+    QT_TRANSLATE_NOOP("TForm1", "SMSS-Сипсона"),
+    QT_TRANSLATE_NOOP("TForm1", "LMMR-Сипсона"),
+};
+
+std::string Tr(const char* text) {
+    return QCoreApplication::translate("TForm1", text).toStdString();
+}
 
 // What the plot panel shows: set as each curve is drawn, cleared with the panel.
 TShownPlot Shown;
@@ -35,8 +51,11 @@ void ReleaseCancelledPicture() {
 // Every phase reports progress, from the first touch of the arrays to the last segment drawn,
 // so that the window stays responsive and Cancel is heard at any size. Cancelled: what is drawn
 // stays, the samples go.
-void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals,
+void PlotFamily(TFamily family, const char* titleFormat, std::int32_t Intervals,
                 std::int32_t MaxIndex, TCommandProgress& progress) {
+    const auto title = [titleFormat](std::int32_t index) {
+        return QCoreApplication::translate("TForm1", titleFormat).arg(index).toStdString();
+    };
     PlotPanel->Reset();
     Shown = {};
     const std::size_t workBytes =
@@ -57,14 +76,14 @@ void PlotFamily(TFamily family, const std::string& title, std::int32_t Intervals
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.
                     if (MaxIndex == 1) {
-                        PlotPanel->SetTitle(title + IntToStr(1));
+                        PlotPanel->SetTitle(title(1));
                     }
-                    PlotPanel->Plot(PolyData, MemberColor, step);
+                    PlotPanel->Plot(PolyData, kMemberColor, step);
                 } else if (k == MaxIndex) {
-                    PlotPanel->SetTitle(title + IntToStr(MaxIndex));
-                    PlotPanel->DrawCurve(PolyData, LastMemberColor, step, TAbscissae::AsBefore);
+                    PlotPanel->SetTitle(title(MaxIndex));
+                    PlotPanel->DrawCurve(PolyData, kLastMemberColor, step, TAbscissae::AsBefore);
                 } else {
-                    PlotPanel->DrawCurve(PolyData, MemberColor, step, TAbscissae::AsBefore);
+                    PlotPanel->DrawCurve(PolyData, kMemberColor, step, TAbscissae::AsBefore);
                 }
                 Shown.Kind = TShownPlot::TKind::Family;
                 Shown.Intervals = Intervals;
@@ -140,12 +159,14 @@ const TShownPlot& ShownPlot() {
 }
 
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress) {
-    PlotFamily(TFamily::Legendre, "Полином Лежандра с индексом : ", Intervals, MaxIndex, Progress);
+    PlotFamily(TFamily::Legendre, QT_TRANSLATE_NOOP("TForm1", "Полином Лежандра с индексом : %1"),
+               Intervals, MaxIndex, Progress);
 }
 
 void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex,
                          TCommandProgress& Progress) {
-    PlotFamily(TFamily::Chebyshev, "Полином Чебышева с индексом : ", Intervals, MaxIndex, Progress);
+    PlotFamily(TFamily::Chebyshev, QT_TRANSLATE_NOOP("TForm1", "Полином Чебышева с индексом : %1"),
+               Intervals, MaxIndex, Progress);
 }
 
 void TForm1::Button1Click() {
@@ -160,7 +181,7 @@ void TForm1::Button1Click() {
         return;
     }
     if (intervals < 32) {
-        ShowMessage(ResolutionMessage);
+        ShowMessage(Tr(kResolutionMessage));
         return;
     }
     TCommandProgress progress(this);
@@ -187,8 +208,9 @@ std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
     TGraphArr samples;
     try {
         samples = SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
-        PlotPanel->SetTitle("График произведения полиномов Pn * Pm");
-        PlotPanel->Plot(samples, ProductColor, step);
+        PlotPanel->SetTitle(
+            Tr(QT_TRANSLATE_NOOP("TForm1", "График произведения полиномов Pn * Pm")));
+        PlotPanel->Plot(samples, kProductColor, step);
     } catch (const EAbort&) {
         samples = TGraphArr();
         ReleaseCancelledPicture();
@@ -211,14 +233,14 @@ void TForm1::butConvClick() {
         return;
     }
     if (intervals < 32) {
-        ShowMessage(ResolutionMessage);
+        ShowMessage(Tr(kResolutionMessage));
         return;
     }
     if (m < 0 || n < 0) {
         edConv->SetText("");
         stxtConv->SetCaption("");
         stxtAbsErrConvL->SetCaption("");
-        ShowMessage("Необходимо: (N >= 0) и (M >= 0)");
+        ShowMessage(Tr(QT_TRANSLATE_NOOP("TForm1", "Необходимо: (N >= 0) и (M >= 0)")));
         return;
     }
     const TCheckInputs inputs{.Series = SeriesOfIndex(cbBoxSeries->ItemIndex()),
@@ -231,7 +253,7 @@ void TForm1::butConvClick() {
     const long double value = result.Value;
     // A rule that refused leaves the name of the last one that ran.
     if (!result.Rule.empty()) {
-        stxtReportI->SetCaption(result.Rule);
+        stxtReportI->SetCaption(Tr(result.Rule.c_str()));
     }
     edConv->SetText(FloatToStr(value));
     const std::optional<TSeries>& series = inputs.Series;

@@ -1,4 +1,4 @@
-// The program's own icon: axes and two curves on a light ground, drawn in a 16-colour palette.
+// The program's own icon: axes and two curves on a light ground, drawn in a 16-color palette.
 #include "MainForm.h"
 
 #include <QIcon>
@@ -26,8 +26,8 @@ void PaintApplicationIcon(QPainter& painter, int size) {
     painter.drawLine(1, size / 2, size - 2, size / 2);
     painter.drawLine(size / 2, 1, size / 2, size - 2);
     // T3 in blue and P2 in dark red, sampled at the icon's columns.
-    const auto plot = [&](QColor colour, auto f) {
-        painter.setPen(colour);
+    const auto plot = [&](QColor color, auto f) {
+        painter.setPen(color);
         QPoint previous;
         for (int c = 1; c < size - 1; ++c) {
             const double x = 2.0 * (c - 1) / (size - 3) - 1.0;
@@ -48,7 +48,7 @@ QImage DrawApplicationIcon(int size) {
     QPainter painter(&image);
     PaintApplicationIcon(painter, size);
     painter.end();
-    // 16 colours, as the classic icon formats hold.
+    // 16 colors, as the classic icon formats hold.
     return image.convertToFormat(QImage::Format_Indexed8, kPalette, Qt::ThresholdDither);
 }
 

@@ -5,6 +5,8 @@
 #include "Progress.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <functional>
 
@@ -14,28 +16,42 @@ TGraphArr PolyData;
 
 namespace {
 
-constexpr TColor UnreadableColor = RGB(240, 127, 127);
+constexpr TColor kUnreadableColor = RGB(240, 127, 127);
 
 template <class T> T* As(QWidget* widget) {
     return dynamic_cast<T*>(widget);
+}
+
+// A text of the form description in the user's language (the description marks them).
+std::string Translated(const std::string& text) {
+    return text.empty() ? text : QCoreApplication::translate("TForm1", text.c_str()).toStdString();
+}
+
+std::vector<std::string> Translated(const std::vector<std::string>& texts) {
+    std::vector<std::string> translated;
+    translated.reserve(texts.size());
+    for (const std::string& text : texts) {
+        translated.push_back(Translated(text));
+    }
+    return translated;
 }
 
 QWidget* CreateControl(const TControlDescription& d, QWidget* parent) {
     switch (d.Class) {
     case TControlClass::Panel: {
         auto* panel = new TPanel(parent);
-        panel->SetCaption(d.Caption);
+        panel->SetCaption(Translated(d.Caption));
         return panel;
     }
     case TControlClass::Label: {
         auto* label = new TLabel(parent);
-        label->SetCaption(d.Caption);
+        label->SetCaption(Translated(d.Caption));
         label->SetWordWrap(d.WordWrap);
         return label;
     }
     case TControlClass::ComboBox: {
         auto* combo = new TComboBox(parent);
-        combo->SetItems(d.Items);
+        combo->SetItems(Translated(d.Items));
         combo->SetItemIndex(d.ItemIndex);
         return combo;
     }
@@ -46,12 +62,12 @@ QWidget* CreateControl(const TControlDescription& d, QWidget* parent) {
     }
     case TControlClass::Button: {
         auto* button = new TButton(parent);
-        button->SetCaption(d.Caption);
+        button->SetCaption(Translated(d.Caption));
         return button;
     }
     case TControlClass::StaticText: {
         auto* text = new TStaticText(parent);
-        text->SetCaption(d.Caption);
+        text->SetCaption(Translated(d.Caption));
         text->SetBorderStyle(d.Sunken ? sbsSunken : sbsNone);
         return text;
     }
@@ -64,7 +80,7 @@ QWidget* CreateControl(const TControlDescription& d, QWidget* parent) {
 TForm1::TForm1() {
     const TFormDescription& form = Form1Description();
     SetFontHeight(form.FontName, form.FontHeight);
-    SetCaption(form.Caption);
+    SetCaption(Translated(form.Caption));
     SetColor(clBtnFace);
     SetOuterBounds(form.Left, form.Top, form.Width, form.Height);
     setWindowIcon(MakeApplicationIcon());
@@ -187,8 +203,9 @@ bool ReadIntEdit(TEdit* Edit, std::int32_t& Value) {
         Edit->SetColor(clWindow);
         result = true;
     } catch (const std::exception&) {
-        Edit->SetColor(UnreadableColor);
-        ShowMessage("НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ");
+        Edit->SetColor(kUnreadableColor);
+        ShowMessage(
+            QCoreApplication::translate("TForm1", "НЕ МОГУ ПРЕОБРАЗОВАТЬ В ЦИФРУ").toStdString());
     }
     return result;
 }

@@ -72,7 +72,7 @@ extern TCurvix* PlotPanel;
 extern TGraphArr PolyData;
 
 // Reads an integer from the edit: true and Value set on success; otherwise the edit turns pink,
-// a message box says so, and Value is left alone. The colour is set on every call.
+// a message box says so, and Value is left alone. The color is set on every call.
 bool ReadIntEdit(TEdit* Edit, std::int32_t& Value);
 
 // The two commands' work, callable without the buttons; long work reports to the progress.
@@ -108,8 +108,8 @@ struct TShownPlot {
 };
 const TShownPlot& ShownPlot();
 
-// The application's icon: one picture in 32 × 32 and 16 × 16, 16 colours each.
+// The application's icon: one picture in 32 × 32 and 16 × 16, 16 colors each.
 QIcon MakeApplicationIcon();
-// The icon's picture at any size: painted (for a vector copy) or as a 16-colour image.
+// The icon's picture at any size: painted (for a vector copy) or as a 16-color image.
 void PaintApplicationIcon(QPainter& painter, int size);
 QImage DrawApplicationIcon(int size);

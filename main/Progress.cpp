@@ -12,8 +12,8 @@
 
 namespace {
 // Events are let through at most this often, so that polling costs next to nothing.
-constexpr qint64 EventIntervalMs = 40;
-constexpr int Resolution = 1000;
+constexpr qint64 kEventIntervalMs = 40;
+constexpr int kResolution = 1000;
 
 // A command running in a window. It holds back a request to close the window until the command
 // has ended, and the command's progress hears of it and cancels.
@@ -102,14 +102,16 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         if (now < m_delayMs) {
             // Until the dialog stands, the window repaints and answers the window system, but
             // takes no input that could start another command.
-            if (now - m_lastEvents >= EventIntervalMs) {
+            if (now - m_lastEvents >= kEventIntervalMs) {
                 m_lastEvents = now;
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
             return;
         }
-        m_dialog = std::make_unique<QProgressDialog>("Выполняется…", "Отмена", 0, Resolution,
-                                                     m_window.data());
+        m_dialog = std::make_unique<QProgressDialog>(
+            QCoreApplication::translate("TCommandProgress", "Выполняется…"),
+            QCoreApplication::translate("TCommandProgress", "Отмена"), 0, kResolution,
+            m_window.data());
         m_dialog->setWindowTitle(QString::fromStdString(Application->Title()));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
@@ -126,15 +128,15 @@ void TCommandProgress::Step(std::uint64_t done, std::uint64_t total) {
         if (m_dialog->wasCanceled()) {
             throw EAbort();
         }
-        if (now - m_lastEvents < EventIntervalMs) {
+        if (now - m_lastEvents < kEventIntervalMs) {
             return;
         }
     }
     m_lastEvents = now;
     if (total > 0) {
         const auto permille = static_cast<int>(static_cast<long double>(done) /
-                                               static_cast<long double>(total) * Resolution);
-        m_dialog->setValue(std::min(permille, Resolution - 1));
+                                               static_cast<long double>(total) * kResolution);
+        m_dialog->setValue(std::min(permille, kResolution - 1));
     }
     QApplication::processEvents();
     if (m_dialog->wasCanceled() || CloseAsked(m_window)) {

@@ -3,6 +3,7 @@
 #include "Math.h"
 #include "Polynomials.h"
 
+#include <boost/math/special_functions/trigamma.hpp>
 #include <fftw3.h>
 
 #include <algorithm>
@@ -477,6 +478,40 @@ struct TCompensatedSum {
     long double Value() const { return Sum + Carry; }
 };
 
+// A_r = Σ 2/(4j² − 1) over the j > N/2 with j ≡ r (mod N), plus 1/(4J² − 1) at r = J = N/2 for
+// even N. With j = N·(m + r/N), m ≥ m0, and 2/(4j² − 1) = 1/(2j²) + 1/(2j²·(4j² − 1)), the first
+// part sums to ψ′(m0 + r/N)/(2N²) (Boost.Math's trigamma, within a few ulps); the second is
+// below 1/N² of it, so double precision does: ten terms and the Euler–Maclaurin tail of
+// Σ 1/(8j⁴).
+long double ClenshawCurtisTail(std::int64_t r, std::int64_t N) {
+    const std::int64_t J = N / 2;
+    const std::int64_t m0 = r > J ? 0 : 1;
+    const long double NL = static_cast<long double>(N);
+    const long double a = static_cast<long double>(m0) + static_cast<long double>(r) / NL;
+    const double Nd = static_cast<double>(N);
+    const double ad = static_cast<double>(a);
+    constexpr int kTerms = 10;
+    double rest = 0;
+    for (int m = 0; m < kTerms; ++m) {
+        const double j = Nd * (ad + m);
+        const double j2 = j * j;
+        rest += 1.0 / (2.0 * j2 * (4.0 * j2 - 1.0));
+    }
+    // Σ_(m ≥ 0) (b + m)⁻⁴ ≈ 1/(3b³) + 1/(2b⁴) + 1/(3b⁵) − 1/(6b⁷) + 2/(9b⁹), b ≥ 10.5.
+    const double ib = 1.0 / (ad + kTerms);
+    const double ib2 = ib * ib;
+    const double zeta4 =
+        ib2 * ib * (1.0 / 3 + ib * (0.5 + ib * (1.0 / 3 + ib2 * (-1.0 / 6 + ib2 * (2.0 / 9)))));
+    rest += zeta4 / (8.0 * (Nd * Nd) * (Nd * Nd));
+    long double value =
+        boost::math::trigamma(a) / (2.0L * NL * NL) + static_cast<long double>(rest);
+    if (N % 2 == 0 && r == J) {
+        const long double JL = static_cast<long double>(J);
+        value += 1.0L / (4.0L * JL * JL - 1.0L);
+    }
+    return value;
+}
+
 std::mutex& FftwPlannerMutex() {
     static std::mutex mutex;
     return mutex;
@@ -666,11 +701,20 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
         }
         return Mirror(n, nodes);
     }
-    // Y_k = Σ_(j=1..J) b_j cos(2jkπ/N)/(4j² − 1) is the real part of the DFT of length N of the
-    // even sequence v_j = v_(N−j) = 1/(4j² − 1) (Waldvogel; for even N the entry j = N/2 stands
-    // once, which is its b_J = 1); FFTW's real-to-halfcomplex transform gives it. (A DCT-I of
-    // length N + 1 gives it too, but is several times slower for sizes such as N = 99 999 =
-    // 3²·41·271.)
+    // Beyond, the bracket comes from the Fourier series Σ_(j ≥ 1) 2cos(2jθ)/(4j² − 1) =
+    // 1 − (π/2)·sin θ (0 ≤ θ ≤ π): it is (π/2)·sin θ_k + T_k, where T_k is the series' tail
+    // beyond J, Σ_(j > J) 2cos(2jkπ/N)/(4j² − 1) (+ cos(kπ)/(4J² − 1) for even N, the half of
+    // b_J the sum leaves out). cos(2jkπ/N) depends on j mod N only, so T_k = Σ_r A_r·cos(2rkπ/N)
+    // with A_r the tail's terms gathered by residue (ClenshawCurtisTail): one long-double
+    // real-to-halfcomplex DFT of length N (FFTW), O(n log n). All A_r are positive and O(1/N²),
+    // so the transform's rounding stays near an ulp of T_0 ≈ 1/N, while the smallest bracket
+    // (k = 1) is about 5/N: every weight comes out within an ulp or two relative, the ends
+    // included. (The direct DFT of the j ≤ J terms, as in Waldvogel, forms the bracket as
+    // 1 − Y_k and loses N ulps near the ends: only 15 digits at n = 10⁵. FFTW's quad-precision
+    // transform would keep them, but took 0.3 s of processor time for N = 99 999 on this machine
+    // kind, eight times the long-double one, against the 0.1 s we allow; the residue sums cost
+    // one trigamma each.) A DCT-I of length N + 1 would serve too, but is several times slower
+    // for sizes such as N = 99 999 = 3²·41·271.
     const std::size_t length = static_cast<std::size_t>(N);
     long double* in = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
     long double* out = static_cast<long double*>(fftwl_malloc(sizeof(long double) * length));
@@ -684,18 +728,15 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
         std::lock_guard<std::mutex> lock(FftwPlannerMutex());
         plan = fftwl_plan_r2r_1d(static_cast<int>(length), in, out, FFTW_R2HC, FFTW_ESTIMATE);
     }
-    std::fill(in, in + length, 0.0L);
-    for (std::int64_t j = 1; j <= J; ++j) {
-        const long double j2 = static_cast<long double>(4 * j * j - 1);
-        const long double v = 1.0L / j2;
-        in[static_cast<std::size_t>(j)] = v;
-        in[static_cast<std::size_t>(N - j)] = v;
+    for (std::int64_t r = 0; r < N; ++r) {
+        in[static_cast<std::size_t>(r)] = ClenshawCurtisTail(r, N);
     }
     fftwl_execute(plan);
-    // The bracket 1 − Y_k as base + (Y_0 − Y_k): exact at the ends.
+    // The end weight keeps its closed form (base is exact there).
     for (std::int32_t k = 0; k < half; ++k) {
         const long double c = k == 0 ? 1.0L : 2.0L;
-        const long double bracket = base + (out[0] - out[static_cast<std::size_t>(k)]);
+        const long double bracket =
+            k == 0 ? base : kHalfPi * SinPiFraction(k, N) + out[static_cast<std::size_t>(k)];
         nodes[static_cast<std::size_t>(k)].W = (c * bracket) / NL;
     }
     {

@@ -51,11 +51,9 @@ TNodesWeights GaussLegendreRule(std::int32_t n);
 TNodesWeights GaussChebyshevRule(std::int32_t n);
 
 // The n ≥ 2 points cos(kπ/(n − 1)), formed as sines like the Chebyshev nodes, and their weights
-// (exact for polynomials of degree ≤ n − 1). Up to kClenshawCurtisExactMax points each weight is
-// a sum of positive terms (O(n²) in all), accurate to a few ulps relative. Beyond, one
-// long-double real DFT (FFTW, O(n log n)) gives them within an ulp or two of the middle weight
-// in absolute terms: relative accuracy then falls towards the ends as 1/sin θ (for n = 10⁵ the
-// weight next to an end is good to about 15 digits); the end weights stay exact.
+// (exact for polynomials of degree ≤ n − 1), every weight within a few ulps relative. Up to
+// kClenshawCurtisExactMax points each weight is a sum of positive terms (O(n²) in all); beyond,
+// one long-double real DFT (FFTW) of the series' tail gives them in O(n log n).
 inline constexpr std::int32_t kClenshawCurtisExactMax = 4097;
 TNodesWeights ClenshawCurtisRule(std::int32_t n);
 

@@ -89,15 +89,6 @@ std::optional<TQuadRule> QuadRuleOfKey(std::string_view key) {
     return std::nullopt;
 }
 
-std::string StudyRuleText(const std::string& resultName) {
-    for (const TQuadRuleInfo& row : RuleTable()) {
-        if (resultName == row.ResultName) {
-            return row.Text;
-        }
-    }
-    return resultName;
-}
-
 const char* QuadRuleName(TQuadRule rule) {
     return QuadRuleInfo(rule).ResultName;
 }

@@ -44,9 +44,6 @@ struct TQuadRuleInfo {
 std::span<const TQuadRuleInfo> QuadRuleTable();
 const TQuadRuleInfo& QuadRuleInfo(TQuadRule rule);
 std::optional<TQuadRule> QuadRuleOfKey(std::string_view key);
-// The study windows' name for a result's rule name (the one QuadRuleName gives); other texts as
-// they are.
-std::string StudyRuleText(const std::string& resultName);
 
 // A rule's value and the name of the rule that produced it, which after a hand-over is the
 // simpler rule's; empty when a guard returned 0.

@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr long double SmallestSpread = 1e-100L;
-constexpr long double SubstituteHalfHeight = 1e-99L;
-constexpr long double Margin = 1.1L;
+constexpr long double kSmallestSpread = 1e-100L;
+constexpr long double kSubstituteHalfHeight = 1e-99L;
+constexpr long double kMargin = 1.1L;
 
 // Where the axis stands in the window lo … hi: at 0 inside it, else at the end nearer to 0.
 void PlaceAxis(long double lo, long double hi, long double& origin) {
@@ -26,7 +26,7 @@ void PlaceAxis(long double lo, long double hi, long double& origin) {
 
 TAxisFit TAxisScale::FitExtent(long double dataMin, long double dataMax) {
     Range = 0;
-    if (dataMax > dataMin && std::fabs(dataMax - dataMin) > SmallestSpread) {
+    if (dataMax > dataMin && std::fabs(dataMax - dataMin) > kSmallestSpread) {
         Min = dataMin;
         Max = dataMax;
         Range = std::fabs(Max - Min);
@@ -41,14 +41,14 @@ TAxisFit TAxisScale::FitExtent(long double dataMin, long double dataMax) {
 TAxisFit TAxisScale::FitWithZero(long double& dataMin, long double& dataMax) {
     TAxisFit fit = TAxisFit::Extent;
     const long double spread = std::fabs(dataMax - dataMin);
-    if (spread >= SmallestSpread) {
+    if (spread >= kSmallestSpread) {
         Min = dataMin;
         Max = dataMax;
         Range = std::fabs(Max - Min);
         PlaceAxis(Min, Max, Origin);
-    } else if (std::fabs(dataMax) < SmallestSpread && std::fabs(dataMin) < SmallestSpread) {
-        dataMax = SubstituteHalfHeight;
-        dataMin = -SubstituteHalfHeight;
+    } else if (std::fabs(dataMax) < kSmallestSpread && std::fabs(dataMin) < kSmallestSpread) {
+        dataMax = kSubstituteHalfHeight;
+        dataMin = -kSubstituteHalfHeight;
         Min = dataMin;
         Max = dataMax;
         Range = std::fabs(Max - Min);
@@ -57,10 +57,10 @@ TAxisFit TAxisScale::FitWithZero(long double& dataMin, long double& dataMax) {
     } else {
         if (dataMax > 0) {
             Min = 0;
-            Max = Margin * dataMax;
+            Max = kMargin * dataMax;
             Range = std::fabs(Max);
         } else {
-            Min = Margin * dataMin;
+            Min = kMargin * dataMin;
             Max = 0;
             Range = std::fabs(Min);
         }

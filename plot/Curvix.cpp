@@ -1,5 +1,14 @@
 #include "Curvix.h"
 
+#include <QCoreApplication>
+
+const char* const kCurvixDefaultCaption =
+    QT_TRANSLATE_NOOP("TCurvix", "Панель Curvixv1 для отображения табличных функций");
+
+std::string CurvixText(const char* source) {
+    return QCoreApplication::translate("TCurvix", source).toStdString();
+}
+
 TCurvix* TCurvix::Create(TPanel* panel) {
     return new TCurvix(panel);
 }
@@ -72,7 +81,7 @@ void TCurvix::BuildControls(TPanel* panel) {
     FTitleLabel->SetName("LabelWImgXY");
     FTitleLabel->SetBounds(22, 6, FTitleLabel->Width(), FTitleLabel->Height());
     FTitleLabel->SetAutoSize(true);
-    FTitleLabel->SetCaption(CurvixDefaultCaption);
+    FTitleLabel->SetCaption(CurvixText(kCurvixDefaultCaption));
     FTitleLabel->SetVisible(true);
 }
 

@@ -1,4 +1,4 @@
-// The plot panel: builds a frame, a drawing image, a colour box and a title label on an owner
+// The plot panel: builds a frame, a drawing image, a color box and a title label on an owner
 // panel; fits X and Y scales to sampled data, draws the grid with labelled values, the axes and
 // curves, and lets the user drag an inverting cursor line that reads off the last curve drawn.
 #pragma once
@@ -58,13 +58,13 @@ class TCurvix {
     void ImageMouseMove(TShiftState Shift, int X, int Y);
     void ImageMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    // What the panel shows. The image is absent, the caption empty and the curve colour the
-    // colour box's initial face colour on a panel too small for controls.
+    // What the panel shows. The image is absent, the caption empty and the curve color the
+    // color box's initial face color on a panel too small for controls.
     TImage* Image() const { return FImage; }
     const std::string& Title() const { return FTitle; }
     // The title label's text: the default caption, the title, or the title with a readout.
     std::string Caption() const;
-    // The colour of the last curve drawn to its end, as the colour box shows it.
+    // The color of the last curve drawn to its end, as the color box shows it.
     TColor CurveColor() const;
     // The last array handed to DrawCurve: the data the cursor reads.
     const TGraphArr& Data() const { return FData; }
@@ -102,7 +102,8 @@ class TCurvix {
     void ScaleAxes();
     void ScaleX();
     void ScaleY();
-    void ShowFitError(const std::string& reason);
+    // The reason is a text marked for translation.
+    void ShowFitError(const char* reason);
     void DrawPoints(TCanvas& canvas, const TGraphArr& Points, const ProgressFn& progress,
                     TAbscissae abscissae);
     // Draws what PixelMapper mapped of every point; false, drawing nothing, when it did not map
@@ -170,10 +171,10 @@ class TCurvix {
     std::string FFontName;
     std::int32_t FFontSize = 0;
 
-    // The columns of the last curve drawn whole, kept for curves of at most MaxPoints points
+    // The columns of the last curve drawn whole, kept for curves of at most kMaxPoints points
     // (4 MB); what they were mapped from and on which X scale.
     struct TColumnCache {
-        static constexpr std::size_t MaxPoints = std::size_t{1} << 20;
+        static constexpr std::size_t kMaxPoints = std::size_t{1} << 20;
         const TGraphPoint* Data = nullptr;
         std::size_t Length = 0;
         long double Min = 0;
@@ -206,6 +207,10 @@ class TCurvix {
     std::vector<std::int32_t> FColumnScratch; // a stretch's columns when they are not kept
 };
 
-// The caption of the title label before the first title is set.
-inline constexpr const char* CurvixDefaultCaption =
-    "Панель Curvixv1 для отображения табличных функций";
+// The caption of the title label before the first title is set (in the user's language on
+// screen).
+extern const char* const kCurvixDefaultCaption;
+
+// A text of the panel in the user's language; its source is marked with
+// QT_TRANSLATE_NOOP("TCurvix", …).
+std::string CurvixText(const char* source);

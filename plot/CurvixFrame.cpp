@@ -98,8 +98,10 @@ void TCurvix::DrawGridLines(TOrientation orientation) {
     const bool horizontal = orientation == TOrientation::Horizontal;
     const TAxisScale& axis = horizontal ? FAxisY : FAxisX;
     if (!(axis.Range > 0)) {
-        ShowMessage(horizontal ? "TCurvix : Функция с нулевым диапазоном по Y"
-                               : "TCurvix : Функция с нулевым диапазоном по X");
+        ShowMessage(CurvixText(
+            horizontal
+                ? QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Функция с нулевым диапазоном по Y")
+                : QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Функция с нулевым диапазоном по X")));
         return;
     }
     const long double position = horizontal ? FAxisPosY : FAxisPosX;

@@ -4,6 +4,8 @@
 #include "Math.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -15,9 +17,9 @@
 
 namespace {
 
-constexpr long double ClampLimit = 1e4000L;
+constexpr long double kClampLimit = 1e4000L;
 // Points scanned between progress reports.
-constexpr std::size_t ScanStretch = std::size_t{1} << 18;
+constexpr std::size_t kScanStretch = std::size_t{1} << 18;
 
 // The comparisons of the scan must not let a NaN or an infinity through silently.
 void RequireFinite(long double value) {
@@ -28,8 +30,8 @@ void RequireFinite(long double value) {
 
 // Clamps a value beyond ±limit in place; true when it did.
 bool Clamp(long double& value) {
-    if (std::fabs(value) > ClampLimit) {
-        value = value > 0 ? ClampLimit : -ClampLimit;
+    if (std::fabs(value) > kClampLimit) {
+        value = value > 0 ? kClampLimit : -kClampLimit;
         return true;
     }
     return false;
@@ -42,7 +44,7 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progr
         return;
     }
     if (Points.Empty()) {
-        ShowMessage("TCurvix : Массив функции не задан");
+        ShowMessage(CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Массив функции не задан")));
         return;
     }
     if (!(FAxisX.Scale > 0) || !(FAxisY.Scale > 0)) {
@@ -51,7 +53,8 @@ void TCurvix::Plot(TGraphArr& Points, TColor CurveColor, const ProgressFn& progr
     if (FAxisX.Scale > 0 && FAxisY.Scale > 0) {
         DrawCurve(Points, CurveColor, progress);
     } else {
-        ShowMessage("TCurvix : По одной из осей нулевой масштаб");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : По одной из осей нулевой масштаб")));
     }
 }
 
@@ -59,16 +62,18 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
                         TAbscissae abscissae) {
     HideCursor();
     if (Points.Empty()) {
-        ShowMessage("TCurvix : Массив функции не задан");
+        ShowMessage(CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Массив функции не задан")));
         return;
     }
     FData = Points;
     if (!(FAxisX.Scale > 0) || !(FAxisY.Scale > 0)) {
-        ShowMessage("TCurvix : Неправильные масштабы по осям");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Неправильные масштабы по осям")));
         return;
     }
     if (Points.Length() < 2) {
-        ShowMessage("TCurvix : Чило точек функции меньше двух");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : Чило точек функции меньше двух")));
         return;
     }
     try {
@@ -85,7 +90,8 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
     } catch (const EAbort&) {
         throw;
     } catch (...) {
-        ShowMessage("TCurvix : не могу прорисовать график");
+        ShowMessage(
+            CurvixText(QT_TRANSLATE_NOOP("TCurvix", "TCurvix : не могу прорисовать график")));
     }
 }
 
@@ -169,8 +175,8 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     const std::size_t count = Points.Length();
     // Stretches of 32768 points are mapped in two blocks, one on each core; shorter curves go
     // in short stretches on this thread, so that the canvas starts drawing soon.
-    constexpr std::size_t ParallelStretch = 32768;
-    const std::size_t stretch = count > 2 * ParallelStretch ? ParallelStretch : 4096;
+    constexpr std::size_t kParallelStretch = 32768;
+    const std::size_t stretch = count > 2 * kParallelStretch ? kParallelStretch : 4096;
     const bool reuse = abscissae == TAbscissae::AsBefore && FColumns.Data == point &&
                        FColumns.Length == count && FColumns.Min == FAxisX.Min &&
                        FColumns.Scale == FAxisX.Scale && FColumns.Columns.size() == count;
@@ -183,7 +189,7 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
     }
     if (!reuse) {
         FColumns = TColumnCache();
-        if (count <= TColumnCache::MaxPoints) {
+        if (count <= TColumnCache::kMaxPoints) {
             FColumns.Columns.resize(count);
         }
     }
@@ -213,7 +219,7 @@ void TCurvix::DrawPoints(TCanvas& canvas, const TGraphArr& Points, const Progres
         mapping.Columns = cached != nullptr ? cached + first : FColumnScratch.data();
         mapping.Pen = canvas.PenPos();
         mapping.BlockCount = 0;
-        if (length < ParallelStretch) {
+        if (length < kParallelStretch) {
             mapping.Map(0, length);
         } else {
             TBlockPlan plan;
@@ -351,8 +357,11 @@ bool TCurvix::DrawMapped(TCanvas& canvas, const TGraphArr& Points, const Progres
     return true;
 }
 
-void TCurvix::ShowFitError(const std::string& reason) {
-    MessageDlg(FTitle + ":\r\n" + reason + "\r\nПостроение графика отменено...", mtError, mbOK);
+void TCurvix::ShowFitError(const char* reason) {
+    MessageDlg(QCoreApplication::translate("TCurvix", "%1:\r\n%2\r\nПостроение графика отменено...")
+                   .arg(QString::fromStdString(FTitle), QString::fromStdString(CurvixText(reason)))
+                   .toStdString(),
+               mtError, mbOK);
 }
 
 void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
@@ -362,11 +371,11 @@ void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
         return;
     }
     if (Points.Empty()) {
-        ShowFitError("Массив точек графика не задан");
+        ShowFitError(QT_TRANSLATE_NOOP("TCurvix", "Массив точек графика не задан"));
         return;
     }
     if (Points.Length() < 2) {
-        ShowFitError("Чило точек графика меньше двух");
+        ShowFitError(QT_TRANSLATE_NOOP("TCurvix", "Чило точек графика меньше двух"));
         return;
     }
     bool clampedX = false;
@@ -397,26 +406,31 @@ void TCurvix::FitRanges(TGraphArr& Points, const ProgressFn& progress) {
         if (point.Y > FDataMaxY) {
             FDataMaxY = point.Y;
         }
-        if (progress && (i + 1) % ScanStretch == 0) {
+        if (progress && (i + 1) % kScanStretch == 0) {
             progress(i + 1, count);
         }
     }
     if (Points[0].X >= Points[count - 1].X) {
-        ShowFitError("График с инверсным диапазоном по X");
+        ShowFitError(QT_TRANSLATE_NOOP("TCurvix", "График с инверсным диапазоном по X"));
         return;
     }
     ScaleAxes();
     RedrawFrame();
     if (clampedX) {
-        MessageDlg(FTitle + ":\r\nВыполено ограничение диапозона по Х\r\n"
-                            "Все значения вне диапозона показаны\r\nв граничных точках.",
+        MessageDlg(QCoreApplication::translate(
+                       "TCurvix", "%1:\r\nВыполено ограничение диапозона по Х\r\nВсе значения вне "
+                                  "диапозона показаны\r\nв граничных точках.")
+                       .arg(QString::fromStdString(FTitle))
+                       .toStdString(),
                    mtInformation, mbOK);
     }
     if (clampedY) {
-        MessageDlg(FTitle +
-                       ":\r\nВыполено ограничение диапозона по Y\r\n"
-                       "Все значения вне диапозона показаны\r\nограничены до " +
-                       FloatToStr(ClampLimit),
+        MessageDlg(QCoreApplication::translate(
+                       "TCurvix", "%1:\r\nВыполено ограничение диапозона по Y\r\nВсе "
+                                  "значения вне диапозона показаны\r\nограничены до %2")
+                       .arg(QString::fromStdString(FTitle),
+                            QString::fromStdString(FloatToStr(kClampLimit)))
+                       .toStdString(),
                    mtInformation, mbOK);
     }
 }
@@ -429,8 +443,10 @@ void TCurvix::ScaleAxes() {
 void TCurvix::ScaleX() {
     const TAxisFit fit = FAxisX.FitExtent(FDataMinX, FDataMaxX);
     if (fit == TAxisFit::Refused) {
-        MessageDlg("TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.", mtError,
-                   mbOK);
+        MessageDlg(
+            CurvixText(QT_TRANSLATE_NOOP(
+                "TCurvix", "TCurvix : Функция с инверсным\r\nили очень малым диапазоном по X.")),
+            mtError, mbOK);
         return;
     }
     FAxisPosX = FAxisX.Origin;
@@ -442,7 +458,8 @@ void TCurvix::ScaleY() {
         FFormatY = "%2.1e";
     }
     if (fit == TAxisFit::Refused) {
-        ShowMessage("Curvix : Не могу вычислить масштаб для оси Y");
+        ShowMessage(CurvixText(
+            QT_TRANSLATE_NOOP("TCurvix", "Curvix : Не могу вычислить масштаб для оси Y")));
         return;
     }
     FAxisPosY = FAxisY.Origin;

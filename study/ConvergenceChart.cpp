@@ -1,5 +1,8 @@
 #include "ConvergenceChart.h"
 
+#include "StudyNames.h"
+
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QLogValueAxis>
 
@@ -9,11 +12,11 @@
 
 namespace {
 
-// By the rule's place in the study; more rules than colours take them round again.
-const QColor kRuleColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
-                               QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
-                               QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                               QColor(0xe3, 0x77, 0xc2)};
+// By the rule's place in the study; more rules than colors take them round again.
+const QColor kRuleColors[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e),
+                              QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+                              QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                              QColor(0xe3, 0x77, 0xc2)};
 
 const qreal kMarkerSizes[] = {8, 11, 6, 8, 7, 9, 7};
 
@@ -38,11 +41,12 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     : QChartView(parent), m_model(model) {
     // The view's own chart: one set in its place would leave the first to nobody.
     QChart* chart = this->chart();
-    chart->setTitle(QStringLiteral("Разность |V − E| от числа интервалов R"));
+    chart->setTitle(
+        QCoreApplication::translate("TConvergenceChart", "Разность |V − E| от числа интервалов R"));
     // Beside the plot, one name below the other: in a row they would be cut short.
     chart->legend()->setAlignment(Qt::AlignRight);
     setRenderHint(QPainter::Antialiasing);
-    setAccessibleName(QStringLiteral("График сходимости"));
+    setAccessibleName(QCoreApplication::translate("TConvergenceChart", "График сходимости"));
 
     m_axisR = new QLogValueAxis(chart);
     m_axisR->setTitleText(QStringLiteral("R"));
@@ -56,10 +60,9 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     chart->addAxis(m_axisError, Qt::AlignLeft);
 
     for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
-        QPen pen(kRuleColours[place % std::size(kRuleColours)]);
+        QPen pen(kRuleColors[place % std::size(kRuleColors)]);
         pen.setWidthF(1.5);
-        QLineSeries* line =
-            AddLine(QString::fromUtf8(QuadRuleInfo(m_model.Rules()[place]).Text), pen);
+        QLineSeries* line = AddLine(RuleText(m_model.Rules()[place]), pen);
         line->setPointsVisible(true);
         // Simpson's rule and SMSS agree at even R: the larger marker stays visible around the
         // smaller.
@@ -107,8 +110,12 @@ void TConvergenceChart::Refresh() {
     double first = 0; // the largest difference of the first row with any
     for (std::size_t place = 0; place < m_model.Rules().size(); ++place) {
         const TQuadRule rule = m_model.Rules()[place];
+        // A rule not shown leaves the axes and the reference lines to the others (its legend
+        // entry goes with its line).
+        const bool shown = m_model.Shown(rule);
+        m_rules[place]->setVisible(shown);
         QList<QPointF> points;
-        for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t row = 0; row < rows.size() && shown; ++row) {
             if (!m_model.Ran(row, rule)) {
                 continue;
             }

@@ -4,7 +4,10 @@
 #include "NumberText.h"
 #include "PlotFiles.h"
 #include "ProductCheck.h"
+#include "StudyNames.h"
 #include "SysUtils.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +45,7 @@ std::vector<TQuadRule> StudyRules() {
 }
 
 TConvergenceModel::TConvergenceModel(std::vector<TQuadRule> rules, QObject* parent)
-    : QAbstractTableModel(parent), m_rules(std::move(rules)) {}
+    : QAbstractTableModel(parent), m_rules(std::move(rules)), m_shown(m_rules.size(), true) {}
 
 int TConvergenceModel::Position(TQuadRule rule) const {
     const auto at = std::find(m_rules.begin(), m_rules.end(), rule);
@@ -99,7 +102,7 @@ std::string TConvergenceModel::HandedOverTo(std::size_t row, TQuadRule rule) con
         return {};
     }
     const std::string& ran = Result(row, rule).Rule;
-    return ran == QuadRuleInfo(rule).ResultName ? std::string() : StudyRuleText(ran);
+    return ran == QuadRuleInfo(rule).ResultName ? std::string() : RanRuleText(ran).toStdString();
 }
 
 std::string TConvergenceModel::Text(std::size_t row, int column) const {
@@ -130,9 +133,14 @@ std::string TConvergenceModel::Header(int column) const {
     if (column == 0) {
         return "R";
     }
-    static const char* const kQuantityNames[kQuantities] = {"V", "V − E", "порядок p", "выполнено"};
+    static const char* const kQuantityNames[kQuantities] = {
+        "V", "V − E", QT_TRANSLATE_NOOP("TConvergenceModel", "порядок p"),
+        QT_TRANSLATE_NOOP("TConvergenceModel", "выполнено")};
     const TQuadRule rule = m_rules[static_cast<std::size_t>((column - 1) / kQuantities)];
-    return std::string(QuadRuleInfo(rule).Text) + "\n" + kQuantityNames[(column - 1) % kQuantities];
+    return (RuleText(rule) + "\n" +
+            QCoreApplication::translate("TConvergenceModel",
+                                        kQuantityNames[(column - 1) % kQuantities]))
+        .toStdString();
 }
 
 QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {

@@ -34,6 +34,13 @@ class TConvergenceModel : public QAbstractTableModel {
                                QObject* parent = nullptr);
 
     const std::vector<TQuadRule>& Rules() const { return m_rules; }
+    // Whether the table and the chart show the rule (every rule at first). The rows, the copy and
+    // the CSV file keep every rule's results whatever is shown, so that a choice takes effect at
+    // once, without a new run.
+    bool Shown(TQuadRule rule) const { return m_shown[static_cast<std::size_t>(Position(rule))]; }
+    void SetShown(TQuadRule rule, bool shown) {
+        m_shown[static_cast<std::size_t>(Position(rule))] = shown;
+    }
     // Column 0 is R; then kQuantities columns per rule.
     int Column(TQuadRule rule, TQuantity quantity) const {
         return 1 + Position(rule) * kQuantities + static_cast<int>(quantity);
@@ -87,6 +94,7 @@ class TConvergenceModel : public QAbstractTableModel {
     int Position(TQuadRule rule) const;
 
     std::vector<TQuadRule> m_rules;
+    std::vector<bool> m_shown;
     std::vector<TConvergenceRow> m_rows;
     std::optional<TSeries> m_series;
     std::int32_t m_n = 0;

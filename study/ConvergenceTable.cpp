@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,7 +12,7 @@
 TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     : QTableView(parent), m_model(model) {
     setModel(&model);
-    setAccessibleName(QStringLiteral("Таблица сходимости"));
+    setAccessibleName(QCoreApplication::translate("TConvergenceTable", "Таблица сходимости"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
@@ -19,7 +20,7 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     // Fitted to the rows as they arrive (FitColumns); the user may widen them.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
-    auto* copy = new QAction(QStringLiteral("Копировать"), this);
+    auto* copy = new QAction(QCoreApplication::translate("TConvergenceTable", "Копировать"), this);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &TConvergenceTable::Copy);
@@ -28,13 +29,19 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
 }
 
 void TConvergenceTable::FitColumns() {
-    // A rule's column of hand-overs shows only while it has one.
+    // A rule's columns show while the rule is shown, and its column of hand-overs only while it
+    // has one.
+    using Q = TConvergenceModel::TQuantity;
     for (const TQuadRule rule : m_model.Rules()) {
+        const bool shown = m_model.Shown(rule);
         bool handedOver = false;
-        for (std::size_t row = 0; row < m_model.Rows().size() && !handedOver; ++row) {
+        for (std::size_t row = 0; row < m_model.Rows().size() && shown && !handedOver; ++row) {
             handedOver = !m_model.HandedOverTo(row, rule).empty();
         }
-        setColumnHidden(m_model.Column(rule, TConvergenceModel::TQuantity::Ran), !handedOver);
+        for (const Q quantity : {Q::Value, Q::Error, Q::Order}) {
+            setColumnHidden(m_model.Column(rule, quantity), !shown);
+        }
+        setColumnHidden(m_model.Column(rule, Q::Ran), !handedOver);
     }
     resizeColumnsToContents();
 }

@@ -3,20 +3,27 @@
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "Dialogs.h"
+#include "FileSaver.h"
 #include "Forms.h"
+#include "HelpWindow.h"
 #include "IntField.h"
 #include "PlotFiles.h"
+#include "StudyNames.h"
 #include "SysUtils.h"
+#include "ToolKeys.h"
 #include "ToolRun.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -27,6 +34,8 @@ constexpr int kMinIntervals = 1;
 // R + 1 points must stay within the 32-bit range.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 constexpr int kMaxIndex = std::numeric_limits<std::int32_t>::max();
+// The rules the user hid, by key: a rule added later is shown until hidden.
+const QString kHiddenRulesKey = QStringLiteral("convergence/hiddenRules");
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -47,7 +56,7 @@ QLabel* LabelFor(const QString& text, QWidget* input) {
 TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
     : QWidget(parent, Qt::Window), m_link(std::move(link)) {
     setObjectName(QStringLiteral("convergenceWindow"));
-    setWindowTitle(QStringLiteral("Сходимость квадратур"));
+    setWindowTitle(tr("Сходимость квадратур"));
 
     m_run = new TToolRun(this);
     m_table = new TConvergenceTable(m_model);
@@ -78,8 +87,9 @@ TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
     connect(m_saveChart, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { SaveChart(); }); });
     connect(m_run, &TToolRun::Ended, this, &TConvergenceWindow::EndRun);
+    UseToolKeys(*this, *m_runButton);
 
-    AskFileName = SaveDialog(this, QStringLiteral("Сохранить"));
+    AskFileName = SaveDialog(this, tr("Сохранить"));
     TakeInputs();
     UpdateState();
 }
@@ -92,19 +102,19 @@ TConvergenceWindow::~TConvergenceWindow() {
 void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     m_series = new QComboBox();
     for (const TSeriesInfo& info : SeriesTable()) {
-        m_series->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Series));
+        m_series->addItem(SeriesText(info.Series), static_cast<int>(info.Series));
     }
     m_n = new TIntField(QStringLiteral("N"), 0, kMaxIndex, 0);
     m_m = new TIntField(QStringLiteral("M"), 0, kMaxIndex, 0);
-    m_first = new TIntField(QStringLiteral("Первое R"), kMinIntervals, kMaxIntervals, 32);
-    m_last = new TIntField(QStringLiteral("Последнее R"), kMinIntervals, kMaxIntervals, 65536);
-    m_runButton = MakeButton(QStringLiteral("Выполнить"));
+    m_first = new TIntField(tr("Первое R"), kMinIntervals, kMaxIntervals, 32);
+    m_last = new TIntField(tr("Последнее R"), kMinIntervals, kMaxIntervals, 65536);
+    m_runButton = MakeButton(tr("Выполнить"));
     m_runButton->setDefault(true);
-    m_saveTable = MakeButton(QStringLiteral("Сохранить таблицу…"));
-    m_saveChart = MakeButton(QStringLiteral("Сохранить график…"));
+    m_saveTable = MakeButton(tr("Сохранить таблицу…"));
+    m_saveChart = MakeButton(tr("Сохранить график…"));
 
     auto* function = new QHBoxLayout();
-    function->addWidget(LabelFor(QStringLiteral("&Функции:"), m_series));
+    function->addWidget(LabelFor(tr("&Функции:"), m_series));
     function->addWidget(m_series, 1);
     function->addWidget(LabelFor(QStringLiteral("&N:"), m_n));
     function->addWidget(m_n);
@@ -113,17 +123,56 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     function->addStretch();
 
     auto* grid = new QHBoxLayout();
-    grid->addWidget(LabelFor(QStringLiteral("&Первое R:"), m_first));
+    grid->addWidget(LabelFor(tr("&Первое R:"), m_first));
     grid->addWidget(m_first);
-    grid->addWidget(LabelFor(QStringLiteral("П&оследнее R:"), m_last));
+    grid->addWidget(LabelFor(tr("П&оследнее R:"), m_last));
     grid->addWidget(m_last);
     grid->addStretch();
     grid->addWidget(m_runButton);
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
+    grid->addWidget(HelpButton(this, THelpTopic::Convergence));
+
+    auto* rules = new QHBoxLayout();
+    rules->addWidget(new QLabel(tr("Показывать правила:")));
+    const QStringList hidden = StudySettings().value(kHiddenRulesKey).toStringList();
+    for (const TQuadRule rule : m_model.Rules()) {
+        auto* box = new QCheckBox(RuleText(rule));
+        box->setAccessibleName(box->text());
+        box->setChecked(!hidden.contains(QString::fromUtf8(QuadRuleInfo(rule).Key)));
+        connect(box, &QCheckBox::toggled, this, [this] {
+            ShowRules();
+            QStringList hiddenNow;
+            for (const TQuadRule each : m_model.Rules()) {
+                if (!m_model.Shown(each)) {
+                    hiddenNow.append(QString::fromUtf8(QuadRuleInfo(each).Key));
+                }
+            }
+            StudySettings().setValue(kHiddenRulesKey, hiddenNow);
+        });
+        rules->addWidget(box);
+        m_ruleBoxes.push_back(box);
+    }
+    rules->addStretch();
 
     layout.addLayout(function);
     layout.addLayout(grid);
+    layout.addLayout(rules);
+    ShowRules();
+}
+
+QCheckBox* TConvergenceWindow::RuleBox(TQuadRule rule) const {
+    const std::vector<TQuadRule>& rules = m_model.Rules();
+    const auto at = std::find(rules.begin(), rules.end(), rule);
+    return at == rules.end() ? nullptr : m_ruleBoxes[static_cast<std::size_t>(at - rules.begin())];
+}
+
+void TConvergenceWindow::ShowRules() {
+    for (std::size_t place = 0; place < m_ruleBoxes.size(); ++place) {
+        m_model.SetShown(m_model.Rules()[place], m_ruleBoxes[place]->isChecked());
+    }
+    m_table->FitColumns();
+    m_chart->Refresh();
 }
 
 void TConvergenceWindow::TakeInputs() {
@@ -167,13 +216,13 @@ void TConvergenceWindow::Run() {
     }
     job.Resolutions = DoublingResolutions(first, last);
     if (job.Resolutions.empty()) {
-        ShowMessage("Необходимо: последнее R >= первого R");
+        ShowMessage(tr("Необходимо: последнее R >= первого R").toStdString());
         return;
     }
     m_model.Restart(job.Series, job.N, job.M);
     m_table->FitColumns();
     m_chart->Refresh();
-    m_summary->setText(QStringLiteral("%1, N = %2, M = %3: точное значение E = %4")
+    m_summary->setText(tr("%1, N = %2, M = %3: точное значение E = %4")
                            .arg(m_series->currentText())
                            .arg(job.N)
                            .arg(job.M)

@@ -2,9 +2,9 @@
 // and M it runs the check at R₀, 2R₀, 4R₀, … up to the last resolution with the four composite
 // rules on the same samples (from R = 32 on, as the check) and the three Gauss-type rules on R + 1
 // nodes of their own, and shows the values, their differences from the exact value and the observed
-// orders in a table, and the differences against R on log–log axes beside it. A non-modal window
-// of the main window; the work runs off the window's thread and the rows appear as they are
-// finished.
+// orders in a table, and the differences against R on log–log axes beside it; a check box per rule
+// chooses the rules both show. A non-modal window of the main window; the work runs off the
+// window's thread and the rows appear as they are finished.
 #pragma once
 
 #include "ConvergenceModel.h"
@@ -16,7 +16,9 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressDialog;
@@ -64,6 +66,9 @@ class TConvergenceWindow : public QWidget {
     QPushButton* RunButton() const { return m_runButton; }
     QPushButton* SaveTableButton() const { return m_saveTable; }
     QPushButton* SaveChartButton() const { return m_saveChart; }
+    // The check box that shows or hides a rule in the table and the chart; the choice is kept
+    // for the next window.
+    QCheckBox* RuleBox(TQuadRule rule) const;
     TConvergenceTable* Table() const { return m_table; }
     TConvergenceChart* Chart() const { return m_chart; }
     const TConvergenceModel& Model() const { return m_model; }
@@ -82,6 +87,7 @@ class TConvergenceWindow : public QWidget {
 
   private:
     void BuildInputs(QVBoxLayout& layout);
+    void ShowRules();
     void AddRow(const TConvergenceRow& row);
     void EndRun(const std::exception_ptr& error);
     void UpdateState();
@@ -98,6 +104,7 @@ class TConvergenceWindow : public QWidget {
     QPushButton* m_runButton = nullptr;
     QPushButton* m_saveTable = nullptr;
     QPushButton* m_saveChart = nullptr;
+    std::vector<QCheckBox*> m_ruleBoxes; // in the order of the model's rules
     QLabel* m_summary = nullptr;
     TConvergenceTable* m_table = nullptr;
     TConvergenceChart* m_chart = nullptr;

@@ -4,6 +4,7 @@
 #include "SaveFile.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -33,9 +34,12 @@ class TSaveFileDialog : public QFileDialog {
         // Only Qt's own dialog has the edit; a native one returns the name as typed.
         const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (edit != nullptr && edit->text().contains(QLatin1Char('"'))) {
-            MessageDlg("Имя файла «" + edit->text().toStdString() +
-                           "» содержит кавычки (\"), а с ними файл сохранился бы под другим "
-                           "именем.\r\nУберите кавычки из имени.",
+            MessageDlg(QCoreApplication::translate(
+                           "TFileSaver", "Имя файла «%1» содержит кавычки (\"), а с ними файл "
+                                         "сохранился бы под другим именем.\r\nУберите кавычки "
+                                         "из имени.")
+                           .arg(edit->text())
+                           .toStdString(),
                        mtError, mbOK);
             return;
         }
@@ -90,6 +94,17 @@ bool OnKernelFileSystem(const QString& folder) {
 
 } // namespace
 
+const TFileFormat kPngFormat{QT_TRANSLATE_NOOP("TFileSaver", "Рисунок PNG (*.png)"),
+                             QStringLiteral("png")};
+const TFileFormat kSvgFormat{QT_TRANSLATE_NOOP("TFileSaver", "Рисунок SVG (*.svg)"),
+                             QStringLiteral("svg")};
+const TFileFormat kCsvFormat{QT_TRANSLATE_NOOP("TFileSaver", "Данные CSV (*.csv)"),
+                             QStringLiteral("csv")};
+
+QString TFileFormat::FilterText() const {
+    return QCoreApplication::translate("TFileSaver", Filter);
+}
+
 bool IsSaveFolder(const QString& folder) {
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
         return false;
@@ -134,9 +149,10 @@ std::optional<TSaveTarget> TFileSaver::Ask(const QString& name) {
     const QSettings settings = StudySettings();
     TFileFormat format = m_formats.front();
     if (!m_formatKey.isEmpty()) {
-        const QString filter = settings.value(m_formatKey).toString();
+        // Kept by its suffix; earlier versions kept the Russian filter.
+        const QString kept = settings.value(m_formatKey).toString();
         for (const TFileFormat& offered : m_formats) {
-            if (offered.Filter == filter) {
+            if (kept == offered.Suffix || kept == QString::fromUtf8(offered.Filter)) {
                 format = offered;
             }
         }
@@ -148,9 +164,9 @@ std::optional<TSaveTarget> TFileSaver::Ask(const QString& folder, const QString&
                                            const TFileFormat& format) {
     QStringList filters;
     for (const TFileFormat& offered : m_formats) {
-        filters.append(offered.Filter);
+        filters.append(offered.FilterText());
     }
-    QString filter = format.Filter;
+    QString filter = format.FilterText();
     const QString proposed = QDir(SaveFolderFor(folder)).filePath(name + "." + format.Suffix);
     const QString path = m_ask(proposed, filters.join(QStringLiteral(";;")), filter);
     if (path.isEmpty()) {
@@ -167,7 +183,7 @@ std::optional<TSaveTarget> TFileSaver::Ask(const QString& folder, const QString&
         }
     }
     for (const TFileFormat& offered : m_formats) {
-        if (!bySuffix && offered.Filter == filter) {
+        if (!bySuffix && offered.FilterText() == filter) {
             target.Format = offered;
         }
     }
@@ -182,10 +198,11 @@ bool TFileSaver::Write(const TSaveTarget& target,
     try {
         write(target);
     } catch (const TSaveError& error) {
-        MessageDlg("Не удалось сохранить файл «" +
-                       QDir::toNativeSeparators(target.Path).toStdString() + "»:\r\n" +
-                       error.what() + ".",
-                   mtError, mbOK);
+        MessageDlg(
+            QCoreApplication::translate("TFileSaver", "Не удалось сохранить файл «%1»:\r\n%2.")
+                .arg(QDir::toNativeSeparators(target.Path), QString::fromStdString(error.what()))
+                .toStdString(),
+            mtError, mbOK);
         return false;
     } catch (const EAbort&) {
         return false; // cancelled: the file was not written
@@ -193,7 +210,7 @@ bool TFileSaver::Write(const TSaveTarget& target,
     QSettings settings = StudySettings();
     settings.setValue(kFolderKey, QFileInfo(target.Path).absolutePath());
     if (!m_formatKey.isEmpty()) {
-        settings.setValue(m_formatKey, target.Format.Filter);
+        settings.setValue(m_formatKey, target.Format.Suffix);
     }
     return true;
 }

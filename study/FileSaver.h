@@ -17,14 +17,17 @@
 
 class QWidget;
 
-// One format a window saves in: the filter the dialog lists, and the suffix its files take.
+// One format a window saves in: the filter the dialog lists (its source text; FilterText in the
+// user's language), and the suffix its files take.
 struct TFileFormat {
-    QString Filter;
+    const char* Filter;
     QString Suffix;
+
+    QString FilterText() const;
 };
-inline const TFileFormat kPngFormat{QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png")};
-inline const TFileFormat kSvgFormat{QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg")};
-inline const TFileFormat kCsvFormat{QStringLiteral("Данные CSV (*.csv)"), QStringLiteral("csv")};
+extern const TFileFormat kPngFormat;
+extern const TFileFormat kSvgFormat;
+extern const TFileFormat kCsvFormat;
 
 // Asks where to save: the file proposed (folder and name), the filters, and the filter picked
 // (in and out). An empty result cancels. Windows ask through SaveDialog; tests answer themselves.
@@ -51,8 +54,9 @@ struct TSaveTarget {
 
 class TFileSaver {
   public:
-    // Offers the formats in their order. With a format key the format picked is remembered
-    // under it and proposed next time; otherwise the first format is proposed.
+    // Offers the formats in their order. With a format key the format picked is remembered (by
+    // its suffix, whatever the language) under it and proposed next time; otherwise the first
+    // format is proposed.
     TFileSaver(TAskSaveFileName ask, std::vector<TFileFormat> formats, QString formatKey = {});
 
     // Asks for a file, proposing the name in the folder last saved in.

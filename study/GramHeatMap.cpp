@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,8 +27,10 @@ constexpr std::array<QRgb, 11> kViridis = {
 };
 
 // Outside the scale: neither dark nor yellow-green, and named in the bar.
-constexpr QRgb kExactColour = 0xffc8c8c8;
-const QString kExactName = QStringLiteral("серый: G = E точно");
+constexpr QRgb kExactColor = 0xffc8c8c8;
+QString ExactName() {
+    return QCoreApplication::translate("TGramHeatMap", "серый: G = E точно");
+}
 const QString kBarTitle = QStringLiteral("lg|G − E|");
 
 QString Text(const std::string& text) {
@@ -53,11 +56,11 @@ TGramHeatMap::TGramHeatMap(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QRgb TGramHeatMap::ExactColour() {
-    return kExactColour;
+QRgb TGramHeatMap::ExactColor() {
+    return kExactColor;
 }
 
-QRgb TGramHeatMap::ScaleColour(double t) {
+QRgb TGramHeatMap::ScaleColor(double t) {
     const double at = std::clamp(t, 0.0, 1.0) * static_cast<double>(kViridis.size() - 1);
     const std::size_t i = std::min(static_cast<std::size_t>(at), kViridis.size() - 2);
     const double f = at - static_cast<double>(i);
@@ -92,20 +95,21 @@ std::int32_t TGramHeatMap::Order() const {
     return m_matrix ? m_matrix->MaxIndex + 1 : 0;
 }
 
-QRgb TGramHeatMap::CellColour(std::int32_t n, std::int32_t m) const {
+QRgb TGramHeatMap::CellColor(std::int32_t n, std::int32_t m) const {
     const long double difference = m_matrix->Value(n, m) - m_matrix->ExactValue(n, m);
     if (difference == 0) {
-        return kExactColour;
+        return kExactColor;
     }
     const double level = static_cast<double>(std::log10(std::fabs(difference)));
     const double span = m_range->High - m_range->Low;
-    return ScaleColour(span > 0 ? (level - m_range->Low) / span : 1.0);
+    return ScaleColor(span > 0 ? (level - m_range->Low) / span : 1.0);
 }
 
 QString TGramHeatMap::CellText(std::int32_t n, std::int32_t m) const {
     const long double value = m_matrix->Value(n, m);
     const long double exact = m_matrix->ExactValue(n, m);
-    return QStringLiteral("N = %1, M = %2\nвычислено: %3\nточно: %4\nразность: %5")
+    return QCoreApplication::translate("TGramHeatMap",
+                                       "N = %1, M = %2\nвычислено: %3\nточно: %4\nразность: %5")
         .arg(n)
         .arg(m)
         .arg(Text(FloatToStr(value)), Text(FloatToStr(exact)), Text(FloatToStr(value - exact)));
@@ -120,7 +124,7 @@ void TGramHeatMap::Layout() {
     const int barColumn =
         kGap * 2 + std::max({kBarWidth + kGap + metrics.horizontalAdvance(QStringLiteral("-00.0")),
                              metrics.horizontalAdvance(kBarTitle),
-                             kSwatchSize + kGap + metrics.horizontalAdvance(kExactName)});
+                             kSwatchSize + kGap + metrics.horizontalAdvance(ExactName())});
     const int left = kMargin + labelWidth;
     const int top = kMargin + labelHeight;
     int side = std::min(width() - left - barColumn - kMargin, height() - top - kMargin);
@@ -144,14 +148,15 @@ void TGramHeatMap::Render() {
         QPainter painter(&m_image);
         painter.setFont(font());
         painter.setPen(Qt::black);
-        painter.drawText(m_image.rect(), Qt::AlignCenter, QStringLiteral("Нажмите «Выполнить»"));
+        painter.drawText(m_image.rect(), Qt::AlignCenter,
+                         QCoreApplication::translate("TGramHeatMap", "Нажмите «Выполнить»"));
         return;
     }
     DrawMap(m_image);
     QPainter painter(&m_image);
     painter.setFont(font());
     DrawLabels(painter);
-    DrawColourBar(painter);
+    DrawColorBar(painter);
 }
 
 std::int32_t TGramHeatMap::IndexAt(int offset) const {
@@ -159,12 +164,12 @@ std::int32_t TGramHeatMap::IndexAt(int offset) const {
 }
 
 void TGramHeatMap::DrawMap(QImage& image) const {
-    // One colour per cell, then spread over the pixels by the hit test's own rule.
+    // One color per cell, then spread over the pixels by the hit test's own rule.
     const std::int32_t order = Order();
-    std::vector<QRgb> colours(static_cast<std::size_t>(order) * static_cast<std::size_t>(order));
+    std::vector<QRgb> colors(static_cast<std::size_t>(order) * static_cast<std::size_t>(order));
     for (std::int32_t n = 0; n < order; ++n) {
         for (std::int32_t m = 0; m < order; ++m) {
-            colours[static_cast<std::size_t>(n * order + m)] = CellColour(n, m);
+            colors[static_cast<std::size_t>(n * order + m)] = CellColor(n, m);
         }
     }
     std::vector<std::int32_t> index(static_cast<std::size_t>(m_map.width()));
@@ -173,7 +178,7 @@ void TGramHeatMap::DrawMap(QImage& image) const {
     }
     for (int y = 0; y < m_map.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(m_map.top() + y)) + m_map.left();
-        const QRgb* row = colours.data() + index[static_cast<std::size_t>(y)] * order;
+        const QRgb* row = colors.data() + index[static_cast<std::size_t>(y)] * order;
         for (int x = 0; x < m_map.width(); ++x) {
             line[x] = row[index[static_cast<std::size_t>(x)]];
         }
@@ -202,7 +207,7 @@ void TGramHeatMap::DrawLabels(QPainter& painter) const {
                      QStringLiteral("N\\M"));
 }
 
-void TGramHeatMap::DrawColourBar(QPainter& painter) const {
+void TGramHeatMap::DrawColorBar(QPainter& painter) const {
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(Qt::black);
     painter.drawText(QRect(m_bar.left(), m_map.top(), width() - m_bar.left(), metrics.height()),
@@ -211,7 +216,7 @@ void TGramHeatMap::DrawColourBar(QPainter& painter) const {
         for (int y = 0; y < m_bar.height(); ++y) {
             const double t = 1.0 - static_cast<double>(y) / (m_bar.height() - 1);
             painter.fillRect(QRect(m_bar.left(), m_bar.top() + y, m_bar.width(), 1),
-                             QColor::fromRgb(ScaleColour(t)));
+                             QColor::fromRgb(ScaleColor(t)));
         }
         painter.drawRect(m_bar.adjusted(0, 0, -1, -1));
         const int textLeft = m_bar.right() + 1 + kGap;
@@ -227,11 +232,11 @@ void TGramHeatMap::DrawColourBar(QPainter& painter) const {
             painter.drawText(top, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("—"));
         }
     }
-    painter.fillRect(m_swatch, QColor::fromRgb(kExactColour));
+    painter.fillRect(m_swatch, QColor::fromRgb(kExactColor));
     painter.drawRect(m_swatch.adjusted(0, 0, -1, -1));
     painter.drawText(QRect(m_swatch.right() + 1 + kGap, m_swatch.top() - metrics.height(),
                            width() - m_swatch.right(), m_swatch.height() + 2 * metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, kExactName);
+                     Qt::AlignLeft | Qt::AlignVCenter, ExactName());
 }
 
 std::optional<TGramHeatMap::TCell> TGramHeatMap::CellAt(QPoint point) const {

@@ -1,6 +1,6 @@
-// A heat map of a Gram matrix: one square cell per pair (N down, M across) coloured by
+// A heat map of a Gram matrix: one square cell per pair (N down, M across) colored by
 // lg|G − E| on a perceptually uniform scale, index labels along the top and left edges and a
-// colour bar on the right naming its range and the colour of exact cells. The picture is a QImage
+// color bar on the right naming its range and the color of exact cells. The picture is a QImage
 // as large as the widget, drawn again when the widget or the matrix changes.
 #pragma once
 
@@ -22,7 +22,7 @@ class TGramHeatMap : public QWidget {
     void SetMatrix(std::shared_ptr<const TGramMatrix> matrix);
     const std::shared_ptr<const TGramMatrix>& Matrix() const { return m_matrix; }
 
-    // The picture as shown, colour bar included.
+    // The picture as shown, color bar included.
     const QImage& Image() const { return m_image; }
 
     // The cell (N, M) under a point of the widget; nothing outside the map.
@@ -36,12 +36,12 @@ class TGramHeatMap : public QWidget {
     // N, M, the computed value, the exact value and their difference, as the check shows them.
     QString CellText(std::int32_t n, std::int32_t m) const;
 
-    // The colour of a cell whose difference is exactly 0, and the scale's colour at t in [0, 1]
+    // The color of a cell whose difference is exactly 0, and the scale's color at t in [0, 1]
     // (0 the smallest difference of the matrix, 1 the largest).
-    static QRgb ExactColour();
-    static QRgb ScaleColour(double t);
-    // The colour the map gives the cell.
-    QRgb CellColour(std::int32_t n, std::int32_t m) const;
+    static QRgb ExactColor();
+    static QRgb ScaleColor(double t);
+    // The color the map gives the cell.
+    QRgb CellColor(std::int32_t n, std::int32_t m) const;
     // lg|G − E| over the cells where G ≠ E; nothing when every cell is exact.
     struct TRange {
         double Low = 0;
@@ -66,7 +66,7 @@ class TGramHeatMap : public QWidget {
     void Layout();
     void DrawMap(QImage& image) const;
     void DrawLabels(QPainter& painter) const;
-    void DrawColourBar(QPainter& painter) const;
+    void DrawColorBar(QPainter& painter) const;
     std::int32_t Order() const;
     // The cell index of an offset into the map's side: the same rule for drawing and hit tests.
     std::int32_t IndexAt(int offset) const;
@@ -76,7 +76,7 @@ class TGramHeatMap : public QWidget {
     std::optional<TRange> m_range;
     QImage m_image;
     QRect m_map;     // the square of the cells
-    QRect m_bar;     // the colour gradient
-    QRect m_swatch;  // the colour of exact cells
+    QRect m_bar;     // the color gradient
+    QRect m_swatch;  // the color of exact cells
     QString m_hover; // the text last handed to OnHover
 };

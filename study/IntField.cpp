@@ -2,11 +2,12 @@
 
 #include "Dialogs.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 
 namespace {
 
-// The colour the main window gives an edit it cannot read.
+// The color the main window gives an edit it cannot read.
 const QColor kUnreadable(240, 127, 127);
 
 } // namespace
@@ -18,14 +19,26 @@ TIntField::TIntField(const QString& name, std::int32_t minimum, std::int32_t max
     setAlignment(Qt::AlignRight);
     // Room for the widest value of the range.
     setMinimumWidth(fontMetrics().horizontalAdvance(QString::number(maximum) + "00"));
-    setToolTip(QStringLiteral("Целое число от %1 до %2").arg(minimum).arg(maximum));
-    connect(this, &QLineEdit::textChanged, this, [this] { UpdateColour(); });
+    UpdateToolTip();
+    connect(this, &QLineEdit::textChanged, this, [this] { UpdateColor(); });
     setValue(value);
 }
 
 void TIntField::setValue(std::int32_t value) {
     setText(QString::number(value));
-    UpdateColour();
+    UpdateColor();
+}
+
+void TIntField::SetMinimum(std::int32_t minimum) {
+    m_minimum = minimum;
+    UpdateToolTip();
+    UpdateColor();
+}
+
+void TIntField::UpdateToolTip() {
+    setToolTip(QCoreApplication::translate("TIntField", "Целое число от %1 до %2")
+                   .arg(m_minimum)
+                   .arg(m_maximum));
 }
 
 std::optional<std::int32_t> TIntField::Value() const {
@@ -38,7 +51,7 @@ std::optional<std::int32_t> TIntField::Value() const {
 }
 
 std::string TIntField::RangeMessage() const {
-    return QStringLiteral("Необходимо: «%1» — целое число от %2 до %3")
+    return QCoreApplication::translate("TIntField", "Необходимо: «%1» — целое число от %2 до %3")
         .arg(m_name)
         .arg(m_minimum)
         .arg(m_maximum)
@@ -55,8 +68,8 @@ std::optional<std::int32_t> TIntField::Read() {
     return value;
 }
 
-void TIntField::UpdateColour() {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Value() ? QPalette().color(QPalette::Base) : kUnreadable);
-    setPalette(colours);
+void TIntField::UpdateColor() {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Value() ? QPalette().color(QPalette::Base) : kUnreadable);
+    setPalette(colors);
 }

@@ -18,6 +18,8 @@ class TIntField : public QLineEdit {
     std::int32_t minimum() const { return m_minimum; }
     std::int32_t maximum() const { return m_maximum; }
     void setValue(std::int32_t value);
+    // A new lower end of the range: the text stays, and turns red if it falls outside.
+    void SetMinimum(std::int32_t minimum);
     // The value shown when it is an integer in the range; nothing otherwise.
     std::optional<std::int32_t> Value() const;
     // The value shown, or nothing after a box that names the field and its range (the field
@@ -27,7 +29,8 @@ class TIntField : public QLineEdit {
     std::string RangeMessage() const;
 
   private:
-    void UpdateColour();
+    void UpdateColor();
+    void UpdateToolTip();
 
     QString m_name;
     std::int32_t m_minimum;

@@ -3,14 +3,19 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "GaussRules.h"
 #include "GramHeatMap.h"
+#include "HelpWindow.h"
 #include "IntField.h"
 #include "PlotFiles.h"
 #include "Progress.h"
+#include "StudyNames.h"
 #include "SysUtils.h"
+#include "ToolKeys.h"
 #include "ToolRun.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,16 +27,21 @@ namespace {
 
 constexpr int kMaxIndexLimit = 512;
 constexpr int kDefaultMaxIndex = 16;
-constexpr int kMinIntervals = 32; // as the check asks
+constexpr int kMinIntervals = 32; // as the check asks, for the composite rules
+// A Gauss-type rule runs on R + 1 nodes of its own from two on: small R is where it shines.
+constexpr int kMinGaussIntervals = 1;
 // intervals + 1 grid points must keep a 32-bit index.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
-const QString kHint = QStringLiteral("Наведите указатель на клетку; двойной щелчок покажет пару "
-                                     "в главном окне.");
+QString Hint() {
+    return QCoreApplication::translate("TOrthogonalityMatrix",
+                                       "Наведите указатель на клетку; двойной щелчок покажет пару "
+                                       "в главном окне.");
+}
 
 QComboBox* SeriesList(QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const TSeriesInfo& info : SeriesTable()) {
-        box->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Series));
+        box->addItem(SeriesText(info.Series), static_cast<int>(info.Series));
     }
     return box;
 }
@@ -41,15 +51,15 @@ QComboBox* SeriesList(QWidget* parent) {
 QComboBox* RuleList(QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const TQuadRuleInfo& info : QuadRuleTable()) {
-        box->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Rule));
+        box->addItem(RuleText(info.Rule), static_cast<int>(info.Rule));
     }
     return box;
 }
 
-TButton* Button(const char* caption, QWidget* parent) {
+TButton* Button(const QString& caption, QWidget* parent) {
     auto* button = new TButton(parent);
-    button->SetCaption(caption);
-    button->setAccessibleName(QString::fromUtf8(caption));
+    button->SetCaption(caption.toStdString());
+    button->setAccessibleName(caption);
     return button;
 }
 
@@ -65,35 +75,37 @@ QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
 TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link)
     : QWidget(parent, Qt::Window), m_link(std::move(link)) {
     setObjectName(QStringLiteral("orthogonalityMatrix"));
-    setWindowTitle(QStringLiteral("Матрица ортогональности"));
+    setWindowTitle(tr("Матрица ортогональности"));
     auto* grid = new QGridLayout;
     BuildInputs(*grid);
 
-    m_run = Button("Выполнить", this);
-    m_saveMatrix = Button("Сохранить матрицу…", this);
-    m_savePicture = Button("Сохранить рисунок…", this);
+    m_run = Button(tr("Выполнить"), this);
+    m_saveMatrix = Button(tr("Сохранить матрицу…"), this);
+    m_savePicture = Button(tr("Сохранить рисунок…"), this);
     m_run->setDefault(true);
     // Not while a command of the main window runs (they share nothing, but one thing at a time).
     m_run->OnClick = [this] { RunCommand(this, [this] { Run(); }); };
     m_work = new TToolRun(this);
     m_saveMatrix->OnClick = [this] { SaveMatrix(); };
     m_savePicture->OnClick = [this] { SavePicture(); };
+    UseToolKeys(*this, *m_run);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_run);
     buttons->addStretch();
     buttons->addWidget(m_saveMatrix);
     buttons->addWidget(m_savePicture);
+    buttons->addWidget(HelpButton(this, THelpTopic::Matrix));
 
     m_caption = new QLabel(this);
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_map = new TGramHeatMap(this);
-    m_map->setAccessibleName(QStringLiteral("Тепловая карта |G − E|"));
+    m_map->setAccessibleName(tr("Тепловая карта |G − E|"));
     m_map->OnCellDoubleClick = [this](std::int32_t n, std::int32_t m) {
         ShowPairInMainWindow(n, m);
     };
     m_status = new QLabel(this);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->setText(kHint);
+    m_status->setText(Hint());
     m_map->OnHover = [this](const QString& text) {
         m_status->setText(QString(text).replace('\n', QStringLiteral("; ")));
     };
@@ -118,20 +130,23 @@ TOrthogonalityMatrix::~TOrthogonalityMatrix() {
 void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
     m_series = SeriesList(this);
     m_rule = RuleList(this);
-    m_intervals =
-        new TIntField(QStringLiteral("Разрешение R"), kMinIntervals, kMaxIntervals, 64, this);
-    m_maxIndex = new TIntField(QStringLiteral("Наибольший индекс K"), 0, kMaxIndexLimit,
-                               kDefaultMaxIndex, this);
-    grid.addWidget(Label(QStringLiteral("&Ряд:"), m_series, this), 0, 0);
+    m_intervals = new TIntField(tr("Разрешение R"), kMinIntervals, kMaxIntervals, 64, this);
+    m_maxIndex =
+        new TIntField(tr("Наибольший индекс K"), 0, kMaxIndexLimit, kDefaultMaxIndex, this);
+    grid.addWidget(Label(tr("&Ряд:"), m_series, this), 0, 0);
     grid.addWidget(m_series, 0, 1);
-    grid.addWidget(Label(QStringLiteral("&Метод:"), m_rule, this), 0, 2);
+    grid.addWidget(Label(tr("&Метод:"), m_rule, this), 0, 2);
     grid.addWidget(m_rule, 0, 3);
-    grid.addWidget(Label(QStringLiteral("Разрешение &R:"), m_intervals, this), 1, 0);
+    grid.addWidget(Label(tr("Разрешение &R:"), m_intervals, this), 1, 0);
     grid.addWidget(m_intervals, 1, 1);
-    grid.addWidget(Label(QStringLiteral("Наибольший индекс &K:"), m_maxIndex, this), 1, 2);
+    grid.addWidget(Label(tr("Наибольший индекс &K:"), m_maxIndex, this), 1, 2);
     grid.addWidget(m_maxIndex, 1, 3);
     grid.setColumnStretch(1, 1);
     grid.setColumnStretch(3, 1);
+    connect(m_rule, &QComboBox::currentIndexChanged, this, [this] {
+        const auto rule = static_cast<TQuadRule>(m_rule->currentData().toInt());
+        m_intervals->SetMinimum(GaussRuleOf(rule) ? kMinGaussIntervals : kMinIntervals);
+    });
 }
 
 void TOrthogonalityMatrix::TakeMainWindowInputs() {
@@ -151,15 +166,13 @@ void TOrthogonalityMatrix::ShowMatrix(std::shared_ptr<const TGramMatrix> matrix)
     m_saveMatrix->SetEnabled(matrix != nullptr);
     m_savePicture->SetEnabled(matrix != nullptr);
     if (matrix) {
-        const QString series = matrix->Series ? QString::fromUtf8(SeriesInfo(*matrix->Series).Text)
-                                              : QStringLiteral("без ряда");
-        m_caption->setText(QStringLiteral("%1; метод %2, сработал %3; R = %4; K = %5")
-                               .arg(series, QString::fromUtf8(QuadRuleInfo(matrix->Rule).Text),
-                                    QString::fromStdString(StudyRuleText(matrix->RuleRun)))
+        m_caption->setText(tr("%1; метод %2, сработал %3; R = %4; K = %5")
+                               .arg(SeriesText(matrix->Series), RuleText(matrix->Rule),
+                                    RanRuleText(matrix->RuleRun))
                                .arg(matrix->Intervals)
                                .arg(matrix->MaxIndex));
     } else {
-        m_caption->setText(QStringLiteral("Матрица ещё не вычислена."));
+        m_caption->setText(tr("Матрица ещё не вычислена."));
     }
     m_map->SetMatrix(std::move(matrix));
 }
@@ -214,13 +227,13 @@ void TOrthogonalityMatrix::EndRun(const std::exception_ptr& error,
             std::rethrow_exception(error);
         } catch (const EAbort&) {
             // The map keeps the last finished matrix, which the caption names.
-            m_status->setText(QStringLiteral("Вычисление отменено; показана прежняя матрица."));
+            m_status->setText(tr("Вычисление отменено; показана прежняя матрица."));
         } catch (...) {
             TApplication::HandleException(std::current_exception());
         }
     } else {
         ShowMatrix(std::move(matrix));
-        m_status->setText(kHint);
+        m_status->setText(Hint());
     }
     emit RunEnded();
 }
@@ -248,8 +261,7 @@ void TOrthogonalityMatrix::ShowPairInMainWindow(std::int32_t n, std::int32_t m) 
     }
     if (!IsCompositeRule(matrix->Rule)) {
         // The main window's check has the four composite rules only.
-        m_status->setText(QStringLiteral("Главное окно не проверяет методом %1.")
-                              .arg(QString::fromUtf8(QuadRuleInfo(matrix->Rule).Text)));
+        m_status->setText(tr("Главное окно не проверяет методом %1.").arg(RuleText(matrix->Rule)));
         return;
     }
     m_link.RunCheck({.Series = matrix->Series,

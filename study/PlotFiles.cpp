@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DisplayList.h"
+#include "Language.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QColor Colour(TColor color) {
+QColor Color(TColor color) {
     return QColor::fromRgb(ColorToRgb(color));
 }
 
@@ -103,7 +104,7 @@ void DrawRecord(QPainter& painter, const TDisplayList& list, QSize size,
             const TDisplayList::TFill& fill = list.Fills()[item.Index];
             const QRect rect = Rect(fill.Rect) & image;
             if (!rect.isEmpty()) {
-                painter.fillRect(rect, Colour(fill.Color));
+                painter.fillRect(rect, Color(fill.Color));
             }
             break;
         }
@@ -113,15 +114,15 @@ void DrawRecord(QPainter& painter, const TDisplayList& list, QSize size,
             if (!box.intersects(image)) {
                 break;
             }
-            painter.fillRect(box & image, Colour(text.Background));
+            painter.fillRect(box & image, Color(text.Background));
             painter.setFont(MakeFont(text.Font.Name, text.Font.Height));
-            painter.setPen(Colour(text.Font.Color));
+            painter.setPen(Color(text.Font.Color));
             painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text.Text));
             break;
         }
         case TDisplayList::TKind::Polyline: {
             const TDisplayList::TPolyline& line = list.Polylines()[item.Index];
-            QPen pen(Colour(line.Color));
+            QPen pen(Color(line.Color));
             pen.setCosmetic(true);
             pen.setWidth(1);
             painter.setPen(pen);
@@ -170,7 +171,10 @@ void SavePng(const QImage& picture, const QString& path) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     if (!writer.write(picture)) {
-        throw TSaveError("Не удалось построить рисунок PNG");
+        throw TSaveError(
+            Translate("TSaveFile",
+                      QT_TRANSLATE_NOOP("TSaveFile", "Не удалось построить рисунок PNG"))
+                .toStdString());
     }
     SaveBytes(path, buffer.data());
 }

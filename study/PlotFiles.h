@@ -18,7 +18,7 @@ class TImage;
 
 void SavePng(const QImage& picture, const QString& path);
 
-// The plot panel as the PNG shows it (the panel, its title row with the colour box, the frame
+// The plot panel as the PNG shows it (the panel, its title row with the color box, the frame
 // and the image), all of it as vectors: the controls as Qt paints them, the image as its canvas
 // recorded it (fills, texts and lines in their order, in pixels, clipped to the image). Texts
 // name their font with a generic fallback, so that viewers without it take a sans-serif font.

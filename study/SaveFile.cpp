@@ -1,5 +1,7 @@
 #include "SaveFile.h"
 
+#include "Language.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -15,19 +17,26 @@ namespace {
 // disk is noticed before much more is handed over.
 constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
+// In the language of the catalogues loaded, also where no application runs (the command line
+// saves its files through here too).
+std::string Said(const char* text) {
+    return Translate("TSaveFile", text).toStdString();
+}
+
 // Qt's own error kinds, for a failure no system error number came with.
 std::string QtErrorText(QFileDevice::FileError error) {
     switch (error) {
     case QFileDevice::ResourceError:
-        return "Недостаточно места на диске";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Недостаточно места на диске"));
     case QFileDevice::PermissionsError:
-        return "Нет доступа к файлу";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Нет доступа к файлу"));
     case QFileDevice::OpenError:
-        return "Не удалось создать временный файл рядом с файлом";
+        return Said(
+            QT_TRANSLATE_NOOP("TSaveFile", "Не удалось создать временный файл рядом с файлом"));
     case QFileDevice::RenameError:
-        return "Не удалось заменить прежний файл новым";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Не удалось заменить прежний файл новым"));
     default:
-        return "Не удалось записать файл";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Не удалось записать файл"));
     }
 }
 
@@ -40,40 +49,43 @@ std::string ErrnoOr(int error, QFileDevice::FileError fallback) {
 std::string SystemErrorText(int error) {
     switch (error) {
     case ENOSPC:
-        return "Недостаточно места на диске";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Недостаточно места на диске"));
     case EDQUOT:
-        return "Превышена дисковая квота";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Превышена дисковая квота"));
     case EROFS:
-        return "Файловая система доступна только для чтения";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Файловая система доступна только для чтения"));
     case ENAMETOOLONG:
-        return "Слишком длинное имя файла";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Слишком длинное имя файла"));
     case EACCES:
     case EPERM:
-        return "Нет доступа к файлу";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Нет доступа к файлу"));
     case ENOENT:
-        return "Папка не существует";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Папка не существует"));
     case ENOTDIR:
-        return "Часть пути не является папкой";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Часть пути не является папкой"));
     case EISDIR:
-        return "Это имя папки, а не файла";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Это имя папки, а не файла"));
     case EFBIG:
-        return "Файл слишком велик";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Файл слишком велик"));
     case EIO:
-        return "Ошибка ввода-вывода";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Ошибка ввода-вывода"));
     case ELOOP:
-        return "Слишком много символических ссылок в пути";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Слишком много символических ссылок в пути"));
     case EMFILE:
     case ENFILE:
-        return "Открыто слишком много файлов";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Открыто слишком много файлов"));
     case ETXTBSY:
     case EBUSY:
-        return "Файл занят";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Файл занят"));
     case EINVAL:
-        return "Недопустимое имя файла для этой файловой системы";
+        return Said(
+            QT_TRANSLATE_NOOP("TSaveFile", "Недопустимое имя файла для этой файловой системы"));
     case ENOMEM:
-        return "Недостаточно памяти";
+        return Said(QT_TRANSLATE_NOOP("TSaveFile", "Недостаточно памяти"));
     default:
-        return "Системная ошибка номер " + std::to_string(error);
+        return Translate("TSaveFile", QT_TRANSLATE_NOOP("TSaveFile", "Системная ошибка номер %1"))
+            .arg(error)
+            .toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 // Writing a file so that a failure never costs the old one. The bytes go to a temporary file
 // beside the target (QSaveFile); every write and the flush to the disk are checked, and only then
 // does the temporary file take the target's place. On any failure the temporary file is removed,
-// the target stays as it was, and TSaveError says why in the program's language.
+// the target stays as it was, and TSaveError says why in the user's language.
 #pragma once
 
 #include <QSaveFile>
@@ -16,7 +16,7 @@
 
 class QByteArray;
 
-// A file could not be written; the message says why, in Russian.
+// A file could not be written; the message says why, in the user's language.
 class TSaveError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

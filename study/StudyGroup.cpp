@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "ConvergenceWindow.h"
 #include "Dialogs.h"
+#include "HelpWindow.h"
 #include "MainForm.h"
 #include "MainWindowChoices.h"
 #include "OrthogonalityMatrix.h"
@@ -11,6 +12,7 @@
 #include "Progress.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QShortcut>
@@ -55,29 +57,34 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     m_panel = new TPanel(&form);
     m_panel->SetName("PanelStudy");
     m_panel->SetBounds(8, 473, 193, 112);
-    m_panel->setAccessibleName(QStringLiteral("Исследования"));
+    m_panel->setAccessibleName(QCoreApplication::translate("TStudyGroup", "Исследования"));
     m_panel->show();
 
     // The group's buttons, one below the other, each after the one before in the tab order.
     QWidget* before = form.edMaxIndX;
-    auto button = [&](const char* name, int top, const std::string& caption, auto click) {
+    auto button = [&](const char* name, int top, const QString& caption, auto click) {
         auto* added = new TButton(m_panel);
         added->SetName(name);
         added->SetBounds(9, top, 175, 25);
-        added->SetCaption(caption);
-        added->setAccessibleName(QString::fromStdString(caption));
+        added->SetCaption(caption.toStdString());
+        added->setAccessibleName(caption);
         added->OnClick = [this, click] { RunCommand(&m_form, click); };
         added->show();
         QWidget::setTabOrder(before, added);
         before = added;
         return added;
     };
-    m_save = button("butSavePlot", 8, "Сохранить график…", [this] { SavePlot(); });
-    m_save->setToolTip(QStringLiteral("Сохранить график в файл PNG, SVG или CSV (Ctrl+S)"));
-    m_convergence =
-        button("butConvergence", 43, "Сходимость квадратур…", [this] { OpenConvergence(); });
-    m_matrix =
-        button("butOrthogonalityMatrix", 78, "Матрица ортогональности…", [this] { OpenMatrix(); });
+    m_save =
+        button("butSavePlot", 8, QCoreApplication::translate("TStudyGroup", "Сохранить график…"),
+               [this] { SavePlot(); });
+    m_save->setToolTip(QCoreApplication::translate(
+        "TStudyGroup", "Сохранить график в файл PNG, SVG или CSV (Ctrl+S)"));
+    m_convergence = button("butConvergence", 43,
+                           QCoreApplication::translate("TStudyGroup", "Сходимость квадратур…"),
+                           [this] { OpenConvergence(); });
+    m_matrix = button("butOrthogonalityMatrix", 78,
+                      QCoreApplication::translate("TStudyGroup", "Матрица ортогональности…"),
+                      [this] { OpenMatrix(); });
 
     auto* shortcut = new QShortcut(QKeySequence::Save, &form);
     connect(shortcut, &QShortcut::activated, this, [this] {
@@ -89,6 +96,9 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
             });
         });
     });
+
+    // F1 opens the help at the main window's page; the window itself has no field for it.
+    InstallHelpKey(&form, THelpTopic::MainWindow);
 
     // Closing the window closes the tools, each cancelling its work and waiting for it.
     form.installEventFilter(this);
@@ -103,7 +113,8 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
         result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 
-    AskFileName = SaveDialog(&m_form, QStringLiteral("Сохранить график"));
+    AskFileName =
+        SaveDialog(&m_form, QCoreApplication::translate("TStudyGroup", "Сохранить график"));
     UpdateState();
 }
 
@@ -191,9 +202,11 @@ void TStudyGroup::SavePlot() {
     while (target && target->Format.Suffix == kSvgFormat.Suffix &&
            PlotPanel->Image()->Drawing().Full()) {
         // Too many lines for a vector file: offer the picture instead.
-        MessageDlg("Рисунок слишком велик для SVG: в нём больше " +
-                       IntToStr(static_cast<std::int64_t>(TDisplayList::MaxPoints)) +
-                       " точек.\r\nСохраните его как рисунок PNG.",
+        MessageDlg(QCoreApplication::translate("TStudyGroup",
+                                               "Рисунок слишком велик для SVG: в нём больше %1 "
+                                               "точек.\r\nСохраните его как рисунок PNG.")
+                       .arg(static_cast<qulonglong>(TDisplayList::kMaxPoints))
+                       .toStdString(),
                    mtInformation, mbOK);
         const QFileInfo svg(target->Path);
         target = saver.Ask(svg.absolutePath(), svg.completeBaseName(), kPngFormat);

@@ -76,8 +76,7 @@ void TToolRun::Poll() {
         if (m_clock.elapsed() < options.DelayMs) {
             return;
         }
-        m_dialog = new QProgressDialog(QStringLiteral("Выполняется…"), QStringLiteral("Отмена"), 0,
-                                       kSteps, m_window);
+        m_dialog = new QProgressDialog(tr("Выполняется…"), tr("Отмена"), 0, kSteps, m_window);
         m_dialog->setWindowTitle(QString::fromStdString(Application->Title()));
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setMinimumDuration(0);

@@ -132,7 +132,7 @@ class TEdit : public TControl<QLineEdit> {
     explicit TEdit(QWidget* parent);
     std::string Text() const;
     void SetText(const std::string& text);
-    // The background colour.
+    // The background color.
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
 

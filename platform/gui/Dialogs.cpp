@@ -61,6 +61,10 @@ class TQtMessagePresenter : public IMessagePresenter {
 TQtMessagePresenter QtPresenter;
 IMessagePresenter* Presenter = &QtPresenter;
 
+std::string Tr(const char* caption) {
+    return QCoreApplication::translate("MessageDlg", caption).toStdString();
+}
+
 void Present(TBoxKind kind, const std::string& caption, TBoxIcon icon, const std::string& text) {
     Presenter->Present(TMessageBox{kind, caption, icon, text});
 }
@@ -79,9 +83,11 @@ void ShowMessage(const std::string& text) {
 
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons) {
     if (type == mtError) {
-        Present(TBoxKind::Error, "Ошибка", TBoxIcon::Error, text);
+        Present(TBoxKind::Error, Tr(QT_TRANSLATE_NOOP("MessageDlg", "Ошибка")), TBoxIcon::Error,
+                text);
     } else {
-        Present(TBoxKind::Information, "Информация", TBoxIcon::Information, text);
+        Present(TBoxKind::Information, Tr(QT_TRANSLATE_NOOP("MessageDlg", "Информация")),
+                TBoxIcon::Information, text);
     }
     return mrOk;
 }

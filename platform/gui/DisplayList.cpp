@@ -43,7 +43,7 @@ void TDisplayList::Clear() {
     // and again then allocates (and faults in) nothing.
     for (TPolyline& line : m_polylines) {
         const std::size_t capacity = line.Points.capacity();
-        if (m_spareCapacity + capacity <= MaxSparePoints) {
+        if (m_spareCapacity + capacity <= kMaxSparePoints) {
             m_spareCapacity += capacity;
             line.Points.clear();
             m_spare.push_back(std::move(line.Points));
@@ -91,9 +91,9 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
 }
 
 void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
-    if (m_pendingPoints.size() + count > MaxPendingPoints) {
+    if (m_pendingPoints.size() + count > kMaxPendingPoints) {
         JoinPending();
-        if (count > MaxPendingPoints) {
+        if (count > kMaxPendingPoints) {
             JoinPolyline(from, points, count, color);
             return;
         }
@@ -168,7 +168,7 @@ void TDisplayList::JoinPolyline(TPoint from, const TPoint* points, std::size_t c
     line.insert(line.end(), points + i + 1, points + count);
     TPoint* const out = line.data();
     const std::size_t end = line.size();
-    const std::size_t budget = MaxPoints - m_points;
+    const std::size_t budget = kMaxPoints - m_points;
     std::size_t added = 0;
     TPoint before = out[size - 2];
     TPoint last = out[size - 1];

@@ -15,12 +15,12 @@ class TDisplayList {
         TColor Color = 0;
     };
     struct TText {
-        TRect Box; // the background, of the brush colour
+        TRect Box; // the background, of the brush color
         std::string Text;
         TFont Font;
         TColor Background = 0;
     };
-    // Connected one-pixel lines of one colour, from the first point through every later one.
+    // Connected one-pixel lines of one color, from the first point through every later one.
     struct TPolyline {
         TColor Color = 0;
         std::vector<TPoint> Points;
@@ -32,7 +32,7 @@ class TDisplayList {
     };
 
     // Points kept at most (about 128 MB); beyond, the list stops recording and says it is full.
-    static constexpr std::size_t MaxPoints = std::size_t{16} << 20;
+    static constexpr std::size_t kMaxPoints = std::size_t{16} << 20;
 
     // Empties the list. The polylines' storage is kept for the next picture, unless
     // ReleaseStorage was called since the last Clear.
@@ -43,7 +43,7 @@ class TDisplayList {
     void ReleaseStorage();
     void AddFill(const TRect& rect, TColor color);
     void AddText(const TRect& box, const std::string& text, const TFont& font, TColor background);
-    // A line from one point to another. It continues the last polyline when that has the colour
+    // A line from one point to another. It continues the last polyline when that has the color
     // and ends where the line starts; a line straight on in the same direction replaces the last
     // point instead of adding one.
     void AddLine(TPoint from, TPoint to, TColor color);
@@ -53,7 +53,7 @@ class TDisplayList {
     // otherwise: most pictures are cleared again unseen.
     void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
-    // Something drawn was not recorded, because the list reached MaxPoints.
+    // Something drawn was not recorded, because the list reached kMaxPoints.
     bool Full() const { return Joined().m_full; }
     bool Empty() const { return Joined().m_items.empty(); }
     std::size_t Points() const { return Joined().m_points; }
@@ -72,7 +72,7 @@ class TDisplayList {
         std::size_t Count = 0;
     };
     // Points kept as they came at most (16 MB); more are joined first.
-    static constexpr std::size_t MaxPendingPoints = std::size_t{2} << 20;
+    static constexpr std::size_t kMaxPendingPoints = std::size_t{2} << 20;
 
     // The list with the kept polylines joined in: the same list, looked at.
     const TDisplayList& Joined() const {
@@ -86,7 +86,7 @@ class TDisplayList {
     void JoinPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
     bool Room(std::size_t points) {
-        if (m_full || m_points + points > MaxPoints) {
+        if (m_full || m_points + points > kMaxPoints) {
             m_full = true;
             return false;
         }
@@ -102,7 +102,7 @@ class TDisplayList {
     bool m_full = false;
     // Emptied polylines' storage, for reuse: at most what the list may hold, which a plot drawn
     // again takes again at once.
-    static constexpr std::size_t MaxSparePoints = MaxPoints;
+    static constexpr std::size_t kMaxSparePoints = kMaxPoints;
     std::vector<std::vector<TPoint>> m_spare;
     std::size_t m_spareCapacity = 0;
     bool m_keepStorage = true;

@@ -13,8 +13,22 @@
 
 namespace {
 
-constexpr const char* OutOfMemoryText = "Недостаточно памяти";
-constexpr const char* UnknownErrorText = "Неизвестная ошибка";
+constexpr const char* kOutOfMemoryText = QT_TRANSLATE_NOOP("Exception", "Недостаточно памяти");
+constexpr const char* kUnknownErrorText = QT_TRANSLATE_NOOP("Exception", "Неизвестная ошибка");
+
+// The run-time layer is plain C++ and speaks Russian; its fixed messages, marked here for the
+// catalogue, are translated where they are shown. Messages that carry a value (a text that is no
+// integer) have no entry and stay as they are.
+[[maybe_unused]] constexpr const char* kRuntimeMessages[] = {
+    QT_TRANSLATE_NOOP("Exception", "Недопустимая операция с плавающей точкой"),
+    QT_TRANSLATE_NOOP("Exception", "Деление на ноль"),
+    QT_TRANSLATE_NOOP("Exception", "Переполнение при операции с плавающей точкой"),
+    kOutOfMemoryText,
+};
+
+std::string Translated(const char* text) {
+    return QCoreApplication::translate("Exception", text).toStdString();
+}
 
 TApplication TheApplication;
 
@@ -171,13 +185,13 @@ void TApplication::HandleException(const std::exception_ptr& error) {
         } catch (const EAbort&) {
             // A silent exception: it ends the handler and shows nothing.
         } catch (const std::bad_alloc&) {
-            ShowDefaultError(OutOfMemoryText);
+            ShowDefaultError(Translated(kOutOfMemoryText));
         } catch (const Exception& e) {
-            ShowDefaultError(e.Message());
+            ShowDefaultError(Translated(e.Message().c_str()));
         } catch (const std::exception& e) {
             ShowDefaultError(e.what());
         } catch (...) {
-            ShowDefaultError(UnknownErrorText);
+            ShowDefaultError(Translated(kUnknownErrorText));
         }
     } catch (...) {
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TColor SystemColorFlag = 0x80000000;
+constexpr TColor kSystemColorFlag = 0x80000000;
 
 // Without an application there is no palette: the classic defaults.
 QRgb SystemColorToRgb(TColor color) {
@@ -44,7 +44,7 @@ int SaturateInt(long long v) {
 } // namespace
 
 QRgb ColorToRgb(TColor color) {
-    if (color & SystemColorFlag) {
+    if (color & kSystemColorFlag) {
         return SystemColorToRgb(color);
     }
     return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
@@ -154,7 +154,7 @@ bool TCanvas::Rasterise(TPoint from, TPoint to) {
         steplines::Walk(run, start, 1, stride,
                         [bits, value](std::ptrdiff_t at) { bits[at] = value; });
     } else {
-        // NOT(pen XOR pixel) is pixel XOR (NOT pen) in the 24 colour bits: a fixed set of bits
+        // NOT(pen XOR pixel) is pixel XOR (NOT pen) in the 24 color bits: a fixed set of bits
         // flips, so drawing the same line twice restores the bitmap exactly.
         const std::uint32_t mask = ~pen & 0xFFFFFFu;
         steplines::Walk(run, start, 1, stride,

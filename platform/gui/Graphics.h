@@ -1,4 +1,4 @@
-// Colours, pens, brushes, fonts and the drawing canvas of an image.
+// Colors, pens, brushes, fonts and the drawing canvas of an image.
 #pragma once
 
 #include <QFont>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-// 32 bits: an RGB triple with red in the lowest byte, or a system colour (high byte 0x80),
+// 32 bits: an RGB triple with red in the lowest byte, or a system color (high byte 0x80),
 // resolved through the Qt palette when painted.
 using TColor = std::uint32_t;
 
@@ -26,7 +26,7 @@ constexpr TColor clWindow = 0x80000005;     // window background: white
 constexpr TColor clWindowText = 0x80000008; // text: black
 constexpr TColor clBtnFace = 0x8000000F;    // button face: grey
 
-// The colour as it is painted (system colours resolved through the application palette).
+// The color as it is painted (system colors resolved through the application palette).
 QRgb ColorToRgb(TColor color);
 
 // The families to try for a font name: the name itself, then sans fonts with Cyrillic glyphs.
@@ -100,9 +100,9 @@ class TCanvas {
     // pixels or changing them by other means.
     void Settle();
 
-    // Fills [Left, Right) × [Top, Bottom) with the brush colour.
+    // Fills [Left, Right) × [Top, Bottom) with the brush color.
     void FillRect(const TRect& rect);
-    // Writes text with its top left at (x, y) over a background of the brush colour; the pen
+    // Writes text with its top left at (x, y) over a background of the brush color; the pen
     // moves to the text's top right.
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text) const;

@@ -11,22 +11,22 @@
 
 namespace {
 
-// Points handed to the drawing thread at a time. At most MaxQueued pieces wait for it (about
+// Points handed to the drawing thread at a time. At most kMaxQueued pieces wait for it (about
 // 2 MB), so that a producer far ahead of the drawing waits instead of piling up memory.
-constexpr std::size_t PiecePoints = 4096;
+constexpr std::size_t kPiecePoints = 4096;
 
-constexpr std::size_t WordBits = 64;
+constexpr std::size_t kWordBits = 64;
 
 // How long the drawing thread looks out for more lines, yielding its core, before it sleeps.
-constexpr std::chrono::microseconds SpinTime{50};
+constexpr std::chrono::microseconds kSpinTime{50};
 
 // Sets the bits lo … hi (inclusive) of a bit array. Most runs lie within two words: those are
 // set without a branch (a run within one word sets it twice).
 inline void SetBits(std::uint64_t* words, std::size_t lo, std::size_t hi) {
-    const std::size_t first = lo / WordBits;
-    const std::size_t last = hi / WordBits;
-    const std::uint64_t head = ~std::uint64_t{0} << (lo % WordBits);
-    const std::uint64_t tail = ~std::uint64_t{0} >> (WordBits - 1 - hi % WordBits);
+    const std::size_t first = lo / kWordBits;
+    const std::size_t last = hi / kWordBits;
+    const std::uint64_t head = ~std::uint64_t{0} << (lo % kWordBits);
+    const std::uint64_t tail = ~std::uint64_t{0} >> (kWordBits - 1 - hi % kWordBits);
     const bool one = first == last;
     words[first] |= one ? head & tail : head;
     words[last] |= one ? head & tail : tail;
@@ -65,7 +65,7 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
         if (!sized) {
             m_width = m_bitmap.width();
             m_height = m_bitmap.height();
-            m_columnWords = (static_cast<std::size_t>(m_height) + WordBits - 1) / WordBits;
+            m_columnWords = (static_cast<std::size_t>(m_height) + kWordBits - 1) / kWordBits;
             m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords, 0);
             m_dirtyFirst = m_width;
             m_dirtyEnd = 0;
@@ -76,13 +76,13 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
     }
     const std::uint32_t value = 0xFF000000u | (rgb & 0xFFFFFFu);
     for (std::size_t done = 0; done < count;) {
-        const std::size_t piece = std::min(PiecePoints, count - done);
+        const std::size_t piece = std::min(kPiecePoints, count - done);
         const std::uint64_t head = m_head.load(std::memory_order_relaxed);
-        if (head - m_tail.load(std::memory_order_acquire) >= MaxQueued) {
+        if (head - m_tail.load(std::memory_order_acquire) >= kMaxQueued) {
             // Woken once half the queue is drawn, not at every piece.
-            WaitForTail(head - MaxQueued / 2);
+            WaitForTail(head - kMaxQueued / 2);
         }
-        TJob& job = m_ring[head % MaxQueued];
+        TJob& job = m_ring[head % kMaxQueued];
         job.From = from;
         job.Points.assign(points + done, points + done + piece);
         job.Value = value;
@@ -111,7 +111,7 @@ void TLineQueue::WaitForTail(std::uint64_t target) {
     while (m_tail.load() < target) {
         m_settled.wait(lock);
     }
-    m_ownerTarget.store(NoTarget);
+    m_ownerTarget.store(kNoTarget);
 }
 
 // The drawing thread: job after job from the ring. A producer drawing curve after curve posts
@@ -125,7 +125,7 @@ void TLineQueue::Run() {
             // The wait yields the core: on two cores the owner's helpers may want it.
             SpinWait(
                 [&] { return m_head.load(std::memory_order_acquire) != tail || m_stop.load(); },
-                SpinTime, TSpinStep::Yield);
+                kSpinTime, TSpinStep::Yield);
             std::unique_lock<std::mutex> lock(m_lock);
             m_drawerAsleep.store(true);
             while (m_head.load() == tail && !m_stop.load()) {
@@ -136,7 +136,7 @@ void TLineQueue::Run() {
         if (m_stop.load()) {
             return;
         }
-        Draw(m_ring[tail % MaxQueued]);
+        Draw(m_ring[tail % kMaxQueued]);
         m_tail.store(tail + 1);
         if (m_ownerTarget.load() <= tail + 1) {
             const std::lock_guard<std::mutex> lock(m_lock);
@@ -146,7 +146,7 @@ void TLineQueue::Run() {
 }
 
 inline void TLineQueue::SetRun(long long column, long long fromRow, long long toRow) {
-    const auto base = static_cast<std::size_t>(column) * m_columnWords * WordBits;
+    const auto base = static_cast<std::size_t>(column) * m_columnWords * kWordBits;
     SetBits(m_mask.data(), base + static_cast<std::size_t>(fromRow),
             base + static_cast<std::size_t>(toRow));
 }
@@ -225,10 +225,10 @@ inline void TLineQueue::SetSpan(long long column, long long lo, long long hi) {
 void TLineQueue::MaskLine(TPoint from, TPoint to) {
     const auto width = static_cast<unsigned>(m_width);
     const auto height = static_cast<unsigned>(m_height);
-    const auto columnBits = static_cast<std::ptrdiff_t>(m_columnWords * WordBits);
+    const auto columnBits = static_cast<std::ptrdiff_t>(m_columnWords * kWordBits);
     std::uint64_t* const mask = m_mask.data();
     auto setBit = [mask](std::ptrdiff_t position) {
-        mask[position / WordBits] |= std::uint64_t{1} << (position % WordBits);
+        mask[position / kWordBits] |= std::uint64_t{1} << (position % kWordBits);
     };
     const bool inside = static_cast<unsigned>(from.X) < width &&
                         static_cast<unsigned>(from.Y) < height &&
@@ -317,7 +317,7 @@ void TLineQueue::Flush() {
             }
             column[w] = 0;
             std::uint32_t* const top =
-                m_bits + x + static_cast<std::ptrdiff_t>(w * WordBits) * m_stride;
+                m_bits + x + static_cast<std::ptrdiff_t>(w * kWordBits) * m_stride;
             do {
                 top[std::countr_zero(word) * m_stride] = value;
                 word &= word - 1;

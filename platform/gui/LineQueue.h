@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-// The lines of one colour are gathered as a bit mask of the pixels they set, column by column
+// The lines of one color are gathered as a bit mask of the pixels they set, column by column
 // (a steep line is a run of bits, not a pixel per cache line of the bitmap), and the mask is
-// written into the bitmap when the colour changes or when Settle asks for it. Pixels of one
-// colour do not depend on the order they were set in, so the bitmap ends as drawing each line in
+// written into the bitmap when the color changes or when Settle asks for it. Pixels of one
+// color do not depend on the order they were set in, so the bitmap ends as drawing each line in
 // turn leaves it.
 //
 // Two threads: the owner (the bitmap's, which calls every public method) and the drawing thread
@@ -29,7 +29,7 @@ class TLineQueue {
     TLineQueue& operator=(const TLineQueue&) = delete;
 
     // Queues the lines from `from` through points[0, count) in turn, each leaving out its end,
-    // in colour rgb. Waits while many lines are queued already.
+    // in color rgb. Waits while many lines are queued already.
     void Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb);
     // Waits until everything queued is drawn and in the bitmap.
     void Settle();
@@ -51,8 +51,8 @@ class TLineQueue {
     void Flush();
 
     // Hand-overs, each through one atomic with release/acquire (or stronger) order:
-    // - ring slot: the owner fills slot head % MaxQueued, then publishes it by m_head; the
-    //   drawing thread draws slot tail % MaxQueued, then gives it back by m_tail.
+    // - ring slot: the owner fills slot head % kMaxQueued, then publishes it by m_head; the
+    //   drawing thread draws slot tail % kMaxQueued, then gives it back by m_tail.
     // - mask and pixels: the drawing thread holds them while tail < head; the owner takes them
     //   back when it has seen tail = head (WaitForTail in Settle) and hands them over again with
     //   its next m_head. So Flush and Settle's writes never overlap the drawing thread's.
@@ -62,8 +62,8 @@ class TLineQueue {
 
     // Constant while the thread runs.
     QImage& m_bitmap; // the owner's only
-    static constexpr std::size_t MaxQueued = 64;
-    static constexpr std::uint64_t NoTarget = ~std::uint64_t{0};
+    static constexpr std::size_t kMaxQueued = 64;
+    static constexpr std::uint64_t kNoTarget = ~std::uint64_t{0};
 
     // Written by the owner while it holds the mask (Add, after settling): where the drawing
     // thread writes, the bitmap's pixels detached on the owner's thread, and the mask's shape.
@@ -80,12 +80,12 @@ class TLineQueue {
     int m_dirtyEnd = 0;
 
     // The ring: a slot is written by the owner before it is published, read by the drawing
-    // thread until it is given back. Both counters only grow; head − tail ≤ MaxQueued.
-    TJob m_ring[MaxQueued];
+    // thread until it is given back. Both counters only grow; head − tail ≤ kMaxQueued.
+    TJob m_ring[kMaxQueued];
 
     // Written by the owner.
     alignas(64) std::atomic<std::uint64_t> m_head{0};
-    std::atomic<std::uint64_t> m_ownerTarget{NoTarget}; // the owner sleeps until tail ≥ this
+    std::atomic<std::uint64_t> m_ownerTarget{kNoTarget}; // the owner sleeps until tail ≥ this
     std::atomic<bool> m_stop{false};
 
     // Written by the drawing thread.

@@ -13,7 +13,7 @@ namespace steplines {
 // 64-bit arithmetic suffices for the clipping of lines whose coordinates stay within ±2^28;
 // beyond that 2·n·k reaches 2^66.
 __extension__ using Wide = __int128;
-constexpr long long NarrowLimit = 1LL << 28;
+constexpr long long kNarrowLimit = 1LL << 28;
 
 inline long long Magnitude(long long v) {
     return v < 0 ? -v : v;
@@ -116,8 +116,8 @@ inline bool VisibleRun(TPoint from, TPoint to, long long width, long long height
     };
     if (!inside(from.X, from.Y) || !inside(to.X, to.Y)) {
         const bool narrow = std::max({Magnitude(from.X), Magnitude(from.Y), Magnitude(to.X),
-                                      Magnitude(to.Y)}) <= NarrowLimit &&
-                            width <= NarrowLimit && height <= NarrowLimit;
+                                      Magnitude(to.Y)}) <= kNarrowLimit &&
+                            width <= kNarrowLimit && height <= kNarrowLimit;
         const bool visible =
             narrow ? ClipSteps<long long>(l, first, last) : ClipSteps<Wide>(l, first, last);
         if (!visible) {

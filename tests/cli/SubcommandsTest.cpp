@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -320,13 +321,17 @@ TEST(Subcommands, PicturesNeedNoDisplay) {
             }
         }
     }
-    // With a plot the check prints the texts of the window's own fields: the same four lines.
-    const QStringList check = CheckArguments(kCheckCases[0]);
-    const TRun plain = Orthopoly(check);
-    const TRun plotted = Orthopoly(QStringList(check) << QStringLiteral("--plot") << path("p.csv"));
-    EXPECT_EQ(plotted.Status, 0) << plotted.Err;
-    EXPECT_EQ(plotted.Out, plain.Out);
-    EXPECT_TRUE(QFile::exists(path("p.csv")));
+    // With a plot the check prints the texts of the window's own fields: the same four lines, in
+    // either language.
+    const QStringList check = CheckArguments(kCheckCases[1]);
+    for (const QString& locale : {QStringLiteral("C.UTF-8"), QStringLiteral("en_US.UTF-8")}) {
+        const TRun plain = Orthopoly(check, locale);
+        const TRun plotted =
+            Orthopoly(QStringList(check) << QStringLiteral("--plot") << path("p.csv"), locale);
+        EXPECT_EQ(plotted.Status, 0) << plotted.Err;
+        EXPECT_EQ(plotted.Out, plain.Out) << locale.toStdString();
+        EXPECT_TRUE(QFile::remove(path("p.csv")));
+    }
 }
 
 TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
@@ -392,17 +397,103 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
     }
 }
 
-TEST(Subcommands, HelpInTheMessagesLanguage) {
+// Whether the text has a Cyrillic letter: English that fell back to its Russian source.
+bool HasCyrillic(const std::string& text) {
+    const QString wide = QString::fromStdString(text);
+    return std::any_of(wide.begin(), wide.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+// English for an English locale; Russian, the program's own language, for Russian and for every
+// locale without a catalogue, C included.
+TEST(Subcommands, HelpInTheUsersLanguage) {
     for (const char* command : {"check", "family", "matrix", "convergence", "nodes"}) {
-        const TRun russian = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
-                                       QStringLiteral("ru_RU.UTF-8"));
-        EXPECT_EQ(russian.Status, 0);
-        EXPECT_EQ(russian.Out.rfind("Использование: orthopoly " + std::string(command), 0), 0u)
-            << russian.Out;
+        for (const char* russianLocale : {"ru_RU.UTF-8", "C", "de_DE.UTF-8"}) {
+            const TRun russian = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
+                                           QString::fromUtf8(russianLocale));
+            EXPECT_EQ(russian.Status, 0);
+            EXPECT_EQ(russian.Out.rfind("Использование: orthopoly " + std::string(command), 0), 0u)
+                << russianLocale << "\n"
+                << russian.Out;
+        }
         const TRun english = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
                                        QStringLiteral("en_US.UTF-8"));
+        EXPECT_EQ(english.Status, 0);
         EXPECT_EQ(english.Out.rfind("Usage: orthopoly " + std::string(command), 0), 0u)
             << english.Out;
+        EXPECT_FALSE(HasCyrillic(english.Out)) << english.Out;
+    }
+}
+
+TEST(Subcommands, MessagesInTheUsersLanguage) {
+    const QString lr = QStringLiteral("legendre");
+    struct TCase {
+        QStringList Arguments;
+        std::string Russian; // standard error, whole
+        std::string English;
+    };
+    const std::vector<TCase> cases = {
+        {{"check", "--series", "fourier", "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson"},
+         "orthopoly: неизвестный ряд «fourier»; возможны: sin, cos, legendre, chebyshev, square\n"
+         "Справка: orthopoly check --help\n",
+         "orthopoly: unknown series 'fourier'; one of: sin, cos, legendre, chebyshev, square\n"
+         "Try: orthopoly check --help\n"},
+        {{"family", "--family", lr, "-N", "3x", "-R", "100"},
+         "orthopoly: не могу прочитать число «3x» в параметре -N\n"
+         "Справка: orthopoly family --help\n",
+         "orthopoly: cannot read the number '3x' of option -N\n"
+         "Try: orthopoly family --help\n"},
+        {{"nodes", "--rule=gauss-legendre", "-n"},
+         "orthopoly: параметру -n нужно значение\nСправка: orthopoly nodes --help\n",
+         "orthopoly: option -n needs a value\nTry: orthopoly nodes --help\n"},
+        // The window's refusals in the window's words.
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "31", "--rule", "simpson"},
+         "orthopoly: Необходимо: Мкс. индекс по  X >= 32\n",
+         "orthopoly: Required: Max. index in X >= 32\n"},
+        {{"check", "--series", lr, "-N", "2147483647", "-M", "4", "-R", "2147483647", "--rule",
+          "simpson"},
+         "orthopoly: Недостаточно памяти\n",
+         "orthopoly: Out of memory\n"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "0"},
+         "orthopoly: Необходимо: «Последнее R» — целое число от 1 до 2147483646\n",
+         "orthopoly: 'Last R' must be a whole number from 1 to 2147483646\n"},
+    };
+    for (const TCase& c : cases) {
+        for (const char* locale : {"ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"}) {
+            const TRun run = Orthopoly(c.Arguments, QString::fromUtf8(locale));
+            EXPECT_EQ(run.Err, locale[0] == 'e' ? c.English : c.Russian)
+                << locale << ": " << c.Arguments.join(' ').toStdString();
+            EXPECT_TRUE(run.Out.empty());
+        }
+    }
+}
+
+// The text format's last line is the caption of the rule that ran, in the window's words.
+TEST(CheckSubcommand, TheRuleThatRanInTheUsersLanguage) {
+    struct TCase {
+        TCheckCase Check;
+        const char* Russian;
+        const char* English;
+    };
+    const TCase cases[] = {
+        {kCheckCases[0], "Сипсона", "Simpson"},
+        {kCheckCases[1], "Трапеций", "Trapezoid"}, // the hand-over
+        {kCheckCases[2], "LMMR-Сипсона", "LMMR-Simpson"},
+        {kCheckCases[3], "SMSS-Сипсона", "SMSS-Simpson"},
+    };
+    for (const TCase& c : cases) {
+        const TRun russian = Orthopoly(CheckArguments(c.Check), QStringLiteral("C.UTF-8"));
+        const TRun english = Orthopoly(CheckArguments(c.Check), QStringLiteral("en_US.UTF-8"));
+        const std::vector<std::string> russianLines = Split(russian.Out, "\n");
+        const std::vector<std::string> englishLines = Split(english.Out, "\n");
+        ASSERT_EQ(russianLines.size(), 4u) << russian.Out << russian.Err;
+        ASSERT_EQ(englishLines.size(), 4u) << english.Out << english.Err;
+        EXPECT_EQ(russianLines[3], c.Russian);
+        EXPECT_EQ(englishLines[3], c.English);
+        // The numbers are no text to translate.
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(englishLines[i], russianLines[i]);
+        }
     }
 }
 

@@ -54,7 +54,7 @@ struct Surface {
     TCanvas canvas{image};
 };
 
-// Fills the bitmap with many different colours, so that an inverting pen has something to flip.
+// Fills the bitmap with many different colors, so that an inverting pen has something to flip.
 void Paint(QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -166,7 +166,7 @@ TEST(CanvasLine, NotXorPenTurnsEachPixelIntoNotOfPenXorPixel) {
         QRgb expected;
     };
     const Case cases[] = {
-        {"on white the pen's own colour", qRgb(255, 255, 255), RGB(255, 127, 0), qRgb(255, 127, 0)},
+        {"on white the pen's own color", qRgb(255, 255, 255), RGB(255, 127, 0), qRgb(255, 127, 0)},
         {"on black the inverse of the pen", qRgb(0, 0, 0), RGB(255, 127, 0), qRgb(0, 128, 255)},
         {"channel by channel", qRgb(0x12, 0x34, 0x56), RGB(0xF0, 0x0F, 0xAA),
          qRgb(0x1D, 0xC4, 0x03)},
@@ -312,8 +312,8 @@ TEST(CanvasLine, LinesWithFarEndsDrawExactlyTheirVisiblePart) {
 }
 
 // Drawn in the background, a polyline sets the pixels and records the lines that drawing its
-// segments one by one does. The polylines come in pieces and in colours that change (each pixel
-// keeps its last writer) or repeat (lines of one colour are gathered before they are written);
+// segments one by one does. The polylines come in pieces and in colors that change (each pixel
+// keeps its last writer) or repeat (lines of one color are gathered before they are written);
 // a copy of the bitmap taken between them keeps what it showed.
 TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
     constexpr int Width = 23, Height = 17;
@@ -345,7 +345,7 @@ TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
     const std::vector<std::vector<TColor>> orders = {{blue, red, blue, red},
                                                      {blue, blue, blue, red}};
     for (const auto& [name, points] : cases) {
-        for (const auto& colours : orders) {
+        for (const auto& colors : orders) {
             SCOPED_TRACE(name);
             Surface byLine(Width, Height);
             Surface inBackground(Width, Height);
@@ -355,17 +355,17 @@ TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
             inBackground.canvas.Recording = &backgroundList;
             QImage copy;
             QImage copyAsDrawn;
-            // Each colour draws a quarter of the polyline, the last one to its end.
+            // Each color draws a quarter of the polyline, the last one to its end.
             const std::size_t quarter = points.size() / 4;
-            for (std::size_t c = 0; c < colours.size(); ++c) {
+            for (std::size_t c = 0; c < colors.size(); ++c) {
                 const std::size_t start = c * quarter;
-                const std::size_t end = c + 1 == colours.size() ? points.size() : start + quarter;
-                byLine.canvas.Pen.Color = colours[c];
+                const std::size_t end = c + 1 == colors.size() ? points.size() : start + quarter;
+                byLine.canvas.Pen.Color = colors[c];
                 byLine.canvas.MoveTo(points[start].X, points[start].Y);
                 for (std::size_t i = start + 1; i < end; ++i) {
                     byLine.canvas.LineTo(points[i].X, points[i].Y);
                 }
-                inBackground.canvas.Pen.Color = colours[c];
+                inBackground.canvas.Pen.Color = colors[c];
                 inBackground.canvas.MoveTo(points[start].X, points[start].Y);
                 inBackground.canvas.PolyLineTo(points.data() + start + 1, end - start - 1);
                 EXPECT_EQ(inBackground.canvas.PenPos().X, points[end - 1].X);
@@ -406,13 +406,13 @@ TEST(CanvasLine, ManyPolylinesRecordTheLineByLineList) {
             piece[i] = {static_cast<int>((i + static_cast<std::size_t>(k)) % Width),
                         static_cast<int>((i * 7 + static_cast<std::size_t>(k)) % Height)};
         }
-        const TColor colour = k % 3 == 0 ? RGB(127, 0, 0) : clBlue;
-        surface.canvas.Pen.Color = colour;
+        const TColor color = k % 3 == 0 ? RGB(127, 0, 0) : clBlue;
+        surface.canvas.Pen.Color = color;
         TPoint from = surface.canvas.PenPos();
         surface.canvas.PolyLineTo(piece.data(), piece.size());
         for (const TPoint& to : piece) {
             if (to.X != from.X || to.Y != from.Y) {
-                direct.AddLine(from, to, colour);
+                direct.AddLine(from, to, color);
             }
             from = to;
         }
@@ -467,7 +467,7 @@ TEST(CanvasFill, FillsTheRectangleClippedToTheBitmap) {
     }
 }
 
-TEST(CanvasText, WritesInTheFontColourOverTheBrushColour) {
+TEST(CanvasText, WritesInTheFontColorOverTheBrushColor) {
     Surface s(160, 40);
     s.canvas.Brush.Color = RGB(200, 230, 255);
     s.canvas.Font.Color = RGB(255, 0, 0);
@@ -533,9 +533,9 @@ TEST(CanvasEmpty, EveryOperationOnABitmapOfNoSizeIsHarmless) {
     EXPECT_GT(canvas.TextWidth("0.20"), 0);
 }
 
-// --- colours ---
+// --- colors ---
 
-TEST(Colors, RgbPutsRedInTheLowestByteAndSystemColoursFollowThePalette) {
+TEST(Colors, RgbPutsRedInTheLowestByteAndSystemColorsFollowThePalette) {
     EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
     EXPECT_EQ(ColorToRgb(RGB(240, 127, 127)), qRgb(240, 127, 127));
     EXPECT_EQ(ColorToRgb(clBlue), qRgb(0, 0, 255));

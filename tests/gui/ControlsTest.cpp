@@ -1,4 +1,4 @@
-// Controls as the window uses them: colours that show, the combo box's item index while the user
+// Controls as the window uses them: colors that show, the combo box's item index while the user
 // types and picks, frames, auto-sized labels, clicks and mouse events under the default error
 // handling.
 #include "Controls.h"
@@ -45,7 +45,7 @@ class ControlsTest : public GuiTest {
     QWidget Parent;
 };
 
-TEST_F(ControlsTest, BackgroundColoursShow) {
+TEST_F(ControlsTest, BackgroundColorsShow) {
     struct Case {
         const char* name;
         std::function<QWidget*(QWidget*, TColor)> make;
@@ -65,9 +65,9 @@ TEST_F(ControlsTest, BackgroundColoursShow) {
         return t;
     };
     const Case cases[] = {
-        {"edit, window colour", edit, clWindow, qRgb(255, 255, 255)},
+        {"edit, window color", edit, clWindow, qRgb(255, 255, 255)},
         {"edit, pink of an unreadable number", edit, RGB(240, 127, 127), qRgb(240, 127, 127)},
-        {"static text, blue curve colour", staticText, clBlue, qRgb(0, 0, 255)},
+        {"static text, blue curve color", staticText, clBlue, qRgb(0, 0, 255)},
         {"static text, dark red", staticText, RGB(128, 0, 0), qRgb(128, 0, 0)},
     };
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(ControlsTest, BackgroundColoursShow) {
     }
 }
 
-TEST_F(ControlsTest, EditColourChangesBackAndForth) {
+TEST_F(ControlsTest, EditColorChangesBackAndForth) {
     TEdit edit(&Parent);
     edit.SetBounds(0, 0, 60, 21);
     edit.SetText("12x");

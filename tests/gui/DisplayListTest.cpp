@@ -20,7 +20,7 @@ TEST(DisplayList, JoinsConnectedLinesAndMergesStraightRuns) {
     list.AddLine({1, 1}, {3, 3}, clBlue);         // straight on: replaces (1, 1)
     list.AddLine({3, 3}, {4, 3}, clBlue);         // turns
     list.AddLine({4, 3}, {2, 3}, clBlue);         // turns back: kept, not merged
-    list.AddLine({2, 3}, {2, 9}, RGB(127, 0, 0)); // another colour: a new polyline
+    list.AddLine({2, 3}, {2, 9}, RGB(127, 0, 0)); // another color: a new polyline
     list.AddLine({5, 5}, {6, 6}, RGB(127, 0, 0)); // not connected: a new polyline
     ASSERT_EQ(list.Polylines().size(), 3u);
     using P = std::vector<std::pair<int, int>>;
@@ -53,14 +53,14 @@ TEST(DisplayList, StopsAtItsBoundAndSaysSo) {
     TDisplayList list;
     // A zigzag never merges: one point per line.
     list.AddLine({0, 0}, {1, 1}, clBlue);
-    for (std::size_t i = 2; list.Points() < TDisplayList::MaxPoints; ++i) {
+    for (std::size_t i = 2; list.Points() < TDisplayList::kMaxPoints; ++i) {
         list.AddLine({static_cast<int>(i - 1), static_cast<int>((i - 1) % 2)},
                      {static_cast<int>(i), static_cast<int>(i % 2)}, clBlue);
     }
     EXPECT_FALSE(list.Full());
     list.AddLine({0, 0}, {0, 1}, clBlack);
     EXPECT_TRUE(list.Full());
-    EXPECT_EQ(list.Points(), TDisplayList::MaxPoints);
+    EXPECT_EQ(list.Points(), TDisplayList::kMaxPoints);
     list.Clear();
     EXPECT_FALSE(list.Full());
 }
@@ -78,7 +78,7 @@ TEST(DisplayList, APolylineBatchRecordsWhatItsLinesRecord) {
         {"continues the last line", {4, 4}, {{5, 5}, {6, 6}, {6, 9}, {6, 2}, {7, 2}}, clBlue},
         {"repeated points left out", {4, 4}, {{4, 4}, {5, 5}, {5, 5}, {7, 7}, {7, 7}}, clBlue},
         {"only repeats", {4, 4}, {{4, 4}, {4, 4}}, clBlue},
-        {"another colour", {4, 4}, {{4, 5}, {4, 6}, {5, 6}}, red},
+        {"another color", {4, 4}, {{4, 5}, {4, 6}, {5, 6}}, red},
         {"not connected", {0, 9}, {{1, 9}, {2, 8}, {3, 9}}, clBlue},
     };
     for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TEST(DisplayList, APolylineBatchStopsAtTheBound) {
         }
         return points;
     };
-    const std::size_t head = TDisplayList::MaxPoints - 4;
+    const std::size_t head = TDisplayList::kMaxPoints - 4;
     const std::vector<TPoint> start = zigzag(1, head - 1);
     const std::vector<TPoint> tail = zigzag(head, 10);
     TDisplayList lines;
@@ -172,7 +172,7 @@ TEST(DisplayList, APolylineBatchStopsAtTheBound) {
     }
     batch.AddPolyline(start.back(), tail.data(), tail.size(), clBlue);
     EXPECT_TRUE(batch.Full());
-    EXPECT_EQ(batch.Points(), TDisplayList::MaxPoints);
+    EXPECT_EQ(batch.Points(), TDisplayList::kMaxPoints);
     EXPECT_EQ(PointsOf(batch.Polylines().back()), PointsOf(lines.Polylines().back()));
 }
 

@@ -1,5 +1,5 @@
 // The application object (title, default error handling) and forms (create and destroy hooks,
-// geometry, colour, font).
+// geometry, color, font).
 #include "Forms.h"
 #include "MessageRecorder.h"
 #include "SysUtils.h"
@@ -135,7 +135,7 @@ TEST_F(FormTest, OuterBoundsPlaceTheFrameOrTheClientArea) {
     }
 }
 
-TEST_F(FormTest, CaptionColourAndFont) {
+TEST_F(FormTest, CaptionColorAndFont) {
     TForm form;
     form.SetCaption("  Ортогональные многочлены");
     EXPECT_EQ(form.windowTitle().toStdString(), "  Ортогональные многочлены");

@@ -37,7 +37,7 @@ TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_TRUE(PolyData.Empty());
     EXPECT_FALSE(Cleared(Bitmap())); // member 1 stands
-    EXPECT_EQ(PlotPanel->Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(PlotPanel->Caption(), kCurvixDefaultCaption);
     // The window goes on working.
     TProgressOptions::Of(Form1).OnShown = nullptr;
     Form().edMaxIndP->SetText("3");
@@ -46,11 +46,7 @@ TEST_F(CancelTest, CancellingAFamilyPlotKeepsWhatIsDrawnAndDropsTheSamples) {
 }
 
 TEST_F(CancelTest, CancellingAnOrthogonalityCheckChangesNoResult) {
-    Form().cbBoxSeries->SetItemIndex(2);
-    Form().edIndN->SetText("100");
-    Form().edIndM->SetText("100");
-    Form().edMaxIndX->SetText("400000");
-    Form().butConv->click();
+    RunWindowCheck(Form(), 2, "100", "100", "400000");
     EXPECT_EQ(Shown, 1);
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_EQ(Form().edConv->Text(), "edConv");
@@ -197,11 +193,7 @@ TEST_F(CommandInCommandTest, PressesDuringACommandAreIgnored) {
         Form().edMaxIndP->SetText("2");
         pressBoth();
     };
-    Form().cbBoxSeries->SetItemIndex(2);
-    Form().edIndN->SetText("3");
-    Form().edIndM->SetText("3");
-    Form().edMaxIndX->SetText("2000000");
-    Form().butConv->click();
+    RunWindowCheck(Form(), 2, "3", "3", "2000000");
     EXPECT_EQ(NestedRuns, 2);
     EXPECT_EQ(Shown, 1);
     EXPECT_TRUE(Recorder.Boxes.empty());
@@ -231,6 +223,6 @@ TEST_F(CommandInCommandTest, ClosingTheWindowCancelsTheCommandAndThenCloses) {
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_TRUE(Recorder.Boxes.empty());
     EXPECT_TRUE(PolyData.Empty());
-    EXPECT_EQ(PlotPanel->Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(PlotPanel->Caption(), kCurvixDefaultCaption);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -29,7 +29,7 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         int family;
         const char* maxIndex;
         std::string title;
-        TColor lastColour;
+        TColor lastColor;
         int lastIndex;
     } cases[] = {
         {kChebyshev, "1", "Полином Чебышева с индексом : 1", clBlue, 1},
@@ -41,7 +41,7 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         Run(c.family, c.maxIndex, "512");
         EXPECT_TRUE(Recorder.Boxes.empty());
         EXPECT_EQ(Title(), c.title);
-        EXPECT_EQ(PlotPanel->CurveColor(), c.lastColour);
+        EXPECT_EQ(PlotPanel->CurveColor(), c.lastColor);
         EXPECT_TRUE(PolyData.Empty());
         // The readout data: the last member, 513 points with exact abscissae −1 + i/256.
         const TGraphArr& last = PlotPanel->Data();
@@ -58,7 +58,7 @@ TEST_F(FamilyPlotTest, DrawsEveryMemberAndNamesTheLast) {
         EXPECT_EQ(PlotPanel->AxisY().Max, 1);
         // At x = −1 the last member (±1 there) is drawn over the others.
         const int row = c.lastIndex % 2 == 0 ? 0 : 531;
-        EXPECT_EQ(Bitmap().pixel(0, row) & 0xFFFFFFu, ColorToRgb(c.lastColour) & 0xFFFFFFu);
+        EXPECT_EQ(Bitmap().pixel(0, row) & 0xFFFFFFu, ColorToRgb(c.lastColor) & 0xFFFFFFu);
     }
 }
 

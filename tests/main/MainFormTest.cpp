@@ -160,7 +160,7 @@ TEST_F(MainFormTest, APinkFieldStaysPinkUntilItsNextSuccessfulRead) {
     std::int32_t value = 0;
     edit->SetText("x");
     ReadIntEdit(edit, value);
-    edit->SetText("3"); // editing alone does not change the colour
+    edit->SetText("3"); // editing alone does not change the color
     EXPECT_EQ(edit->Color(), RGB(240, 127, 127));
     EXPECT_TRUE(ReadIntEdit(edit, value));
     EXPECT_EQ(edit->Color(), clWindow);

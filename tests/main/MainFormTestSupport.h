@@ -6,6 +6,19 @@
 
 #include <QImage>
 
+#include <string>
+
+// Runs the window's orthogonality check as a user would: the series chosen, N, M and R typed, then
+// its button pressed (the rule stays as chosen).
+inline void RunWindowCheck(TForm1& form, int series, const std::string& n, const std::string& m,
+                           const std::string& intervals) {
+    form.cbBoxSeries->SetItemIndex(series);
+    form.edIndN->SetText(n);
+    form.edIndM->SetText(m);
+    form.edMaxIndX->SetText(intervals);
+    form.butConv->click();
+}
+
 class MainFormTest : public GuiTest {
   protected:
     void SetUp() override { Form1 = new TForm1(); }

@@ -21,12 +21,8 @@ class OrthogonalityTest : public MainFormTest {
   protected:
     void Run(int series, int rule, const std::string& n, const std::string& m,
              const std::string& intervals) {
-        Form().cbBoxSeries->SetItemIndex(series);
         Form().CbBoxMethod->SetItemIndex(rule);
-        Form().edIndN->SetText(n);
-        Form().edIndM->SetText(m);
-        Form().edMaxIndX->SetText(intervals);
-        Form().butConv->click();
+        RunWindowCheck(Form(), series, n, m, intervals);
     }
     std::string Computed() const { return Form().edConv->Text(); }
     std::string Exact() const { return Form().stxtConv->Caption(); }

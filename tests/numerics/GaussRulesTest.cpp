@@ -208,26 +208,33 @@ TEST(GaussRulesTest, ChebyshevAndClenshawCurtisMatchReference) {
     }
 }
 
-// Beyond kClenshawCurtisExactMax the DCT's weights: absolute error within a few ulps of the
-// middle weight, and the ends exact.
-TEST(GaussRulesTest, ClenshawCurtisTransformAgreesWithSums) {
+// Beyond kClenshawCurtisExactMax the transform's weights, relative to the sum in 50 digits
+// (cos(2jθ) by rotation, which loses nothing that matters at 50 digits): near the ends, where
+// the weights are O(1/n²) and a plain transform of the sum loses n ulps, as in the middle.
+TEST(GaussRulesTest, ClenshawCurtisTransformMatchesReferenceSampled) {
     const TBig pi = boost::math::constants::pi<TBig>();
-    const std::int32_t n = kClenshawCurtisExactMax + 4;
-    const std::int32_t N = n - 1;
-    const TNodesWeights rule = ClenshawCurtisRule(n);
-    const long double middle = rule.W[static_cast<std::size_t>(N / 2)];
-    for (const std::int32_t k : {0, 1, 2, 3, 50, 1000, N / 2}) {
-        const TBig theta = k * pi / N;
-        TBig sum = 0;
-        for (std::int32_t j = 1; 2 * j <= N; ++j) {
-            const int b = 2 * j == N ? 1 : 2;
-            sum += b * cos(2 * j * theta) / (4 * j * j - 1);
+    for (const std::int32_t n : {kClenshawCurtisExactMax + 4, 10000, 100000}) {
+        const std::int32_t N = n - 1;
+        const TNodesWeights rule = ClenshawCurtisRule(n);
+        for (const std::int32_t k : {0, 1, 2, 3, 17, N / 4, N / 2 - 1, N / 2}) {
+            const TBig step = 2 * k * pi / N;
+            const TBig c = cos(step);
+            const TBig s = sin(step);
+            TBig cj = 1;
+            TBig sj = 0;
+            TBig sum = 0;
+            for (std::int32_t j = 1; 2 * j <= N; ++j) {
+                const TBig next = cj * c - sj * s;
+                sj = sj * c + cj * s;
+                cj = next;
+                const int b = 2 * j == N ? 1 : 2;
+                sum += b * cj / (TBig(4) * j * j - 1);
+            }
+            const TBig w = (k == 0 ? 1 : 2) * (1 - sum) / N;
+            EXPECT_TRUE(WeightClose(rule.W[static_cast<std::size_t>(k)], w, kWeightUlps))
+                << "n = " << n << ", k = " << k;
         }
-        const TBig w = (k == 0 ? 1 : 2) * (1 - sum) / N;
-        const TBig error = abs(TBig(rule.W[static_cast<std::size_t>(k)]) - w) / TBig(Ulp(middle));
-        EXPECT_LE(static_cast<long double>(error), 4.0L) << k;
     }
-    EXPECT_TRUE(WeightClose(rule.W[0], TBig(1) / (TBig(N) * N - (N % 2 == 0 ? 1 : 0)), 1));
 }
 
 // Σ w·x^(2j) = 2/(2j + 1) wherever the rule is exact.

@@ -50,9 +50,9 @@ TEST_F(CurvixTest, BuildsItsControlsOnlyOnALargeEnoughPanel) {
         EXPECT_EQ(colorBox->Caption(), "");
         EXPECT_EQ(titleLabel->Left(), 22);
         EXPECT_EQ(titleLabel->Top(), 6);
-        EXPECT_EQ(titleLabel->Caption(), CurvixDefaultCaption);
-        EXPECT_EQ(Panel->Caption(), CurvixDefaultCaption);
-        // A cleared image of the background colour, as large as the image.
+        EXPECT_EQ(titleLabel->Caption(), kCurvixDefaultCaption);
+        EXPECT_EQ(Panel->Caption(), kCurvixDefaultCaption);
+        // A cleared image of the background color, as large as the image.
         ASSERT_EQ(Bitmap().size(), QSize(size.imageWidth, size.imageHeight));
         QImage white(Bitmap().size(), QImage::Format_RGB32);
         white.fill(ColorToRgb(clWindow));

@@ -120,9 +120,9 @@ TEST_F(CursorTest, LeftOfTheImageTheReadoutGivesWayToThePlainTitle) {
 TEST_F(CursorTest, BeforeAnyCurveThePressDrawsTheLineAndLeavesTheCaption) {
     Press(50);
     EXPECT_TRUE(LineAt(50));
-    EXPECT_EQ(Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(Caption(), kCurvixDefaultCaption);
     Release(60);
-    EXPECT_EQ(Caption(), CurvixDefaultCaption);
+    EXPECT_EQ(Caption(), kCurvixDefaultCaption);
 }
 
 TEST_F(CursorTest, MapsColumnsToPointsByTheirCount) {

@@ -36,7 +36,7 @@ TEST_F(CurvixTest, PlotFitsBothWindowsAndDrawsFrameAndCurve) {
     EXPECT_EQ(Panel->AxisX().Scale, 250);
     EXPECT_EQ(Panel->AxisY().Scale, 531);
     EXPECT_TRUE(Panel->Data().SharesWith(data));
-    // The curve's end points and the colour box.
+    // The curve's end points and the color box.
     EXPECT_EQ(Pixel(0, 0), Rgb(clBlue));
     EXPECT_EQ(Pixel(250, 531), Rgb(clBlue));
     EXPECT_EQ(Panel->CurveColor(), clBlue);
@@ -209,16 +209,16 @@ TEST_F(CurvixTest, AnXStepBelowTheResolutionDoesNotHang) {
 namespace {
 
 // Every segment mapped through XToPixel/YToPixel and drawn: what the skipping must equal.
-void DrawEverySegment(TCurvix& panel, const TGraphArr& data, TColor colour) {
+void DrawEverySegment(TCurvix& panel, const TGraphArr& data, TColor color) {
     TCanvas& canvas = panel.Image()->Canvas();
-    canvas.Pen.Color = colour;
+    canvas.Pen.Color = color;
     canvas.MoveTo(panel.XToPixel(data[0].X), panel.YToPixel(data[0].Y));
     for (std::size_t i = 1; i < data.Length(); ++i) {
         canvas.LineTo(panel.XToPixel(data[i].X), panel.YToPixel(data[i].Y));
     }
 }
 
-// The recorded polylines as (colour, x, y, x, y, …) rows, comparable at once.
+// The recorded polylines as (color, x, y, x, y, …) rows, comparable at once.
 std::vector<std::vector<long long>> Polylines(const TDisplayList& list) {
     std::vector<std::vector<long long>> rows;
     for (const TDisplayList::TPolyline& line : list.Polylines()) {
@@ -291,9 +291,9 @@ TGraphArr Duplicate(const TGraphArr& data) {
 }
 
 // Members of a family share their abscissae: drawn with their columns taken from the member
-// before, they must leave what drawing every segment of every member leaves. Colours change at
+// before, they must leave what drawing every segment of every member leaves. Colors change at
 // every member, so that the order shows, or run (as a family's members do), so that lines of
-// one colour gathered before they are written show too. A member on other abscissae must not
+// one color gathered before they are written show too. A member on other abscissae must not
 // take those columns.
 TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
     const TColor blue = clBlue;
@@ -304,14 +304,14 @@ TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
         {blue, blue, blue, blue, blue, red},
         {blue, blue, red, red, blue, blue},
     };
-    for (const auto& colours : orders) {
+    for (const auto& colors : orders) {
         Build(521, 576);
         TGraphArr family = Sampled(1500, -1, 1, Noise);
         TGraphArr other = Sampled(1500, -0.5L, 2, Noise);
         std::vector<std::pair<TGraphArr, TColor>> drawn;
-        Panel->Plot(family, colours[0]);
-        drawn.emplace_back(Duplicate(family), colours[0]);
-        for (std::size_t k = 1; k < colours.size(); ++k) {
+        Panel->Plot(family, colors[0]);
+        drawn.emplace_back(Duplicate(family), colors[0]);
+        for (std::size_t k = 1; k < colors.size(); ++k) {
             for (std::size_t i = 0; i < family.Length(); ++i) {
                 // Spikes far off the image now and then.
                 const long double x = family[i].X;
@@ -320,14 +320,14 @@ TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
                                   : Noise(x * static_cast<long double>(k + 1)) * (k % 2 ? 1 : -1);
             }
             const TGraphArr& member = k == 3 ? other : family;
-            Panel->DrawCurve(member, colours[k], {}, TAbscissae::AsBefore);
-            drawn.emplace_back(Duplicate(member), colours[k]);
+            Panel->DrawCurve(member, colors[k], {}, TAbscissae::AsBefore);
+            drawn.emplace_back(Duplicate(member), colors[k]);
         }
         const QImage image = Bitmap();
         const auto recorded = Polylines(Panel->Image()->Drawing());
         Peer().RedrawFrame();
-        for (const auto& [data, colour] : drawn) {
-            DrawEverySegment(*Panel, data, colour);
+        for (const auto& [data, color] : drawn) {
+            DrawEverySegment(*Panel, data, color);
         }
         EXPECT_EQ(image, Bitmap());
         EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));

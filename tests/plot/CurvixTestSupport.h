@@ -64,7 +64,7 @@ class CurvixTest : public GuiTest {
     // TColor (red in the lowest byte) as the bitmap stores it (red in the third byte).
     static QRgb Rgb(TColor color) { return ColorToRgb(color) & 0xFFFFFFu; }
 
-    // Does the bitmap show the text with its top left at (x, y), over the background colour?
+    // Does the bitmap show the text with its top left at (x, y), over the background color?
     bool TextAt(int x, int y, const std::string& text) const;
 
     std::unique_ptr<TPanel> Host;

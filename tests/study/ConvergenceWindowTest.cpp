@@ -8,9 +8,11 @@
 #include "ProductCheck.h"
 #include "Progress.h"
 #include "StudyGroup.h"
+#include "StudyNames.h"
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -196,8 +198,8 @@ TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
                           Form().stxtAbsErrConvL->Caption());
                 const std::string ran = Cell(window, row, model.Column(rule, Q::Ran));
                 // The window spells the rule properly where the main window keeps its own text.
-                EXPECT_EQ(ran.empty() ? std::string(QuadRuleInfo(rule).Text) : ran,
-                          StudyRuleText(Form().stxtReportI->Caption()));
+                EXPECT_EQ(ran.empty() ? RuleText(rule).toStdString() : ran,
+                          RanRuleText(Form().stxtReportI->Caption()).toStdString());
 
                 TCommandProgress progress(Form1);
                 const std::optional<TQuadResult> check =
@@ -348,13 +350,13 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
         sameOnLog(bottomLeft.y(), axisError->min());
         sameOnLog(topRight.y(), axisError->max());
 
-        std::set<QRgb> colours;
+        std::set<QRgb> colors;
         double first = 0;
         for (const TQuadRule rule : model.Rules()) {
             QLineSeries* line = chart->RuleLine(rule);
             EXPECT_TRUE(line->pointsVisible());
             EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
-            colours.insert(line->pen().color().rgb());
+            colors.insert(line->pen().color().rgb());
             if (!IsCompositeRule(rule)) {
                 continue; // exact for P₅² from R = 32 on: its zeros are left out
             }
@@ -365,7 +367,7 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
                 EXPECT_LE(line->at(row).y(), axisError->max());
             }
         }
-        EXPECT_EQ(colours.size(), model.Rules().size());
+        EXPECT_EQ(colors.size(), model.Rules().size());
         EXPECT_TRUE(chart->chart()->legend()->isVisible());
         for (const int order : {2, 4}) {
             SCOPED_TRACE(order);
@@ -378,6 +380,64 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
                              std::exp2(halvings * order));
         }
     }
+}
+
+// A check box per rule, named by its caption, shows or hides the rule's columns, line and legend
+// entry at once; the axes and the reference lines then follow the rules shown, and the choice
+// holds for the next window.
+TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 32, 1024);
+    const TConvergenceModel& model = window.Model();
+    TConvergenceChart* chart = window.Chart();
+    const auto markerShown = [chart](QLineSeries* line) {
+        return chart->chart()->legend()->markers(line).value(0)->isVisible();
+    };
+    for (const TQuadRule rule : model.Rules()) {
+        QCheckBox* box = window.RuleBox(rule);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Text);
+        EXPECT_EQ(box->accessibleName(), box->text());
+    }
+    const double trapezoidFirst = chart->RuleLine(kTrapezoid)->at(0).y();
+    ASSERT_EQ(chart->ReferenceLine(2)->at(0).y(), trapezoidFirst); // the largest of the first row
+
+    const std::vector<TQuadRule> hidden = {kTrapezoid, TQuadRule::GaussLegendre};
+    for (const TQuadRule rule : hidden) {
+        window.RuleBox(rule)->click();
+    }
+    double first = 0;
+    for (const TQuadRule rule : model.Rules()) {
+        SCOPED_TRACE(QuadRuleInfo(rule).Key);
+        const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
+        EXPECT_EQ(model.Shown(rule), shown);
+        for (const Q q : {Q::Value, Q::Error, Q::Order}) {
+            EXPECT_EQ(window.Table()->isColumnHidden(model.Column(rule, q)), !shown);
+        }
+        EXPECT_EQ(chart->RuleLine(rule)->isVisible(), shown);
+        EXPECT_EQ(markerShown(chart->RuleLine(rule)), shown);
+        if (shown && chart->RuleLine(rule)->count() > 0 &&
+            model.Rows()[0].Intervals == chart->RuleLine(rule)->at(0).x()) {
+            first = std::max(first, chart->RuleLine(rule)->at(0).y());
+        }
+    }
+    EXPECT_LT(first, trapezoidFirst);
+    EXPECT_EQ(chart->ReferenceLine(2)->at(0).y(), first);
+    const auto* axisError = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
+    EXPECT_LT(axisError->max(), trapezoidFirst * 10);
+    // Every rule's results stay: the CSV file keeps all seven.
+    EXPECT_EQ(model.CsvRows().size(), 1 + model.Rows().size() * model.Rules().size());
+
+    TConvergenceWindow next(nullptr, LinkToMainWindow(Form()));
+    for (const TQuadRule rule : model.Rules()) {
+        const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
+        EXPECT_EQ(next.RuleBox(rule)->isChecked(), shown) << QuadRuleInfo(rule).Key;
+        EXPECT_EQ(next.Model().Shown(rule), shown);
+        EXPECT_EQ(next.Chart()->RuleLine(rule)->isVisible(), shown);
+    }
+    next.RuleBox(kTrapezoid)->click();
+    EXPECT_TRUE(
+        TConvergenceWindow(nullptr, LinkToMainWindow(Form())).RuleBox(kTrapezoid)->isChecked());
 }
 
 // At the window's own size the chart shows every text whole: title, axis titles and labels,

@@ -24,11 +24,7 @@ class FileSaverTest : public StudyTest {
             filter = "Рисунок PNG (*.png)";
             return Answer;
         };
-        Form().cbBoxSeries->SetItemIndex(2);
-        Form().edIndN->SetText("2");
-        Form().edIndM->SetText("3");
-        Form().edMaxIndX->SetText("64");
-        Form().butConv->click();
+        RunWindowCheck(Form(), 2, "2", "3", "64");
     }
 
     QString Answer, Proposed;

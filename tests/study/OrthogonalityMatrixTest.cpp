@@ -228,7 +228,7 @@ TEST_F(OrthogonalityMatrixTest, HoverShowsTheSquareWavesCrossValues) {
     EXPECT_TRUE(map->toolTip().isEmpty());
 }
 
-TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
+TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColorNamedInTheBar) {
     TOrthogonalityMatrix& window = Open();
     Run(window, 0, 0, 64, 6); // sin(0·πx) vanishes: row and column 0 are exact zeros
     const TGramHeatMap* map = window.HeatMap();
@@ -245,10 +245,10 @@ TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
                 EXPECT_EQ(d, 0.0L);
             }
             if (d == 0) {
-                EXPECT_EQ(pixel, TGramHeatMap::ExactColour());
+                EXPECT_EQ(pixel, TGramHeatMap::ExactColor());
                 continue;
             }
-            EXPECT_NE(pixel, TGramHeatMap::ExactColour());
+            EXPECT_NE(pixel, TGramHeatMap::ExactColor());
             auto level = [&](const std::pair<int, int>& at) {
                 return std::fabs(matrix->Value(at.first, at.second) -
                                  matrix->ExactValue(at.first, at.second));
@@ -263,18 +263,18 @@ TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColourNamedInTheBar) {
     }
     ASSERT_TRUE(largest && smallest);
     EXPECT_EQ(image.pixel(Centre(window, largest->first, largest->second)) | 0xff000000,
-              TGramHeatMap::ScaleColour(1) | 0xff000000);
+              TGramHeatMap::ScaleColor(1) | 0xff000000);
     EXPECT_EQ(image.pixel(Centre(window, smallest->first, smallest->second)) | 0xff000000,
-              TGramHeatMap::ScaleColour(0) | 0xff000000);
-    // No colour of the scale is the exact cells' colour; the bar shows that colour beside the map.
+              TGramHeatMap::ScaleColor(0) | 0xff000000);
+    // No color of the scale is the exact cells' color; the bar shows that color beside the map.
     for (int i = 0; i <= 100; ++i) {
-        EXPECT_NE(TGramHeatMap::ScaleColour(i / 100.0) | 0xff000000, TGramHeatMap::ExactColour());
+        EXPECT_NE(TGramHeatMap::ScaleColor(i / 100.0) | 0xff000000, TGramHeatMap::ExactColor());
     }
     const QRect cells = map->CellRect(0, 0).united(map->CellRect(6, 6));
     bool swatch = false;
     for (int y = 0; y < image.height() && !swatch; ++y) {
         for (int x = cells.right() + 1; x < image.width() && !swatch; ++x) {
-            swatch = (image.pixel(x, y) | 0xff000000) == TGramHeatMap::ExactColour();
+            swatch = (image.pixel(x, y) | 0xff000000) == TGramHeatMap::ExactColor();
         }
     }
     EXPECT_TRUE(swatch);
@@ -305,14 +305,20 @@ TEST_F(OrthogonalityMatrixTest, DoubleClickRunsTheChecksOnThatPair) {
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
-// Gauss–Legendre on R + 1 > K nodes: the Legendre matrix is its diagonal to rounding. The main
-// window has no such rule, so a double click leaves it as it is and says why.
+// Gauss–Legendre on R + 1 > K nodes: the Legendre matrix is its diagonal to rounding, from
+// R = 1 on, while a composite rule keeps the check's R ≥ 32. The main window has no such rule, so
+// a double click leaves it as it is and says why.
 TEST_F(OrthogonalityMatrixTest, GaussLegendreGivesTheDiagonalAndStaysInTheWindow) {
     TOrthogonalityMatrix& window = Open();
     const int gaussLegendre =
         window.RuleBox()->findData(static_cast<int>(TQuadRule::GaussLegendre));
     ASSERT_GE(gaussLegendre, 4);
-    Run(window, 2, gaussLegendre, 32, 12);
+    Run(window, 2, gaussLegendre, 1, 1); // two nodes: exact up to degree 3
+    ASSERT_TRUE(Recorder.Boxes.empty());
+    ASSERT_NE(window.HeatMap()->Matrix(), nullptr);
+    EXPECT_EQ(window.HeatMap()->Matrix()->Intervals, 1);
+    EXPECT_EQ(window.HeatMap()->Matrix()->Value(1, 1), 2.0L / 3);
+    Run(window, 2, gaussLegendre, 12, 12);
     ASSERT_TRUE(Recorder.Boxes.empty());
     const auto matrix = window.HeatMap()->Matrix();
     ASSERT_NE(matrix, nullptr);
@@ -325,6 +331,25 @@ TEST_F(OrthogonalityMatrixTest, GaussLegendreGivesTheDiagonalAndStaysInTheWindow
     }
     EXPECT_TRUE(window.Caption()->text().contains(QStringLiteral("Гаусса–Лежандра")))
         << window.Caption()->text().toStdString();
+    // The map shows it: its scale spans rounding only.
+    const std::optional<TGramHeatMap::TRange> range = window.HeatMap()->Range();
+    if (range) {
+        EXPECT_LE(range->High, std::log10(32 * LDBL_EPSILON));
+    }
+    const std::vector<std::pair<int, std::string>> refusals = {
+        {0, "Необходимо: «Разрешение R» — целое число от 32 до 2147483646"},
+        {gaussLegendre, "Необходимо: «Разрешение R» — целое число от 1 до 2147483646"}};
+    for (const auto& [rule, message] : refusals) {
+        window.RuleBox()->setCurrentIndex(rule);
+        window.IntervalsBox()->setText(rule == 0 ? "12" : "0");
+        Recorder.Clear();
+        Press(window);
+        EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{message});
+        EXPECT_EQ(window.HeatMap()->Matrix(), matrix);
+    }
+    window.RuleBox()->setCurrentIndex(gaussLegendre);
+    window.IntervalsBox()->setValue(12);
+    Recorder.Clear();
 
     Form().edIndN->SetText("7");
     Form().edMaxIndX->SetText("512");
@@ -366,7 +391,7 @@ TEST_F(OrthogonalityMatrixTest, CancelDropsTheUnfinishedMatrixAndKeepsTheWindowU
     EXPECT_TRUE(SameBits(next->Value(1, 2), DirectValue(4, 1, 64, 1, 2)));
     // The texts now describe the matrix shown, not the cancelled run.
     EXPECT_EQ(window.Caption()->text(),
-              QString("Ряда Родемахера; метод Симпсона, сработал Симпсона; R = 64; K = 2"));
+              QString("Ряда Радемахера; метод Симпсона, сработал Симпсона; R = 64; K = 2"));
     EXPECT_FALSE(window.Status()->text().contains("отменено"));
 }
 
@@ -380,7 +405,7 @@ TEST_F(OrthogonalityMatrixTest, TheCaptionNamesTheMatrixShownInTheWindowsSpellin
         {2, 2, 64,
          "Полиномов Лежандра; метод SMSS-Симпсона, сработал SMSS-Симпсона; R = 64; K = 3"},
         {3, 1, 35, "Полиномов Чебышева; метод Симпсона, сработал Трапеций; R = 35; K = 3"},
-        {0, 3, 64, "SIN -  ряда Фурье; метод LMMR-Симпсона, сработал LMMR-Симпсона; R = 64; K = 3"},
+        {0, 3, 64, "SIN - ряда Фурье; метод LMMR-Симпсона, сработал LMMR-Симпсона; R = 64; K = 3"},
     };
     for (const auto& c : cases) {
         Run(window, c.series, c.rule, c.intervals, 3);

@@ -95,11 +95,7 @@ class SaveFileTest : public StudyTest {
             return Answer;
         };
         // A check with a plot, a grid and texts whose files are all larger than a page.
-        Form().cbBoxSeries->SetItemIndex(2);
-        Form().edIndN->SetText("3");
-        Form().edIndM->SetText("4");
-        Form().edMaxIndX->SetText("1000");
-        Form().butConv->click();
+        RunWindowCheck(Form(), 2, "3", "4", "1000");
     }
     void Save(const QString& path, const QString& filter) {
         Answer = path;

@@ -52,11 +52,7 @@ class SavePlotTest : public StudyTest {
         Form().Button1->click();
     }
     void Check(int series, const char* n, const char* m, const char* intervals) {
-        Form().cbBoxSeries->SetItemIndex(series);
-        Form().edIndN->SetText(n);
-        Form().edIndM->SetText(m);
-        Form().edMaxIndX->SetText(intervals);
-        Form().butConv->click();
+        RunWindowCheck(Form(), series, n, m, intervals);
     }
 
     QString Answer, Filter, Proposed, ProposedFilter;
@@ -110,7 +106,7 @@ TEST_F(SavePlotTest, SvgIsTheWholePanelAsVectors) {
     EXPECT_TRUE(Recorder.Boxes.empty());
     QXmlStreamReader svg(QByteArray::fromStdString(Read("plot.svg")));
     std::vector<QString> strokes{""};
-    std::map<QString, int> polylines; // by stroke colour
+    std::map<QString, int> polylines; // by stroke color
     std::set<QString> fills, families, elements;
     std::set<std::string> texts;
     QString viewBox;
@@ -145,7 +141,7 @@ TEST_F(SavePlotTest, SvgIsTheWholePanelAsVectors) {
     EXPECT_EQ(elements.count("image"), 0u);
     EXPECT_GE(polylines["#0000ff"], 2); // members 1 and 2 (and grid-free blue)
     EXPECT_GE(polylines["#7f0000"], 1); // member 3
-    // The image's labels, and the title row: the caption beside its box in the last colour.
+    // The image's labels, and the title row: the caption beside its box in the last color.
     for (const auto& text : PlotPanel->Image()->Drawing().Texts()) {
         EXPECT_EQ(texts.count(text.Text), 1u) << text.Text;
     }

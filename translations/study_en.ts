@@ -1,0 +1,404 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>StudyNames</name>
+    <message>
+        <source>SIN - ряда Фурье</source>
+        <translation>Fourier sine series</translation>
+    </message>
+    <message>
+        <source>COS - ряда Фурье</source>
+        <translation>Fourier cosine series</translation>
+    </message>
+    <message>
+        <source>Полиномов Лежандра</source>
+        <translation>Legendre polynomials</translation>
+    </message>
+    <message>
+        <source>Полиномов Чебышева</source>
+        <translation>Chebyshev polynomials</translation>
+    </message>
+    <message>
+        <source>Ряда Радемахера</source>
+        <translation>Rademacher series</translation>
+    </message>
+    <message>
+        <source>без ряда</source>
+        <translation>no series</translation>
+    </message>
+    <message>
+        <source>Трапеций</source>
+        <translation>Trapezoid</translation>
+    </message>
+    <message>
+        <source>Симпсона</source>
+        <translation>Simpson</translation>
+    </message>
+    <message>
+        <source>SMSS-Симпсона</source>
+        <translation>SMSS-Simpson</translation>
+    </message>
+    <message>
+        <source>LMMR-Симпсона</source>
+        <translation>LMMR-Simpson</translation>
+    </message>
+    <message>
+        <source>Гаусса–Лежандра</source>
+        <translation>Gauss–Legendre</translation>
+    </message>
+    <message>
+        <source>Гаусса–Чебышёва</source>
+        <translation>Gauss–Chebyshev</translation>
+    </message>
+    <message>
+        <source>Кленшоу–Кёртиса</source>
+        <translation>Clenshaw–Curtis</translation>
+    </message>
+    <message>
+        <source>%1 без концов</source>
+        <translation>%1 without the ends</translation>
+    </message>
+</context>
+<context>
+    <name>TConvergenceChart</name>
+    <message>
+        <source>Разность |V − E| от числа интервалов R</source>
+        <translation>Difference |V − E| against the number of intervals R</translation>
+    </message>
+    <message>
+        <source>График сходимости</source>
+        <translation>Convergence chart</translation>
+    </message>
+</context>
+<context>
+    <name>TConvergenceModel</name>
+    <message>
+        <source>порядок p</source>
+        <translation>order p</translation>
+    </message>
+    <message>
+        <source>выполнено</source>
+        <translation>rule used</translation>
+    </message>
+</context>
+<context>
+    <name>TConvergenceTable</name>
+    <message>
+        <source>Таблица сходимости</source>
+        <translation>Convergence table</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>TConvergenceWindow</name>
+    <message>
+        <source>Сходимость квадратур</source>
+        <translation>Quadrature convergence</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Первое R</source>
+        <translation>First R</translation>
+    </message>
+    <message>
+        <source>Последнее R</source>
+        <translation>Last R</translation>
+    </message>
+    <message>
+        <source>Выполнить</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Сохранить таблицу…</source>
+        <translation>Save table…</translation>
+    </message>
+    <message>
+        <source>Сохранить график…</source>
+        <translation>Save chart…</translation>
+    </message>
+    <message>
+        <source>&amp;Функции:</source>
+        <translation>&amp;Functions:</translation>
+    </message>
+    <message>
+        <source>&amp;Первое R:</source>
+        <translation>&amp;First R:</translation>
+    </message>
+    <message>
+        <source>П&amp;оследнее R:</source>
+        <translation>&amp;Last R:</translation>
+    </message>
+    <message>
+        <source>Необходимо: последнее R &gt;= первого R</source>
+        <translation>Required: last R &gt;= first R</translation>
+    </message>
+    <message>
+        <source>%1, N = %2, M = %3: точное значение E = %4</source>
+        <translation>%1, N = %2, M = %3: exact value E = %4</translation>
+    </message>
+    <message>
+        <source>Показывать правила:</source>
+        <translation>Show rules:</translation>
+    </message>
+</context>
+<context>
+    <name>TFileSaver</name>
+    <message>
+        <source>Имя файла «%1» содержит кавычки (&quot;), а с ними файл сохранился бы под другим именем.<byte value="xd"/>
+Уберите кавычки из имени.</source>
+        <translation>The file name “%1” contains quotation marks (&quot;), with which the file would be saved under another name.<byte value="xd"/>
+Remove the quotation marks from the name.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл «%1»:<byte value="xd"/>
+%2.</source>
+        <translation>Could not save the file “%1”:<byte value="xd"/>
+%2.</translation>
+    </message>
+    <message>
+        <source>Рисунок PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation>SVG drawing (*.svg)</translation>
+    </message>
+    <message>
+        <source>Данные CSV (*.csv)</source>
+        <translation>CSV data (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>TGramHeatMap</name>
+    <message>
+        <source>серый: G = E точно</source>
+        <translation>grey: G = E exactly</translation>
+    </message>
+    <message>
+        <source>N = %1, M = %2
+вычислено: %3
+точно: %4
+разность: %5</source>
+        <translation>N = %1, M = %2
+computed: %3
+exact: %4
+difference: %5</translation>
+    </message>
+    <message>
+        <source>Нажмите «Выполнить»</source>
+        <translation>Press “Run”</translation>
+    </message>
+</context>
+<context>
+    <name>TIntField</name>
+    <message>
+        <source>Целое число от %1 до %2</source>
+        <translation>An integer from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Необходимо: «%1» — целое число от %2 до %3</source>
+        <translation>Required: “%1” is an integer from %2 to %3</translation>
+    </message>
+</context>
+<context>
+    <name>TOrthogonalityMatrix</name>
+    <message>
+        <source>Наведите указатель на клетку; двойной щелчок покажет пару в главном окне.</source>
+        <translation>Point at a cell; a double click shows the pair in the main window.</translation>
+    </message>
+    <message>
+        <source>Матрица ортогональности</source>
+        <translation>Orthogonality matrix</translation>
+    </message>
+    <message>
+        <source>Выполнить</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Сохранить матрицу…</source>
+        <translation>Save matrix…</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок…</source>
+        <translation>Save picture…</translation>
+    </message>
+    <message>
+        <source>Тепловая карта |G − E|</source>
+        <translation>Heat map of |G − E|</translation>
+    </message>
+    <message>
+        <source>Разрешение R</source>
+        <translation>Resolution R</translation>
+    </message>
+    <message>
+        <source>Наибольший индекс K</source>
+        <translation>Largest index K</translation>
+    </message>
+    <message>
+        <source>&amp;Ряд:</source>
+        <translation>&amp;Series:</translation>
+    </message>
+    <message>
+        <source>&amp;Метод:</source>
+        <translation>R&amp;ule:</translation>
+    </message>
+    <message>
+        <source>Разрешение &amp;R:</source>
+        <translation>Resolution &amp;R:</translation>
+    </message>
+    <message>
+        <source>Наибольший индекс &amp;K:</source>
+        <translation>Largest index &amp;K:</translation>
+    </message>
+    <message>
+        <source>%1; метод %2, сработал %3; R = %4; K = %5</source>
+        <translation>%1; rule %2, used %3; R = %4; K = %5</translation>
+    </message>
+    <message>
+        <source>Матрица ещё не вычислена.</source>
+        <translation>No matrix computed yet.</translation>
+    </message>
+    <message>
+        <source>Вычисление отменено; показана прежняя матрица.</source>
+        <translation>Computation cancelled; the previous matrix is shown.</translation>
+    </message>
+    <message>
+        <source>Главное окно не проверяет методом %1.</source>
+        <translation>The main window does not check with the %1 rule.</translation>
+    </message>
+</context>
+<context>
+    <name>TSaveFile</name>
+    <message>
+        <source>Недостаточно места на диске</source>
+        <translation>Not enough space on the disk</translation>
+    </message>
+    <message>
+        <source>Нет доступа к файлу</source>
+        <translation>Access to the file is denied</translation>
+    </message>
+    <message>
+        <source>Не удалось создать временный файл рядом с файлом</source>
+        <translation>Could not create a temporary file beside the file</translation>
+    </message>
+    <message>
+        <source>Не удалось заменить прежний файл новым</source>
+        <translation>Could not replace the old file with the new one</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл</source>
+        <translation>Could not write the file</translation>
+    </message>
+    <message>
+        <source>Превышена дисковая квота</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>Файловая система доступна только для чтения</source>
+        <translation>The file system is read-only</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя файла</source>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>Папка не существует</source>
+        <translation>The folder does not exist</translation>
+    </message>
+    <message>
+        <source>Часть пути не является папкой</source>
+        <translation>A part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>Это имя папки, а не файла</source>
+        <translation>This is the name of a folder, not of a file</translation>
+    </message>
+    <message>
+        <source>Файл слишком велик</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Слишком много символических ссылок в пути</source>
+        <translation>Too many symbolic links in the path</translation>
+    </message>
+    <message>
+        <source>Открыто слишком много файлов</source>
+        <translation>Too many files are open</translation>
+    </message>
+    <message>
+        <source>Файл занят</source>
+        <translation>The file is busy</translation>
+    </message>
+    <message>
+        <source>Недопустимое имя файла для этой файловой системы</source>
+        <translation>The file name is not valid on this file system</translation>
+    </message>
+    <message>
+        <source>Недостаточно памяти</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>Системная ошибка номер %1</source>
+        <translation>System error number %1</translation>
+    </message>
+    <message>
+        <source>Не удалось построить рисунок PNG</source>
+        <translation>Could not make the PNG image</translation>
+    </message>
+</context>
+<context>
+    <name>TStudyGroup</name>
+    <message>
+        <source>Исследования</source>
+        <translation>Studies</translation>
+    </message>
+    <message>
+        <source>Сохранить график…</source>
+        <translation>Save plot…</translation>
+    </message>
+    <message>
+        <source>Сохранить график в файл PNG, SVG или CSV (Ctrl+S)</source>
+        <translation>Save the plot as a PNG, SVG or CSV file (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>Сходимость квадратур…</source>
+        <translation>Quadrature convergence…</translation>
+    </message>
+    <message>
+        <source>Матрица ортогональности…</source>
+        <translation>Orthogonality matrix…</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save plot</translation>
+    </message>
+    <message>
+        <source>Рисунок слишком велик для SVG: в нём больше %1 точек.<byte value="xd"/>
+Сохраните его как рисунок PNG.</source>
+        <translation>The picture is too large for SVG: it has more than %1 points.<byte value="xd"/>
+Save it as a PNG image.</translation>
+    </message>
+</context>
+<context>
+    <name>TToolRun</name>
+    <message>
+        <source>Выполняется…</source>
+        <translation>Working…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>
