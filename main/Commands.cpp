@@ -58,8 +58,7 @@ void PlotFamily(TFamily family, const char* titleFormat, std::int32_t Intervals,
     };
     PlotPanel->Reset();
     Shown = {};
-    const std::size_t workBytes =
-        MaxIndex > 0 ? FamilySampler::BytesPerPoint(static_cast<std::size_t>(Intervals) + 1) : 0;
+    const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
     // Not zero-filled: the sampler writes every abscissa, and member 1 every ordinate.
     PolyData.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {

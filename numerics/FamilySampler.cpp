@@ -27,6 +27,13 @@
 // The ring holds Slots arrays of all points; member k lives in array k mod Slots. A pass forms
 // members k … k + m − 1 from members k − 1 and k − 2, which the ring still holds (m ≤ Slots − 2),
 // and changes nothing it reads, so that a faulting block can run again point by point.
+//
+// The ring costs Slots × 16 bytes a point. Where the machine cannot spare that twice over, or on
+// grids beyond 2^21 points (where the arrays leave the cache and forming members ahead gains
+// little), the sampler keeps to 16 bytes a point: one member a pass, in place. The data's Y then
+// carries P_(k−1), a slot beside it P_(k−2); member k goes into a buffer of its thread, leaving
+// its inputs as they were, so that a faulting block can run again point by point, and a clean
+// block is committed: the slot takes P_(k−1) from Y and Y takes P_k.
 
 namespace {
 
@@ -37,24 +44,41 @@ constexpr std::uint64_t kFamilyUnitsPerPoint = 4;
 // Handing a member over to the data: one copy per point.
 constexpr std::uint64_t kCopyUnitsPerPoint = 1;
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// Four long doubles fill a cache line: with the arrays on a line boundary (as every large block
+// is), a split of the points between the threads at a multiple of four leaves no line of a slot
+// array to both.
+constexpr std::size_t kPointsPerSlotLine = 4;
 
-// Members a pass: sixteen while the ring stays within a core's second-level cache; fewer on
+// Members a pass: sixteen while the ring stays within a core's second-level cache, eight on
 // larger grids, where the ring comes from farther away (eight measured faster than two or four
-// at 10^5 and 10^6 points), and fewest on the largest, so that the ring costs memory in
-// proportion.
+// at 10^5 and 10^6 points).
 constexpr std::size_t kSmallGrid = 8192;
 constexpr std::size_t kHugeGrid = std::size_t{1} << 21;
 
 std::int32_t MembersPerPass(std::size_t points) {
-    if (points <= kSmallGrid) {
-        return 16;
-    }
-    return points <= kHugeGrid ? 8 : 2;
+    return points <= kSmallGrid ? 16 : 8;
 }
 
 std::size_t RingSlots(std::size_t points) {
     return static_cast<std::size_t>(MembersPerPass(points)) + 2;
 }
+
+// The ring when the grid is not huge and the machine can give twice its size: the family's
+// largest grid must not depend on it.
+bool RingFits(std::size_t points, const TMemorySource& memory) {
+    if (points > kHugeGrid) {
+        return false;
+    }
+    try {
+        CheckAllocation(points, 2 * RingSlots(points) * sizeof(long double), memory);
+        return true;
+    } catch (const EOutOfMemory&) {
+        return false;
+    }
+}
+
+// The block just formed on this thread in place, waiting for its commit.
+thread_local long double tBlockValues[kMaxFamilyBlock];
 
 std::size_t FamilyBlockSize(std::size_t points) {
     return std::clamp(points / 8, kMinFamilyBlock, kMaxFamilyBlock);
@@ -212,20 +236,120 @@ class FamilySampler::TCopyWork final : public TBlockWork {
     const TCommitHook& m_committed;
 };
 
+// Member k in place: P_(k−1) in Y, P_(k−2) in the slot of the ring's one array.
+class FamilySampler::TInPlaceWork final : public TBlockWork {
+  public:
+    TInPlaceWork(FamilySampler& sampler, std::int32_t k, const TCommitHook& committed)
+        : m_sampler(sampler), m_k(k), m_committed(committed) {
+        if (k >= 2 && sampler.m_family == TFamily::Legendre) {
+            m_quotients = LegendreQuotients(k);
+        }
+    }
+
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        if (m_k == 1) {
+            return; // P_1 = x: the commit copies it
+        }
+        if (m_sampler.m_family == TFamily::Legendre) {
+            const long double q1 = m_quotients.Q1;
+            const long double q2 = m_quotients.Q2;
+            Sweep(first, last, [q1, q2](long double x, long double p1, long double p2) {
+                return LegendreNext(x, q1, q2, p1, p2);
+            });
+        } else {
+            Sweep(first, last, [](long double x, long double t1, long double t2) {
+                return ChebyshevNext(2.0L * x, t1, t2);
+            });
+        }
+    }
+
+    void Commit(std::size_t first, std::size_t last) override {
+        TGraphPoint* const points = m_sampler.m_data.Data();
+        long double* const older = m_sampler.m_ring.get();
+        if (m_k == 1) {
+            for (std::size_t i = first; i < last; ++i) {
+                older[i] = 1.0L; // P_0
+                CopyValue(points[i].Y, points[i].X);
+            }
+        } else {
+            for (std::size_t i = first; i < last; ++i) {
+                CopyValue(older[i], points[i].Y);
+                CopyValue(points[i].Y, tBlockValues[i - first]);
+            }
+            const std::lock_guard<std::mutex> lock(m_committedMutex);
+            m_committedBlocks.emplace_back(first, last);
+        }
+        if (m_committed) {
+            m_committed(first, last);
+        }
+    }
+
+    // The one-thread algorithm stops inside this point's evaluation: from it on, Y still holds
+    // member k − 1, which committed blocks keep in their slots.
+    void Abandon(std::size_t point) override {
+        TGraphPoint* const points = m_sampler.m_data.Data();
+        const long double* const older = m_sampler.m_ring.get();
+        const std::lock_guard<std::mutex> lock(m_committedMutex);
+        for (const auto& [first, last] : m_committedBlocks) {
+            for (std::size_t i = std::max(first, point); i < last; ++i) {
+                CopyValue(points[i].Y, older[i]);
+            }
+        }
+    }
+
+  private:
+    // Member k at points [first, last) by step(x, P_(k−1), P_(k−2)) into this thread's block
+    // buffer, two points a round so that their independent chains overlap in the pipeline.
+    template <typename Step>
+    void Sweep(std::size_t first, std::size_t last, const Step& step) const {
+        const TGraphPoint* const points = m_sampler.m_data.Data();
+        const long double* const older = m_sampler.m_ring.get();
+        long double* const out = tBlockValues - first;
+        std::size_t i = first;
+        for (; i + 1 < last; i += 2) {
+            const long double ra = step(points[i].X, points[i].Y, older[i]);
+            const long double rb = step(points[i + 1].X, points[i + 1].Y, older[i + 1]);
+            out[i] = ra;
+            out[i + 1] = rb;
+        }
+        if (i < last) {
+            out[i] = step(points[i].X, points[i].Y, older[i]);
+        }
+    }
+
+    FamilySampler& m_sampler;
+    std::int32_t m_k;
+    const TCommitHook& m_committed;
+    TLegendreQuotients m_quotients;
+    std::mutex m_committedMutex;
+    std::vector<std::pair<std::size_t, std::size_t>> m_committedBlocks;
+};
+
 FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t intervals,
-                             const ProgressFn& progress)
-    : m_family(family), m_data(data), m_points(data.Length()), m_slots(RingSlots(m_points)) {
+                             const ProgressFn& progress, const TMemorySource& memory)
+    : m_family(family), m_data(data), m_points(data.Length()) {
     if (intervals < 1 || m_points != static_cast<std::size_t>(intervals) + 1) {
         throw std::invalid_argument("FamilySampler: the array must hold intervals + 1 points");
     }
-    CheckAllocation(m_points, BytesPerPoint(m_points));
-    try {
-        // Left unwritten: member 1 fills the arrays that member 2 reads, and every pass the
-        // arrays it forms before any is read.
-        void* const raw = AllocateLargeBlock(m_points * m_slots * sizeof(long double));
-        m_ring.reset(static_cast<long double*>(raw));
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+    // Left unwritten: member 1 fills the arrays that member 2 reads, and every pass the arrays
+    // it forms before any is read.
+    if (RingFits(m_points, memory)) {
+        try {
+            void* const raw =
+                AllocateLargeBlock(m_points * RingSlots(m_points) * sizeof(long double));
+            m_ring.reset(static_cast<long double*>(raw));
+            m_slots = RingSlots(m_points);
+        } catch (const std::bad_alloc&) {
+            // In place, below.
+        }
+    }
+    if (!m_ring) {
+        CheckAllocation(m_points, BytesPerPoint(), memory);
+        try {
+            m_ring.reset(static_cast<long double*>(AllocateLargeBlock(m_points * BytesPerPoint())));
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
     }
     // The abscissae are formed in one place, once; every member reads them.
     FillAbscissae(m_data, intervals, progress);
@@ -233,8 +357,8 @@ FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t
 
 FamilySampler::~FamilySampler() = default;
 
-std::size_t FamilySampler::BytesPerPoint(std::size_t points) {
-    return RingSlots(points) * sizeof(long double);
+std::size_t FamilySampler::BytesPerPoint() {
+    return sizeof(long double);
 }
 
 long double* FamilySampler::Slot(std::int64_t member) const {
@@ -251,6 +375,15 @@ void FamilySampler::SampleMember(std::int32_t k, const ProgressFn& progress,
         throw std::logic_error("FamilySampler: members are sampled in the order 1, 2, 3, ...");
     }
     m_next = 0;
+    if (m_slots == 0) {
+        TInPlaceWork work(*this, k, committed);
+        RunBlocks(work,
+                  TBlockPlan{m_points, FamilyBlockSize(m_points), kFamilyUnitsPerPoint, &m_balance,
+                             kPointsPerSlotLine},
+                  progress);
+        m_next = k < std::numeric_limits<std::int32_t>::max() ? k + 1 : 0;
+        return;
+    }
     if (k == 1) {
         // P_0 = 1 and P_1 = x, in the ring for member 2 to read.
         long double* const zero = Slot(0);
@@ -294,12 +427,13 @@ void FamilySampler::FormMembers(std::int32_t k, const ProgressFn& progress) {
     m_formed = 0;
     m_faults.clear();
     TPassWork work(*this, k, count);
-    // Four points fill a cache line of a ring array. On a small grid the calling thread copies
+    // On a small grid the calling thread copies
     // each member soon after the pass, a few microseconds' work: the helper's share of the ring
     // would cross between the cores for every member (measured: 513 points, 2000 members, 4.2 ns
     // per point and member alone, 7.5 ns with the helper).
     TBlockPlan plan{m_points, FamilyBlockSize(m_points),
-                    kFamilyUnitsPerPoint * static_cast<std::uint64_t>(count), &m_balance, 4};
+                    kFamilyUnitsPerPoint * static_cast<std::uint64_t>(count), &m_balance,
+                    kPointsPerSlotLine};
     plan.CallerOnly = m_points <= kSmallGrid;
     RunBlocks(work, plan, progress);
     m_firstFormed = k;

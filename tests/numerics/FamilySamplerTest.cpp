@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,21 @@ long double Member(TFamily family, std::int32_t k, long double x) {
     return ::testing::AssertionSuccess();
 }
 
+// A machine with 1 MiB to spare: too little for the members formed ahead on the grids of 2001
+// points and more below, enough for the sampler in place.
+class TTightMemory final : public TMemorySource {
+  public:
+    std::optional<std::string> ReadText(const std::string& path) const override {
+        if (path == "/proc/meminfo") {
+            return std::string("MemAvailable:    1024 kB\n");
+        }
+        return std::nullopt;
+    }
+    std::optional<std::uint64_t> SoftLimit(int) const override { return std::nullopt; }
+};
+
+const TTightMemory kTightMemory;
+
 struct TFamilyCase {
     const char* name;
     TFamily family;
@@ -61,11 +77,13 @@ TEST(FamilySampler, EveryMemberEqualsTheEvaluatorBitForBit) {
         TGraphArr grid(points);
         FillAbscissae(grid, c.intervals);
         // Told the last member or not: the last pass then forms only what is asked for, or
-        // members beyond it.
-        for (const bool lastKnown : {false, true}) {
+        // members beyond it; and on a machine too tight for that, in place.
+        for (const int mode : {0, 1, 2}) {
             TGraphArr data(points);
-            FamilySampler sampler(c.family, data, c.intervals);
-            if (lastKnown) {
+            FamilySampler sampler(c.family, data, c.intervals, {},
+                                  mode == 2 ? static_cast<const TMemorySource&>(kTightMemory)
+                                            : SystemMemory());
+            if (mode == 1) {
                 sampler.SetLastMember(c.maxIndex);
             }
             for (std::int32_t k = 1; k <= c.maxIndex; ++k) {
@@ -187,6 +205,38 @@ TEST(FamilySampler, AFaultingPointAndItsFollowersKeepTheirEarlierMember) {
             }
         }
     }
+}
+
+// In place, the same: a value planted in Y as member 2 left it makes member 3 overflow at one
+// point of the helper's range, and blocks after it that had run clean are put back.
+TEST(FamilySampler, InPlaceAFaultingPointAndItsFollowersKeepTheirEarlierMember) {
+    for (const TFamily family : {TFamily::Legendre, TFamily::Chebyshev}) {
+        SCOPED_TRACE(family == TFamily::Legendre ? "Legendre" : "Chebyshev");
+        constexpr std::int32_t intervals = 20000;
+        constexpr std::size_t planted = 16500; // x = 0.65: the product with P_2 overflows
+        TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+        FamilySampler sampler(family, data, intervals, {}, kTightMemory);
+        sampler.SampleMember(1);
+        sampler.SampleMember(2);
+        data[planted].Y = std::numeric_limits<long double>::max();
+        std::vector<long double> before(data.Length());
+        for (std::size_t i = 0; i < data.Length(); ++i) {
+            before[i] = data[i].Y;
+        }
+        EXPECT_THROW(sampler.SampleMember(3), EOverflow);
+        for (std::size_t i = 0; i < data.Length(); ++i) {
+            const long double expected = i < planted ? Member(family, 3, data[i].X) : before[i];
+            ASSERT_TRUE(SameBits(data[i].Y, expected)) << "point " << i;
+        }
+        EXPECT_THROW(sampler.SampleMember(4), std::logic_error);
+    }
+}
+
+TEST(FamilySampler, RefusesWhatEvenInPlaceDoesNotFit) {
+    // 2^17 points need 2 MiB in place.
+    const std::int32_t intervals = 1 << 17;
+    TGraphArr data(static_cast<std::size_t>(intervals) + 1);
+    EXPECT_THROW(FamilySampler(TFamily::Legendre, data, intervals, {}, kTightMemory), EOutOfMemory);
 }
 
 } // namespace
