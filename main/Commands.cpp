@@ -68,9 +68,11 @@ void PlotFamily(TFamily family, const char* titleFormat, std::int32_t Intervals,
             sampler.SetLastMember(MaxIndex);
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
                 // From member 2 on, on the scales member 1 fitted, the rows are mapped where
-                // the samples are formed.
-                const TCurvix::TRangeFn mapper =
-                    k > 1 ? PlotPanel->PixelMapper(PolyData) : TCurvix::TRangeFn{};
+                // the samples are formed, when that is on both cores: on the calling thread
+                // alone the drawing maps them as fast without the hand-over.
+                const TCurvix::TRangeFn mapper = k > 1 && !sampler.CallingThreadOnly()
+                                                     ? PlotPanel->PixelMapper(PolyData)
+                                                     : TCurvix::TRangeFn{};
                 sampler.SampleMember(k, step, mapper);
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.

@@ -361,6 +361,10 @@ std::size_t FamilySampler::BytesPerPoint() {
     return sizeof(long double);
 }
 
+bool FamilySampler::CallingThreadOnly() const {
+    return m_slots != 0 && m_points <= kSmallGrid;
+}
+
 long double* FamilySampler::Slot(std::int64_t member) const {
     const auto slot = static_cast<std::size_t>(member % static_cast<std::int64_t>(m_slots));
     return m_ring.get() + slot * m_points;
@@ -434,7 +438,7 @@ void FamilySampler::FormMembers(std::int32_t k, const ProgressFn& progress) {
     TBlockPlan plan{m_points, FamilyBlockSize(m_points),
                     kFamilyUnitsPerPoint * static_cast<std::uint64_t>(count), &m_balance,
                     kPointsPerSlotLine};
-    plan.CallerOnly = m_points <= kSmallGrid;
+    plan.CallerOnly = CallingThreadOnly();
     RunBlocks(work, plan, progress);
     m_firstFormed = k;
     m_formed = k + count - 1;

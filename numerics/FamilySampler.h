@@ -52,6 +52,9 @@ class FamilySampler {
     // it, the last pass may form members that are never asked for.
     void SetLastMember(std::int32_t last) { m_last = last; }
 
+    // Whether every member is formed on the calling thread alone (small grids).
+    bool CallingThreadOnly() const;
+
     // The least working memory per point, besides the data array: what the family's largest
     // grid depends on.
     static std::size_t BytesPerPoint();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -331,6 +334,71 @@ TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
         }
         EXPECT_EQ(image, Bitmap());
         EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));
+    }
+}
+
+// A family's members mapped ahead, block by block in any order on any thread (as the sampler's
+// commits call the mapper), must draw what drawing every segment draws; a member whose blocks do
+// not cover it, or that is drawn on other scales, is mapped afresh; and a member with a point
+// that cannot be mapped ends there, as without the mapper.
+TEST_F(CurvixTest, MembersMappedAheadDrawAsEverySegment) {
+    const TColor blue = clBlue;
+    const TColor red = RGB(127, 0, 0);
+    constexpr std::size_t intervals = 5000;
+    constexpr std::size_t points = intervals + 1;
+    // Blocks as the sampler commits them: out of order, of uneven lengths, one on another thread.
+    const std::vector<std::pair<std::size_t, std::size_t>> blocks = {
+        {4096, points}, {0, 1}, {1024, 4096}, {1, 1024}};
+    for (const std::size_t bad : {std::size_t{0}, std::size_t{1}, std::size_t{1500}, points}) {
+        SCOPED_TRACE(bad);
+        Build(521, 576);
+        TGraphArr family = Sampled(intervals, -1, 1, [](long double x) { return x; });
+        ASSERT_EQ(family.Length(), points);
+        std::vector<std::pair<TGraphArr, TColor>> drawn;
+        Panel->Plot(family, blue);
+        drawn.emplace_back(Duplicate(family), blue);
+        Recorder.Clear();
+        bool ended = false;
+        for (std::size_t k = 1; k <= 4 && !ended; ++k) {
+            // Waves that cross each other, with spikes far off the image now and then.
+            for (std::size_t i = 0; i < points; ++i) {
+                const long double x = family[i].X;
+                family[i].Y = i % 97 == 0 ? 1e6L * static_cast<long double>(k)
+                                          : std::sin(static_cast<long double>(3 * k + 2) * x);
+            }
+            const TColor color = k % 2 == 0 ? red : blue;
+            if (k == 3 && bad < points) {
+                family[bad].Y = 1e30L; // beyond 64 bits once scaled
+            }
+            const TCurvix::TRangeFn map = Panel->PixelMapper(family);
+            ASSERT_TRUE(map);
+            // Member 2 leaves its last block unmapped: the drawing maps it all itself.
+            const std::size_t mappedBlocks = k == 2 ? blocks.size() - 1 : blocks.size();
+            std::thread other([&] { map(blocks[0].first, blocks[0].second); });
+            for (std::size_t b = 1; b < mappedBlocks; ++b) {
+                map(blocks[b].first, blocks[b].second);
+            }
+            other.join();
+            Panel->DrawCurve(family, color, {}, TAbscissae::AsBefore);
+            if (k == 3 && bad < points) {
+                EXPECT_EQ(Recorder.Texts(), Texts{"TCurvix : не могу прорисовать график"});
+                TGraphArr before(bad);
+                std::copy_n(family.Data(), bad, before.Data());
+                drawn.emplace_back(std::move(before), color);
+                ended = true;
+            } else {
+                EXPECT_TRUE(Recorder.Boxes.empty());
+                drawn.emplace_back(Duplicate(family), color);
+            }
+        }
+        const QImage image = Bitmap();
+        Peer().RedrawFrame();
+        for (const auto& [data, color] : drawn) {
+            if (data.Length() >= 2) {
+                DrawEverySegment(*Panel, data, color);
+            }
+        }
+        EXPECT_EQ(image, Bitmap());
     }
 }
 
