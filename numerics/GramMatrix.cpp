@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -301,18 +303,6 @@ class TPairWork final : public TBlockWork {
     std::vector<std::pair<std::int32_t, std::int32_t>> m_pairs;
 };
 
-// x·2^step for a factor within the fast pass's range, where that is exact: the step is added to
-// the biased exponent in the sign-and-exponent word, a zero left as it is. The 80-bit store
-// that x·4 would take costs more than the products it serves.
-void ScaleByPowerOfTwo(long double& x, int step) {
-    std::uint16_t top = 0;
-    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof top);
-    if ((top & 0x7fff) != 0) {
-        top = static_cast<std::uint16_t>(top + step);
-        std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &top, sizeof top);
-    }
-}
-
 // How the fast pass integrates: which sum runs, from which point, and how its value is finished.
 enum class TFastSum { Trapezoid, SimpsonPanels, Lmmr };
 enum class TFastFinish { TimesH, ThirdTimesH, TimesHThird };
@@ -371,68 +361,171 @@ struct TPairSum {
     long double Last; // the product at the point where the next term starts
 };
 
-// Terms from point i on while i < end, for two pairs of one row N: a holds N's factors scaled by
-// the rule's power of two where the rule scales them, b1 and b2 the M factors split.
-template <TFastSum Sum>
-void SumTwo(const long double* a, const TSplitValue* b1, const TSplitValue* b2, std::size_t i,
-            std::size_t end, TPairSum& one, TPairSum& two) {
-    long double s1 = one.Sum;
-    long double y1 = one.Last;
-    long double s2 = two.Sum;
-    long double y2 = two.Last;
-    if constexpr (Sum == TFastSum::SimpsonPanels) {
-        for (; i < end; i += 2) {
-            const long double aMid = a[i + 1];
-            const long double mid1 = aMid * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
-            const long double mid2 = aMid * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
-            const long double aEnd = a[i + 2];
-            const long double end1 = aEnd * (static_cast<long double>(b1[i + 2].Hi) + b1[i + 2].Lo);
-            const long double end2 = aEnd * (static_cast<long double>(b2[i + 2].Hi) + b2[i + 2].Lo);
-            s1 = s1 + ((mid1 + y1) + end1);
-            y1 = end1;
-            s2 = s2 + ((mid2 + y2) + end2);
-            y2 = end2;
-        }
-    } else {
-        for (; i < end; ++i) {
-            const long double aNext = a[i + 1];
-            const long double next1 =
-                aNext * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
-            const long double next2 =
-                aNext * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
-            s1 = s1 + (y1 + next1);
-            y1 = next1;
-            s2 = s2 + (y2 + next2);
-            y2 = next2;
-        }
-    }
-    one = {s1, y1};
-    two = {s2, y2};
+// N's factor or an M factor at a point, joined from its split halves: exact, and two cheap loads
+// and an add where the 80-bit load costs two.
+inline long double Joined(const TSplitValue& v) {
+    return static_cast<long double>(v.Hi) + v.Lo;
 }
 
-template <TFastSum Sum>
-void SumOne(const long double* a, const TSplitValue* b, std::size_t i, std::size_t end,
-            TPairSum& pair) {
-    long double s = pair.Sum;
-    long double y = pair.Last;
+// Terms from point i on while i < end, for one to three pairs of one row N: a holds N's factors
+// split and scaled by the rule's power of two where the rule scales them, b[k] the M factors
+// split. Three pairs carry six values beside N's factor and the product in hand: the eight
+// registers of the stack, so each N factor is loaded once for three products.
+template <TFastSum Sum, int Pairs>
+void SumPairs(const TSplitValue* a, const TSplitValue* const* b, std::size_t i, std::size_t end,
+              TPairSum* pairs) {
+    static_assert(Pairs >= 1 && Pairs <= 3);
+    const TSplitValue* b1 = b[0];
+    const TSplitValue* b2 = Pairs >= 2 ? b[1] : b[0];
+    const TSplitValue* b3 = Pairs >= 3 ? b[2] : b[0];
+    long double s1 = pairs[0].Sum;
+    long double y1 = pairs[0].Last;
+    long double s2 = Pairs >= 2 ? pairs[1].Sum : 0.0L;
+    long double y2 = Pairs >= 2 ? pairs[1].Last : 0.0L;
+    long double s3 = Pairs >= 3 ? pairs[2].Sum : 0.0L;
+    long double y3 = Pairs >= 3 ? pairs[2].Last : 0.0L;
     if constexpr (Sum == TFastSum::SimpsonPanels) {
         for (; i < end; i += 2) {
-            const long double mid =
-                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
-            const long double last =
-                a[i + 2] * (static_cast<long double>(b[i + 2].Hi) + b[i + 2].Lo);
-            s = s + ((mid + y) + last);
-            y = last;
+            // (mid + y) is formed as soon as mid is: y's register then holds it, which is what
+            // lets three pairs fit.
+            const long double aMid = Joined(a[i + 1]);
+            const long double t1 = aMid * Joined(b1[i + 1]) + y1;
+            long double t2 = 0.0L;
+            long double t3 = 0.0L;
+            if constexpr (Pairs >= 2) {
+                t2 = aMid * Joined(b2[i + 1]) + y2;
+            }
+            if constexpr (Pairs >= 3) {
+                t3 = aMid * Joined(b3[i + 1]) + y3;
+            }
+            const long double aEnd = Joined(a[i + 2]);
+            y1 = aEnd * Joined(b1[i + 2]);
+            s1 = s1 + (t1 + y1);
+            if constexpr (Pairs >= 2) {
+                y2 = aEnd * Joined(b2[i + 2]);
+                s2 = s2 + (t2 + y2);
+            }
+            if constexpr (Pairs >= 3) {
+                y3 = aEnd * Joined(b3[i + 2]);
+                s3 = s3 + (t3 + y3);
+            }
         }
     } else {
         for (; i < end; ++i) {
-            const long double next =
-                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
-            s = s + (y + next);
-            y = next;
+            const long double aNext = Joined(a[i + 1]);
+            const long double next1 = aNext * Joined(b1[i + 1]);
+            s1 = s1 + (y1 + next1);
+            y1 = next1;
+            if constexpr (Pairs >= 2) {
+                const long double next2 = aNext * Joined(b2[i + 1]);
+                s2 = s2 + (y2 + next2);
+                y2 = next2;
+            }
+            if constexpr (Pairs >= 3) {
+                const long double next3 = aNext * Joined(b3[i + 1]);
+                s3 = s3 + (y3 + next3);
+                y3 = next3;
+            }
         }
     }
-    pair = {s, y};
+    pairs[0] = {s1, y1};
+    if constexpr (Pairs >= 2) {
+        pairs[1] = {s2, y2};
+    }
+    if constexpr (Pairs >= 3) {
+        pairs[2] = {s3, y3};
+    }
+}
+
+#if defined(__x86_64__)
+// Simpson's panels for three pairs, written out because GCC, short of one x87 register there,
+// moves two carried values through memory on every panel (an 80-bit store and load each). The
+// stack holds y1 s1 y2 s2 y3 s3 from the top between panels; each (mid + y) is formed in y's
+// register, and each end product is added into it, the sum taken, and kept as the next y, so the
+// terms and their order are those of the portable loop (sums and products commute bit for bit).
+void SumThreeSimpsonPanels(const TSplitValue* a, const TSplitValue* const* b, std::size_t i,
+                           std::size_t end, TPairSum* pairs) {
+    static_assert(sizeof(TSplitValue) == 16 && offsetof(TSplitValue, Lo) == 8);
+    static_assert(sizeof(TPairSum) == 32 && offsetof(TPairSum, Last) == 16);
+    if (i >= end) {
+        return;
+    }
+    const std::size_t bytes = (end - i) * sizeof(TSplitValue); // a panel's two points
+    std::size_t offset = 0;
+    asm volatile("fldt 64(%[s])\n\t" // s3
+                 "fldt 80(%[s])\n\t" // y3
+                 "fldt 32(%[s])\n\t" // s2
+                 "fldt 48(%[s])\n\t" // y2
+                 "fldt 0(%[s])\n\t"  // s1
+                 "fldt 16(%[s])\n\t" // y1
+                 "1:\n\t"
+                 // The middle point: N's factor, then t_k = y_k + N·M_k in y_k's place.
+                 "fldl 16(%[a],%[o])\n\t"
+                 "faddl 24(%[a],%[o])\n\t"
+                 "fldl 16(%[b1],%[o])\n\t"
+                 "faddl 24(%[b1],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "faddp %%st, %%st(2)\n\t"
+                 "fldl 16(%[b2],%[o])\n\t"
+                 "faddl 24(%[b2],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "faddp %%st, %%st(4)\n\t"
+                 "fldl 16(%[b3],%[o])\n\t"
+                 "faddl 24(%[b3],%[o])\n\t"
+                 "fmulp %%st, %%st(1)\n\t" // N's factor consumed
+                 "faddp %%st, %%st(5)\n\t"
+                 // The end point: e_k = N·M_k; t_k + e_k into s_k; e_k stays as y_k.
+                 "fldl 32(%[a],%[o])\n\t"
+                 "faddl 40(%[a],%[o])\n\t"
+                 "fldl 32(%[b1],%[o])\n\t"
+                 "faddl 40(%[b1],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(2)\n\t"
+                 "fxch %%st(2)\n\t"
+                 "faddp %%st, %%st(3)\n\t"
+                 "fldl 32(%[b2],%[o])\n\t"
+                 "faddl 40(%[b2],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(4)\n\t"
+                 "fxch %%st(4)\n\t"
+                 "faddp %%st, %%st(5)\n\t"
+                 "fldl 32(%[b3],%[o])\n\t"
+                 "faddl 40(%[b3],%[o])\n\t"
+                 "fmulp %%st, %%st(1)\n\t" // N's factor consumed
+                 "fadd %%st, %%st(5)\n\t"
+                 "fxch %%st(5)\n\t"
+                 "faddp %%st, %%st(6)\n\t"
+                 "addq $32, %[o]\n\t"
+                 "cmpq %[bytes], %[o]\n\t"
+                 "jb 1b\n\t"
+                 "fstpt 16(%[s])\n\t"
+                 "fstpt 0(%[s])\n\t"
+                 "fstpt 48(%[s])\n\t"
+                 "fstpt 32(%[s])\n\t"
+                 "fstpt 80(%[s])\n\t"
+                 "fstpt 64(%[s])\n\t"
+                 : [o] "+r"(offset)
+                 : [a] "r"(a + i), [b1] "r"(b[0] + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
+                   [bytes] "r"(bytes), [s] "r"(pairs)
+                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
+                   "cc");
+}
+#endif
+
+template <int Pairs>
+void SumPairs(bool panels, const TSplitValue* a, const TSplitValue* const* b, std::size_t i,
+              std::size_t end, TPairSum* pairs, std::integral_constant<int, Pairs>) {
+    if (panels) {
+#if defined(__x86_64__)
+        if constexpr (Pairs == 3) {
+            SumThreeSimpsonPanels(a, b, i, end, pairs);
+            return;
+        }
+#endif
+        SumPairs<TFastSum::SimpsonPanels, Pairs>(a, b, i, end, pairs);
+    } else {
+        SumPairs<TFastSum::Trapezoid, Pairs>(a, b, i, end, pairs);
+    }
 }
 
 // LMMR's two sums over its interior intervals, s1 over the inner and s2 over the outer points of
@@ -519,7 +612,6 @@ class TTileWork final : public TBlockWork {
         const std::size_t from = m_rule.CubicStart ? 3 : 0;
         const std::size_t steps = panels ? (m_points - 1 - from) / 2 : m_points - 1;
         const std::size_t stepPoints = panels ? 2 : 1;
-        const int exponentStep = panels ? 2 : -1; // × 4 or × ½
 
         TPairSum sums[kTileRows][kTileColumns];
         for (std::int32_t n = n0; n < nEnd; ++n) {
@@ -527,39 +619,37 @@ class TTileWork final : public TBlockWork {
                 sums[n - n0][m - m0] = StartSum(n, m);
             }
         }
-        thread_local std::vector<long double> scaled;
+        // N's factors split, as the M factors are, and scaled where the sum reads a scaled
+        // product: both halves times the power of two, exact within the pass's range.
+        thread_local std::vector<TSplitValue> scaled;
         const std::size_t stretchPoints = kStretchPanels * stepPoints;
         scaled.resize(stretchPoints + 2);
+        const double scale = panels ? 4.0 : 0.5;
         for (std::size_t step = 0; step < steps; step += kStretchPanels) {
             const std::size_t stepEnd = std::min(steps, step + kStretchPanels);
             const std::size_t i0 = from + step * stepPoints;
             const std::size_t i1 = from + stepEnd * stepPoints;
             for (std::int32_t n = n0; n < nEnd; ++n) {
-                // N's factors from i0 to i1, scaled where the sum reads a scaled product.
-                const long double* row = Row(n);
-                std::memcpy(scaled.data(), row + i0, (i1 - i0 + 1) * sizeof(long double));
+                const TSplitValue* row = SplitRow(n);
+                std::memcpy(scaled.data(), row + i0, (i1 - i0 + 1) * sizeof(TSplitValue));
                 const std::size_t firstScaled = panels ? 1 : 0; // i0 − from is even
                 for (std::size_t j = firstScaled; j <= i1 - i0; j += stepPoints) {
-                    ScaleByPowerOfTwo(scaled[j], exponentStep);
+                    scaled[j].Hi *= scale;
+                    scaled[j].Lo *= scale;
                 }
-                const long double* a = scaled.data() - i0;
+                const TSplitValue* a = scaled.data() - i0;
                 std::int32_t m = std::max(m0, n);
                 TPairSum* rowSums = sums[n - n0] - m0;
-                for (; m + 1 < mEnd; m += 2) {
-                    if (panels) {
-                        SumTwo<TFastSum::SimpsonPanels>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
-                                                        rowSums[m], rowSums[m + 1]);
-                    } else {
-                        SumTwo<TFastSum::Trapezoid>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
-                                                    rowSums[m], rowSums[m + 1]);
-                    }
+                for (; m + 2 < mEnd; m += 3) {
+                    const TSplitValue* b[] = {SplitRow(m), SplitRow(m + 1), SplitRow(m + 2)};
+                    SumPairs(panels, a, b, i0, i1, rowSums + m, std::integral_constant<int, 3>());
                 }
-                if (m < mEnd) {
-                    if (panels) {
-                        SumOne<TFastSum::SimpsonPanels>(a, SplitRow(m), i0, i1, rowSums[m]);
-                    } else {
-                        SumOne<TFastSum::Trapezoid>(a, SplitRow(m), i0, i1, rowSums[m]);
-                    }
+                if (m + 1 < mEnd) {
+                    const TSplitValue* b[] = {SplitRow(m), SplitRow(m + 1)};
+                    SumPairs(panels, a, b, i0, i1, rowSums + m, std::integral_constant<int, 2>());
+                } else if (m < mEnd) {
+                    const TSplitValue* b[] = {SplitRow(m)};
+                    SumPairs(panels, a, b, i0, i1, rowSums + m, std::integral_constant<int, 1>());
                 }
             }
         }
