@@ -97,6 +97,19 @@ X87_ROW(BM_X87PairStepFromRegister, 10, PUSH7, STEP_COPY5 STEP_COPY5, POP7);
     STEP_WIDE(16, 3) STEP_WIDE(32, 4) STEP_WIDE(48, 5) STEP_WIDE(64, 6) STEP_WIDE(80, 7)
 X87_ROW(BM_X87PairStepFromWideLoad, 12, PUSH7, STEP_WIDE6 STEP_WIDE6, POP7);
 
+// One 80-bit load per four arithmetic operations (the load's product added into one sum, two
+// more sums grown by it): if the load took issue slots of the arithmetic, a step would cost six
+// slots; if it runs beside them, four. time_per_op is per step.
+#define STEP_WIDE_BESIDE(off, k, j, l)                                                             \
+    "fldt " #off "(%[m])\n\tfmul %%st(1), %%st\n\tfadd %%st, %%st(" #j ")\n\t"                     \
+    "fadd %%st, %%st(" #l ")\n\tfaddp %%st, %%st(" #k ")\n\t"
+#define STEP_WIDE_BESIDE6                                                                          \
+    STEP_WIDE_BESIDE(0, 2, 3, 4)                                                                   \
+    STEP_WIDE_BESIDE(16, 5, 6, 7)                                                                  \
+    STEP_WIDE_BESIDE(32, 3, 4, 5) STEP_WIDE_BESIDE(48, 6, 7, 2) STEP_WIDE_BESIDE(64, 4, 5, 6)      \
+        STEP_WIDE_BESIDE(80, 7, 2, 3)
+X87_ROW(BM_X87WideLoadBesideArithmetic, 6, PUSH7, STEP_WIDE_BESIDE6, POP7);
+
 // The same step with a read as two doubles joined by one exact add (fldl hi; faddl lo), the
 // split storage of the Gram matrix's factors.
 #define STEP_SPLIT(off, k)                                                                         \
@@ -118,8 +131,9 @@ X87_ROW(BM_X87WideStore, 8, "fld1\n\t", STORE8, "fstp %%st(0)\n\t");
 #define STORE_PRODUCT(off) "fld %%st(0)\n\tfmul %%st(1), %%st\n\tfstpt " #off "(%[m])\n\t"
 #define STORE_PRODUCT8                                                                             \
     STORE_PRODUCT(0)                                                                               \
-    STORE_PRODUCT(16) STORE_PRODUCT(32) STORE_PRODUCT(48) STORE_PRODUCT(64) STORE_PRODUCT(80)      \
-        STORE_PRODUCT(96) STORE_PRODUCT(112)
+    STORE_PRODUCT(16)                                                                              \
+    STORE_PRODUCT(32)                                                                              \
+    STORE_PRODUCT(48) STORE_PRODUCT(64) STORE_PRODUCT(80) STORE_PRODUCT(96) STORE_PRODUCT(112)
 X87_ROW(BM_X87WideStoreBesideMul, 8, "fld1\n\tfld1\n\t", STORE_PRODUCT8,
         "fstp %%st(0)\n\tfstp %%st(0)\n\t");
 

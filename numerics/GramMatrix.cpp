@@ -352,7 +352,7 @@ std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
 
 // The fast pass's pairs N ≤ M, in rectangles of kTileRows rows N by kTileColumns columns M.
 constexpr std::int32_t kTileRows = 8;
-constexpr std::int32_t kTileColumns = 16;
+constexpr std::int32_t kTileColumns = 24;
 // Points per stretch: the stretches of a rectangle's 24 rows fit in the second-level cache.
 constexpr std::size_t kStretchPanels = 512;
 
@@ -361,23 +361,26 @@ struct TPairSum {
     long double Last; // the product at the point where the next term starts
 };
 
-// N's factor or an M factor at a point, joined from its split halves: exact, and two cheap loads
-// and an add where the 80-bit load costs two.
+// An M factor joined from its split halves: exact.
 inline long double Joined(const TSplitValue& v) {
     return static_cast<long double>(v.Hi) + v.Lo;
 }
 
 // Terms from point i on while i < end, for one to three pairs of one row N: a holds N's factors
-// split and scaled by the rule's power of two where the rule scales them, b[k] the M factors
-// split. Three pairs carry six values beside N's factor and the product in hand: the eight
-// registers of the stack, so each N factor is loaded once for three products.
-template <TFastSum Sum, int Pairs>
-void SumPairs(const TSplitValue* a, const TSplitValue* const* b, std::size_t i, std::size_t end,
-              TPairSum* pairs) {
+// scaled by the rule's power of two where the rule scales them; the first pair reads its M
+// factors as they are from wide when Wide is set, every other M factor is read split from b[k].
+// The x87 unit takes one arithmetic operation per cycle, and its 80-bit load, about one per four
+// cycles, runs beside them where joining a split value takes an operation: so N's factor comes by
+// the 80-bit load, and with three pairs (six carried values, N's factor and the product in hand
+// fill the eight registers) one of the three M factors as well.
+template <TFastSum Sum, int Pairs, bool Wide>
+void SumPairs(const long double* a, const long double* wide, const TSplitValue* const* b,
+              std::size_t i, std::size_t end, TPairSum* pairs) {
     static_assert(Pairs >= 1 && Pairs <= 3);
-    const TSplitValue* b1 = b[0];
-    const TSplitValue* b2 = Pairs >= 2 ? b[1] : b[0];
-    const TSplitValue* b3 = Pairs >= 3 ? b[2] : b[0];
+    static_assert(!Wide || Pairs == 3);
+    const auto m1 = [&](std::size_t j) { return Wide ? wide[j] : Joined(b[0][j]); };
+    const TSplitValue* b2 = b[Pairs >= 2 ? 1 : 0];
+    const TSplitValue* b3 = b[Pairs >= 3 ? 2 : 0];
     long double s1 = pairs[0].Sum;
     long double y1 = pairs[0].Last;
     long double s2 = Pairs >= 2 ? pairs[1].Sum : 0.0L;
@@ -386,10 +389,9 @@ void SumPairs(const TSplitValue* a, const TSplitValue* const* b, std::size_t i, 
     long double y3 = Pairs >= 3 ? pairs[2].Last : 0.0L;
     if constexpr (Sum == TFastSum::SimpsonPanels) {
         for (; i < end; i += 2) {
-            // (mid + y) is formed as soon as mid is: y's register then holds it, which is what
-            // lets three pairs fit.
-            const long double aMid = Joined(a[i + 1]);
-            const long double t1 = aMid * Joined(b1[i + 1]) + y1;
+            // (mid + y) is formed as soon as mid is, in y's register.
+            const long double aMid = a[i + 1];
+            const long double t1 = aMid * m1(i + 1) + y1;
             long double t2 = 0.0L;
             long double t3 = 0.0L;
             if constexpr (Pairs >= 2) {
@@ -398,8 +400,8 @@ void SumPairs(const TSplitValue* a, const TSplitValue* const* b, std::size_t i, 
             if constexpr (Pairs >= 3) {
                 t3 = aMid * Joined(b3[i + 1]) + y3;
             }
-            const long double aEnd = Joined(a[i + 2]);
-            y1 = aEnd * Joined(b1[i + 2]);
+            const long double aEnd = a[i + 2];
+            y1 = aEnd * m1(i + 2);
             s1 = s1 + (t1 + y1);
             if constexpr (Pairs >= 2) {
                 y2 = aEnd * Joined(b2[i + 2]);
@@ -412,8 +414,8 @@ void SumPairs(const TSplitValue* a, const TSplitValue* const* b, std::size_t i, 
         }
     } else {
         for (; i < end; ++i) {
-            const long double aNext = Joined(a[i + 1]);
-            const long double next1 = aNext * Joined(b1[i + 1]);
+            const long double aNext = a[i + 1];
+            const long double next1 = aNext * m1(i + 1);
             s1 = s1 + (y1 + next1);
             y1 = next1;
             if constexpr (Pairs >= 2) {
@@ -438,19 +440,21 @@ void SumPairs(const TSplitValue* a, const TSplitValue* const* b, std::size_t i, 
 }
 
 #if defined(__x86_64__)
-// Simpson's panels for three pairs, written out because GCC, short of one x87 register there,
-// moves two carried values through memory on every panel (an 80-bit store and load each). The
-// stack holds y1 s1 y2 s2 y3 s3 from the top between panels; each (mid + y) is formed in y's
-// register, and each end product is added into it, the sum taken, and kept as the next y, so the
-// terms and their order are those of the portable loop (sums and products commute bit for bit).
-void SumThreeSimpsonPanels(const TSplitValue* a, const TSplitValue* const* b, std::size_t i,
-                           std::size_t end, TPairSum* pairs) {
-    static_assert(sizeof(TSplitValue) == 16 && offsetof(TSplitValue, Lo) == 8);
+// SumPairs<SimpsonPanels, 3, true> written out: GCC, one x87 register short there, moves two
+// carried values through memory on every panel (an 80-bit store and load each). Between panels
+// the stack holds y1 s1 y2 s2 y3 s3 from the top; each (mid + y) is formed in y's register, each
+// end product added into it, that sum added into s and the end product kept as the next y: the
+// terms and their order are the portable loop's (sums and products commute bit for bit).
+void SumThreeSimpsonPanels(const long double* a, const long double* wide,
+                           const TSplitValue* const* b, std::size_t i, std::size_t end,
+                           TPairSum* pairs) {
+    static_assert(sizeof(long double) == 16 && sizeof(TSplitValue) == 16);
+    static_assert(offsetof(TSplitValue, Lo) == 8);
     static_assert(sizeof(TPairSum) == 32 && offsetof(TPairSum, Last) == 16);
     if (i >= end) {
         return;
     }
-    const std::size_t bytes = (end - i) * sizeof(TSplitValue); // a panel's two points
+    const std::size_t bytes = (end - i) * 16; // 16 bytes a point in every row
     std::size_t offset = 0;
     asm volatile("fldt 64(%[s])\n\t" // s3
                  "fldt 80(%[s])\n\t" // y3
@@ -460,10 +464,8 @@ void SumThreeSimpsonPanels(const TSplitValue* a, const TSplitValue* const* b, st
                  "fldt 16(%[s])\n\t" // y1
                  "1:\n\t"
                  // The middle point: N's factor, then t_k = y_k + N·M_k in y_k's place.
-                 "fldl 16(%[a],%[o])\n\t"
-                 "faddl 24(%[a],%[o])\n\t"
-                 "fldl 16(%[b1],%[o])\n\t"
-                 "faddl 24(%[b1],%[o])\n\t"
+                 "fldt 16(%[a],%[o])\n\t"
+                 "fldt 16(%[w],%[o])\n\t"
                  "fmul %%st(1), %%st\n\t"
                  "faddp %%st, %%st(2)\n\t"
                  "fldl 16(%[b2],%[o])\n\t"
@@ -475,10 +477,8 @@ void SumThreeSimpsonPanels(const TSplitValue* a, const TSplitValue* const* b, st
                  "fmulp %%st, %%st(1)\n\t" // N's factor consumed
                  "faddp %%st, %%st(5)\n\t"
                  // The end point: e_k = N·M_k; t_k + e_k into s_k; e_k stays as y_k.
-                 "fldl 32(%[a],%[o])\n\t"
-                 "faddl 40(%[a],%[o])\n\t"
-                 "fldl 32(%[b1],%[o])\n\t"
-                 "faddl 40(%[b1],%[o])\n\t"
+                 "fldt 32(%[a],%[o])\n\t"
+                 "fldt 32(%[w],%[o])\n\t"
                  "fmul %%st(1), %%st\n\t"
                  "fadd %%st, %%st(2)\n\t"
                  "fxch %%st(2)\n\t"
@@ -505,26 +505,43 @@ void SumThreeSimpsonPanels(const TSplitValue* a, const TSplitValue* const* b, st
                  "fstpt 80(%[s])\n\t"
                  "fstpt 64(%[s])\n\t"
                  : [o] "+r"(offset)
-                 : [a] "r"(a + i), [b1] "r"(b[0] + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
+                 : [a] "r"(a + i), [w] "r"(wide + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
                    [bytes] "r"(bytes), [s] "r"(pairs)
                  : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
                    "cc");
 }
 #endif
 
+// Up to three pairs of one row N: with three, the first pair's M factors come from wide.
 template <int Pairs>
-void SumPairs(bool panels, const TSplitValue* a, const TSplitValue* const* b, std::size_t i,
-              std::size_t end, TPairSum* pairs, std::integral_constant<int, Pairs>) {
+void SumPairs(bool panels, const long double* a, const long double* wide,
+              const TSplitValue* const* b, std::size_t i, std::size_t end, TPairSum* pairs,
+              std::integral_constant<int, Pairs>) {
+    // GCC's code for three trapezoid pairs with the first M factor loaded wide is slower than
+    // with all three split: only the written-out panels take it.
+    constexpr bool kWide = Pairs == 3;
     if (panels) {
 #if defined(__x86_64__)
-        if constexpr (Pairs == 3) {
-            SumThreeSimpsonPanels(a, b, i, end, pairs);
+        if constexpr (kWide) {
+            SumThreeSimpsonPanels(a, wide, b, i, end, pairs);
             return;
         }
 #endif
-        SumPairs<TFastSum::SimpsonPanels, Pairs>(a, b, i, end, pairs);
+        SumPairs<TFastSum::SimpsonPanels, Pairs, kWide>(a, wide, b, i, end, pairs);
     } else {
-        SumPairs<TFastSum::Trapezoid, Pairs>(a, b, i, end, pairs);
+        SumPairs<TFastSum::Trapezoid, Pairs, false>(a, wide, b, i, end, pairs);
+    }
+}
+
+// x·2^step for a factor within the fast pass's range, where that is exact: the step is added to
+// the biased exponent in the sign-and-exponent word, a zero left as it is. The 80-bit store
+// that x·4 would take costs more than the products it serves.
+void ScaleByPowerOfTwo(long double& x, int step) {
+    std::uint16_t top = 0;
+    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof top);
+    if ((top & 0x7fff) != 0) {
+        top = static_cast<std::uint16_t>(top + step);
+        std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &top, sizeof top);
     }
 }
 
@@ -612,6 +629,7 @@ class TTileWork final : public TBlockWork {
         const std::size_t from = m_rule.CubicStart ? 3 : 0;
         const std::size_t steps = panels ? (m_points - 1 - from) / 2 : m_points - 1;
         const std::size_t stepPoints = panels ? 2 : 1;
+        const int exponentStep = panels ? 2 : -1; // × 4 or × ½
 
         TPairSum sums[kTileRows][kTileColumns];
         for (std::int32_t n = n0; n < nEnd; ++n) {
@@ -619,37 +637,37 @@ class TTileWork final : public TBlockWork {
                 sums[n - n0][m - m0] = StartSum(n, m);
             }
         }
-        // N's factors split, as the M factors are, and scaled where the sum reads a scaled
-        // product: both halves times the power of two, exact within the pass's range.
-        thread_local std::vector<TSplitValue> scaled;
+        thread_local std::vector<long double> scaled;
         const std::size_t stretchPoints = kStretchPanels * stepPoints;
         scaled.resize(stretchPoints + 2);
-        const double scale = panels ? 4.0 : 0.5;
         for (std::size_t step = 0; step < steps; step += kStretchPanels) {
             const std::size_t stepEnd = std::min(steps, step + kStretchPanels);
             const std::size_t i0 = from + step * stepPoints;
             const std::size_t i1 = from + stepEnd * stepPoints;
             for (std::int32_t n = n0; n < nEnd; ++n) {
-                const TSplitValue* row = SplitRow(n);
-                std::memcpy(scaled.data(), row + i0, (i1 - i0 + 1) * sizeof(TSplitValue));
+                // N's factors from i0 to i1, scaled where the sum reads a scaled product.
+                const long double* row = Row(n);
+                std::memcpy(scaled.data(), row + i0, (i1 - i0 + 1) * sizeof(long double));
                 const std::size_t firstScaled = panels ? 1 : 0; // i0 − from is even
                 for (std::size_t j = firstScaled; j <= i1 - i0; j += stepPoints) {
-                    scaled[j].Hi *= scale;
-                    scaled[j].Lo *= scale;
+                    ScaleByPowerOfTwo(scaled[j], exponentStep);
                 }
-                const TSplitValue* a = scaled.data() - i0;
+                const long double* a = scaled.data() - i0;
                 std::int32_t m = std::max(m0, n);
                 TPairSum* rowSums = sums[n - n0] - m0;
                 for (; m + 2 < mEnd; m += 3) {
                     const TSplitValue* b[] = {SplitRow(m), SplitRow(m + 1), SplitRow(m + 2)};
-                    SumPairs(panels, a, b, i0, i1, rowSums + m, std::integral_constant<int, 3>());
+                    SumPairs(panels, a, Row(m), b, i0, i1, rowSums + m,
+                             std::integral_constant<int, 3>());
                 }
                 if (m + 1 < mEnd) {
                     const TSplitValue* b[] = {SplitRow(m), SplitRow(m + 1)};
-                    SumPairs(panels, a, b, i0, i1, rowSums + m, std::integral_constant<int, 2>());
+                    SumPairs(panels, a, Row(m), b, i0, i1, rowSums + m,
+                             std::integral_constant<int, 2>());
                 } else if (m < mEnd) {
                     const TSplitValue* b[] = {SplitRow(m)};
-                    SumPairs(panels, a, b, i0, i1, rowSums + m, std::integral_constant<int, 1>());
+                    SumPairs(panels, a, Row(m), b, i0, i1, rowSums + m,
+                             std::integral_constant<int, 1>());
                 }
             }
         }
