@@ -44,14 +44,15 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
 
 // The fast pass for the sine, cosine and Legendre series under every rule (LMMR's guard at one
 // interval aside). Every product there is fN·fM at every point, and the x87 unit, the only one
-// with 80-bit arithmetic, issues one multiply or add per cycle and takes four cycles to load an
-// 80-bit value. So pairs are computed in blocks: a block's factor rows are read a stretch of
-// points at a time from the cache, two pairs of one row N run side by side with their sums kept
-// in registers (one pair for LMMR, whose five carried values fill the register stack), and each
-// sum still adds its terms one by one in the rule's own order. Two things shorten the inner loop
-// without changing a bit:
-// - The M factors are read as two doubles, hi + lo, which one addition joins exactly: two cheap
-//   loads and an add instead of the slow 80-bit load.
+// with 80-bit arithmetic, issues one multiply or add per cycle; its 80-bit load takes about four
+// cycles but runs beside the arithmetic. So pairs are computed in blocks: a block's factor rows
+// are read a stretch of points at a time from the cache, up to three pairs of one row N run side
+// by side with their sums kept in registers (one pair for LMMR, whose five carried values fill
+// the register stack), and each sum still adds its terms one by one in the rule's own order. Two
+// things shorten the inner loop without changing a bit:
+// - Most M factors are read as two doubles, hi + lo, which one addition joins exactly: an add
+//   instead of the 80-bit load, so that the loads N's factors and a third of the M factors take
+//   hide behind the arithmetic.
 // - For Simpson's panels and the trapezoids the N factor is scaled beforehand by the rule's power
 //   of two (4 for Simpson's middle point, ½ for the trapezoids): with every factor 0 or of a
 //   magnitude within 2^±900, each product and each sum stays normal and finite, where scaling by a
@@ -353,7 +354,8 @@ std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
 // The fast pass's pairs N ≤ M, in rectangles of kTileRows rows N by kTileColumns columns M.
 constexpr std::int32_t kTileRows = 8;
 constexpr std::int32_t kTileColumns = 24;
-// Points per stretch: the stretches of a rectangle's 24 rows fit in the second-level cache.
+// Panels (or intervals) per stretch: a rectangle's stretches, up to 16 KB a row, stay in the
+// second-level cache while its rows N pass over them.
 constexpr std::size_t kStretchPanels = 512;
 
 struct TPairSum {
@@ -510,6 +512,57 @@ void SumThreeSimpsonPanels(const long double* a, const long double* wide,
                  : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
                    "cc");
 }
+
+// SumPairs<Trapezoid, 3, true> written out, for the same reason and with the same stack: at each
+// point the product e_k = N·M_k is added into y_k's register, that sum added into s_k and e_k kept
+// as the next y_k.
+void SumThreeTrapezoids(const long double* a, const long double* wide, const TSplitValue* const* b,
+                        std::size_t i, std::size_t end, TPairSum* pairs) {
+    if (i >= end) {
+        return;
+    }
+    const std::size_t bytes = (end - i) * 16;
+    std::size_t offset = 0;
+    asm volatile("fldt 64(%[s])\n\t" // s3
+                 "fldt 80(%[s])\n\t" // y3
+                 "fldt 32(%[s])\n\t" // s2
+                 "fldt 48(%[s])\n\t" // y2
+                 "fldt 0(%[s])\n\t"  // s1
+                 "fldt 16(%[s])\n\t" // y1
+                 "1:\n\t"
+                 "fldt 16(%[a],%[o])\n\t"
+                 "fldt 16(%[w],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(2)\n\t"
+                 "fxch %%st(2)\n\t"
+                 "faddp %%st, %%st(3)\n\t"
+                 "fldl 16(%[b2],%[o])\n\t"
+                 "faddl 24(%[b2],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(4)\n\t"
+                 "fxch %%st(4)\n\t"
+                 "faddp %%st, %%st(5)\n\t"
+                 "fldl 16(%[b3],%[o])\n\t"
+                 "faddl 24(%[b3],%[o])\n\t"
+                 "fmulp %%st, %%st(1)\n\t" // N's factor consumed
+                 "fadd %%st, %%st(5)\n\t"
+                 "fxch %%st(5)\n\t"
+                 "faddp %%st, %%st(6)\n\t"
+                 "addq $16, %[o]\n\t"
+                 "cmpq %[bytes], %[o]\n\t"
+                 "jb 1b\n\t"
+                 "fstpt 16(%[s])\n\t"
+                 "fstpt 0(%[s])\n\t"
+                 "fstpt 48(%[s])\n\t"
+                 "fstpt 32(%[s])\n\t"
+                 "fstpt 80(%[s])\n\t"
+                 "fstpt 64(%[s])\n\t"
+                 : [o] "+r"(offset)
+                 : [a] "r"(a + i), [w] "r"(wide + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
+                   [bytes] "r"(bytes), [s] "r"(pairs)
+                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
+                   "cc");
+}
 #endif
 
 // Up to three pairs of one row N: with three, the first pair's M factors come from wide.
@@ -517,19 +570,21 @@ template <int Pairs>
 void SumPairs(bool panels, const long double* a, const long double* wide,
               const TSplitValue* const* b, std::size_t i, std::size_t end, TPairSum* pairs,
               std::integral_constant<int, Pairs>) {
-    // GCC's code for three trapezoid pairs with the first M factor loaded wide is slower than
-    // with all three split: only the written-out panels take it.
     constexpr bool kWide = Pairs == 3;
-    if (panels) {
 #if defined(__x86_64__)
-        if constexpr (kWide) {
+    if constexpr (kWide) {
+        if (panels) {
             SumThreeSimpsonPanels(a, wide, b, i, end, pairs);
-            return;
+        } else {
+            SumThreeTrapezoids(a, wide, b, i, end, pairs);
         }
+        return;
+    }
 #endif
+    if (panels) {
         SumPairs<TFastSum::SimpsonPanels, Pairs, kWide>(a, wide, b, i, end, pairs);
     } else {
-        SumPairs<TFastSum::Trapezoid, Pairs, false>(a, wide, b, i, end, pairs);
+        SumPairs<TFastSum::Trapezoid, Pairs, kWide>(a, wide, b, i, end, pairs);
     }
 }
 
