@@ -513,9 +513,9 @@ void SumThreeSimpsonPanels(const long double* a, const long double* wide,
                    "cc");
 }
 
-// SumPairs<Trapezoid, 3, true> written out, for the same reason and with the same stack: at each
-// point the product e_k = N·M_k is added into y_k's register, that sum added into s_k and e_k kept
-// as the next y_k.
+// SumPairs<Trapezoid, 3, true> written out with the same stack (GCC's code for it, shuffling the
+// stack, is no faster than with every M factor split): at each point the product e_k = N·M_k is
+// added into y_k's register, that sum added into s_k and e_k kept as the next y_k.
 void SumThreeTrapezoids(const long double* a, const long double* wide, const TSplitValue* const* b,
                         std::size_t i, std::size_t end, TPairSum* pairs) {
     if (i >= end) {
