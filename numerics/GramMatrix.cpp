@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -42,14 +44,15 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
 
 // The fast pass for the sine, cosine and Legendre series under every rule (LMMR's guard at one
 // interval aside). Every product there is fN·fM at every point, and the x87 unit, the only one
-// with 80-bit arithmetic, issues one multiply or add per cycle and takes four cycles to load an
-// 80-bit value. So pairs are computed in blocks: a block's factor rows are read a stretch of
-// points at a time from the cache, two pairs of one row N run side by side with their sums kept
-// in registers (one pair for LMMR, whose five carried values fill the register stack), and each
-// sum still adds its terms one by one in the rule's own order. Two things shorten the inner loop
-// without changing a bit:
-// - The M factors are read as two doubles, hi + lo, which one addition joins exactly: two cheap
-//   loads and an add instead of the slow 80-bit load.
+// with 80-bit arithmetic, issues one multiply or add per cycle; its 80-bit load takes about four
+// cycles but runs beside the arithmetic. So pairs are computed in blocks: a block's factor rows
+// are read a stretch of points at a time from the cache, up to three pairs of one row N run side
+// by side with their sums kept in registers (one pair for LMMR, whose five carried values fill
+// the register stack), and each sum still adds its terms one by one in the rule's own order. Two
+// things shorten the inner loop without changing a bit:
+// - Most M factors are read as two doubles, hi + lo, which one addition joins exactly: an add
+//   instead of the 80-bit load, so that the loads N's factors and a third of the M factors take
+//   hide behind the arithmetic.
 // - For Simpson's panels and the trapezoids the N factor is scaled beforehand by the rule's power
 //   of two (4 for Simpson's middle point, ½ for the trapezoids): with every factor 0 or of a
 //   magnitude within 2^±900, each product and each sum stays normal and finite, where scaling by a
@@ -301,18 +304,6 @@ class TPairWork final : public TBlockWork {
     std::vector<std::pair<std::int32_t, std::int32_t>> m_pairs;
 };
 
-// x·2^step for a factor within the fast pass's range, where that is exact: the step is added to
-// the biased exponent in the sign-and-exponent word, a zero left as it is. The 80-bit store
-// that x·4 would take costs more than the products it serves.
-void ScaleByPowerOfTwo(long double& x, int step) {
-    std::uint16_t top = 0;
-    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof top);
-    if ((top & 0x7fff) != 0) {
-        top = static_cast<std::uint16_t>(top + step);
-        std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &top, sizeof top);
-    }
-}
-
 // How the fast pass integrates: which sum runs, from which point, and how its value is finished.
 enum class TFastSum { Trapezoid, SimpsonPanels, Lmmr };
 enum class TFastFinish { TimesH, ThirdTimesH, TimesHThird };
@@ -362,8 +353,9 @@ std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
 
 // The fast pass's pairs N ≤ M, in rectangles of kTileRows rows N by kTileColumns columns M.
 constexpr std::int32_t kTileRows = 8;
-constexpr std::int32_t kTileColumns = 16;
-// Points per stretch: the stretches of a rectangle's 24 rows fit in the second-level cache.
+constexpr std::int32_t kTileColumns = 24;
+// Panels (or intervals) per stretch: a rectangle's stretches, up to 16 KB a row, stay in the
+// second-level cache while its rows N pass over them.
 constexpr std::size_t kStretchPanels = 512;
 
 struct TPairSum {
@@ -371,68 +363,241 @@ struct TPairSum {
     long double Last; // the product at the point where the next term starts
 };
 
-// Terms from point i on while i < end, for two pairs of one row N: a holds N's factors scaled by
-// the rule's power of two where the rule scales them, b1 and b2 the M factors split.
-template <TFastSum Sum>
-void SumTwo(const long double* a, const TSplitValue* b1, const TSplitValue* b2, std::size_t i,
-            std::size_t end, TPairSum& one, TPairSum& two) {
-    long double s1 = one.Sum;
-    long double y1 = one.Last;
-    long double s2 = two.Sum;
-    long double y2 = two.Last;
+// An M factor joined from its split halves: exact.
+inline long double Joined(const TSplitValue& v) {
+    return static_cast<long double>(v.Hi) + v.Lo;
+}
+
+// Terms from point i on while i < end, for one to three pairs of one row N: a holds N's factors
+// scaled by the rule's power of two where the rule scales them; the first pair reads its M
+// factors as they are from wide when Wide is set, every other M factor is read split from b[k].
+// The x87 unit takes one arithmetic operation per cycle, and its 80-bit load, about one per four
+// cycles, runs beside them where joining a split value takes an operation: so N's factor comes by
+// the 80-bit load, and with three pairs (six carried values, N's factor and the product in hand
+// fill the eight registers) one of the three M factors as well.
+template <TFastSum Sum, int Pairs, bool Wide>
+void SumPairs(const long double* a, const long double* wide, const TSplitValue* const* b,
+              std::size_t i, std::size_t end, TPairSum* pairs) {
+    static_assert(Pairs >= 1 && Pairs <= 3);
+    static_assert(!Wide || Pairs == 3);
+    const auto m1 = [&](std::size_t j) { return Wide ? wide[j] : Joined(b[0][j]); };
+    const TSplitValue* b2 = b[Pairs >= 2 ? 1 : 0];
+    const TSplitValue* b3 = b[Pairs >= 3 ? 2 : 0];
+    long double s1 = pairs[0].Sum;
+    long double y1 = pairs[0].Last;
+    long double s2 = Pairs >= 2 ? pairs[1].Sum : 0.0L;
+    long double y2 = Pairs >= 2 ? pairs[1].Last : 0.0L;
+    long double s3 = Pairs >= 3 ? pairs[2].Sum : 0.0L;
+    long double y3 = Pairs >= 3 ? pairs[2].Last : 0.0L;
     if constexpr (Sum == TFastSum::SimpsonPanels) {
         for (; i < end; i += 2) {
+            // (mid + y) is formed as soon as mid is, in y's register.
             const long double aMid = a[i + 1];
-            const long double mid1 = aMid * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
-            const long double mid2 = aMid * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
+            const long double t1 = aMid * m1(i + 1) + y1;
+            long double t2 = 0.0L;
+            long double t3 = 0.0L;
+            if constexpr (Pairs >= 2) {
+                t2 = aMid * Joined(b2[i + 1]) + y2;
+            }
+            if constexpr (Pairs >= 3) {
+                t3 = aMid * Joined(b3[i + 1]) + y3;
+            }
             const long double aEnd = a[i + 2];
-            const long double end1 = aEnd * (static_cast<long double>(b1[i + 2].Hi) + b1[i + 2].Lo);
-            const long double end2 = aEnd * (static_cast<long double>(b2[i + 2].Hi) + b2[i + 2].Lo);
-            s1 = s1 + ((mid1 + y1) + end1);
-            y1 = end1;
-            s2 = s2 + ((mid2 + y2) + end2);
-            y2 = end2;
+            y1 = aEnd * m1(i + 2);
+            s1 = s1 + (t1 + y1);
+            if constexpr (Pairs >= 2) {
+                y2 = aEnd * Joined(b2[i + 2]);
+                s2 = s2 + (t2 + y2);
+            }
+            if constexpr (Pairs >= 3) {
+                y3 = aEnd * Joined(b3[i + 2]);
+                s3 = s3 + (t3 + y3);
+            }
         }
     } else {
         for (; i < end; ++i) {
             const long double aNext = a[i + 1];
-            const long double next1 =
-                aNext * (static_cast<long double>(b1[i + 1].Hi) + b1[i + 1].Lo);
-            const long double next2 =
-                aNext * (static_cast<long double>(b2[i + 1].Hi) + b2[i + 1].Lo);
+            const long double next1 = aNext * m1(i + 1);
             s1 = s1 + (y1 + next1);
             y1 = next1;
-            s2 = s2 + (y2 + next2);
-            y2 = next2;
+            if constexpr (Pairs >= 2) {
+                const long double next2 = aNext * Joined(b2[i + 1]);
+                s2 = s2 + (y2 + next2);
+                y2 = next2;
+            }
+            if constexpr (Pairs >= 3) {
+                const long double next3 = aNext * Joined(b3[i + 1]);
+                s3 = s3 + (y3 + next3);
+                y3 = next3;
+            }
         }
     }
-    one = {s1, y1};
-    two = {s2, y2};
+    pairs[0] = {s1, y1};
+    if constexpr (Pairs >= 2) {
+        pairs[1] = {s2, y2};
+    }
+    if constexpr (Pairs >= 3) {
+        pairs[2] = {s3, y3};
+    }
 }
 
-template <TFastSum Sum>
-void SumOne(const long double* a, const TSplitValue* b, std::size_t i, std::size_t end,
-            TPairSum& pair) {
-    long double s = pair.Sum;
-    long double y = pair.Last;
-    if constexpr (Sum == TFastSum::SimpsonPanels) {
-        for (; i < end; i += 2) {
-            const long double mid =
-                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
-            const long double last =
-                a[i + 2] * (static_cast<long double>(b[i + 2].Hi) + b[i + 2].Lo);
-            s = s + ((mid + y) + last);
-            y = last;
-        }
-    } else {
-        for (; i < end; ++i) {
-            const long double next =
-                a[i + 1] * (static_cast<long double>(b[i + 1].Hi) + b[i + 1].Lo);
-            s = s + (y + next);
-            y = next;
-        }
+#if defined(__x86_64__)
+// SumPairs<SimpsonPanels, 3, true> written out: GCC, one x87 register short there, moves two
+// carried values through memory on every panel (an 80-bit store and load each). Between panels
+// the stack holds y1 s1 y2 s2 y3 s3 from the top; each (mid + y) is formed in y's register, each
+// end product added into it, that sum added into s and the end product kept as the next y: the
+// terms and their order are the portable loop's (sums and products commute bit for bit).
+void SumThreeSimpsonPanels(const long double* a, const long double* wide,
+                           const TSplitValue* const* b, std::size_t i, std::size_t end,
+                           TPairSum* pairs) {
+    static_assert(sizeof(long double) == 16 && sizeof(TSplitValue) == 16);
+    static_assert(offsetof(TSplitValue, Lo) == 8);
+    static_assert(sizeof(TPairSum) == 32 && offsetof(TPairSum, Last) == 16);
+    if (i >= end) {
+        return;
     }
-    pair = {s, y};
+    const std::size_t bytes = (end - i) * 16; // 16 bytes a point in every row
+    std::size_t offset = 0;
+    asm volatile("fldt 64(%[s])\n\t" // s3
+                 "fldt 80(%[s])\n\t" // y3
+                 "fldt 32(%[s])\n\t" // s2
+                 "fldt 48(%[s])\n\t" // y2
+                 "fldt 0(%[s])\n\t"  // s1
+                 "fldt 16(%[s])\n\t" // y1
+                 "1:\n\t"
+                 // The middle point: N's factor, then t_k = y_k + N·M_k in y_k's place.
+                 "fldt 16(%[a],%[o])\n\t"
+                 "fldt 16(%[w],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "faddp %%st, %%st(2)\n\t"
+                 "fldl 16(%[b2],%[o])\n\t"
+                 "faddl 24(%[b2],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "faddp %%st, %%st(4)\n\t"
+                 "fldl 16(%[b3],%[o])\n\t"
+                 "faddl 24(%[b3],%[o])\n\t"
+                 "fmulp %%st, %%st(1)\n\t" // N's factor consumed
+                 "faddp %%st, %%st(5)\n\t"
+                 // The end point: e_k = N·M_k; t_k + e_k into s_k; e_k stays as y_k.
+                 "fldt 32(%[a],%[o])\n\t"
+                 "fldt 32(%[w],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(2)\n\t"
+                 "fxch %%st(2)\n\t"
+                 "faddp %%st, %%st(3)\n\t"
+                 "fldl 32(%[b2],%[o])\n\t"
+                 "faddl 40(%[b2],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(4)\n\t"
+                 "fxch %%st(4)\n\t"
+                 "faddp %%st, %%st(5)\n\t"
+                 "fldl 32(%[b3],%[o])\n\t"
+                 "faddl 40(%[b3],%[o])\n\t"
+                 "fmulp %%st, %%st(1)\n\t" // N's factor consumed
+                 "fadd %%st, %%st(5)\n\t"
+                 "fxch %%st(5)\n\t"
+                 "faddp %%st, %%st(6)\n\t"
+                 "addq $32, %[o]\n\t"
+                 "cmpq %[bytes], %[o]\n\t"
+                 "jb 1b\n\t"
+                 "fstpt 16(%[s])\n\t"
+                 "fstpt 0(%[s])\n\t"
+                 "fstpt 48(%[s])\n\t"
+                 "fstpt 32(%[s])\n\t"
+                 "fstpt 80(%[s])\n\t"
+                 "fstpt 64(%[s])\n\t"
+                 : [o] "+r"(offset)
+                 : [a] "r"(a + i), [w] "r"(wide + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
+                   [bytes] "r"(bytes), [s] "r"(pairs)
+                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
+                   "cc");
+}
+
+// SumPairs<Trapezoid, 3, true> written out with the same stack (GCC's code for it, shuffling the
+// stack, is no faster than with every M factor split): at each point the product e_k = N·M_k is
+// added into y_k's register, that sum added into s_k and e_k kept as the next y_k.
+void SumThreeTrapezoids(const long double* a, const long double* wide, const TSplitValue* const* b,
+                        std::size_t i, std::size_t end, TPairSum* pairs) {
+    if (i >= end) {
+        return;
+    }
+    const std::size_t bytes = (end - i) * 16;
+    std::size_t offset = 0;
+    asm volatile("fldt 64(%[s])\n\t" // s3
+                 "fldt 80(%[s])\n\t" // y3
+                 "fldt 32(%[s])\n\t" // s2
+                 "fldt 48(%[s])\n\t" // y2
+                 "fldt 0(%[s])\n\t"  // s1
+                 "fldt 16(%[s])\n\t" // y1
+                 "1:\n\t"
+                 "fldt 16(%[a],%[o])\n\t"
+                 "fldt 16(%[w],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(2)\n\t"
+                 "fxch %%st(2)\n\t"
+                 "faddp %%st, %%st(3)\n\t"
+                 "fldl 16(%[b2],%[o])\n\t"
+                 "faddl 24(%[b2],%[o])\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fadd %%st, %%st(4)\n\t"
+                 "fxch %%st(4)\n\t"
+                 "faddp %%st, %%st(5)\n\t"
+                 "fldl 16(%[b3],%[o])\n\t"
+                 "faddl 24(%[b3],%[o])\n\t"
+                 "fmulp %%st, %%st(1)\n\t" // N's factor consumed
+                 "fadd %%st, %%st(5)\n\t"
+                 "fxch %%st(5)\n\t"
+                 "faddp %%st, %%st(6)\n\t"
+                 "addq $16, %[o]\n\t"
+                 "cmpq %[bytes], %[o]\n\t"
+                 "jb 1b\n\t"
+                 "fstpt 16(%[s])\n\t"
+                 "fstpt 0(%[s])\n\t"
+                 "fstpt 48(%[s])\n\t"
+                 "fstpt 32(%[s])\n\t"
+                 "fstpt 80(%[s])\n\t"
+                 "fstpt 64(%[s])\n\t"
+                 : [o] "+r"(offset)
+                 : [a] "r"(a + i), [w] "r"(wide + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
+                   [bytes] "r"(bytes), [s] "r"(pairs)
+                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
+                   "cc");
+}
+#endif
+
+// Up to three pairs of one row N: with three, the first pair's M factors come from wide.
+template <int Pairs>
+void SumPairs(bool panels, const long double* a, const long double* wide,
+              const TSplitValue* const* b, std::size_t i, std::size_t end, TPairSum* pairs,
+              std::integral_constant<int, Pairs>) {
+    constexpr bool kWide = Pairs == 3;
+#if defined(__x86_64__)
+    if constexpr (kWide) {
+        if (panels) {
+            SumThreeSimpsonPanels(a, wide, b, i, end, pairs);
+        } else {
+            SumThreeTrapezoids(a, wide, b, i, end, pairs);
+        }
+        return;
+    }
+#endif
+    if (panels) {
+        SumPairs<TFastSum::SimpsonPanels, Pairs, kWide>(a, wide, b, i, end, pairs);
+    } else {
+        SumPairs<TFastSum::Trapezoid, Pairs, kWide>(a, wide, b, i, end, pairs);
+    }
+}
+
+// x·2^step for a factor within the fast pass's range, where that is exact: the step is added to
+// the biased exponent in the sign-and-exponent word, a zero left as it is. The 80-bit store
+// that x·4 would take costs more than the products it serves.
+void ScaleByPowerOfTwo(long double& x, int step) {
+    std::uint16_t top = 0;
+    std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, sizeof top);
+    if ((top & 0x7fff) != 0) {
+        top = static_cast<std::uint16_t>(top + step);
+        std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &top, sizeof top);
+    }
 }
 
 // LMMR's two sums over its interior intervals, s1 over the inner and s2 over the outer points of
@@ -545,21 +710,19 @@ class TTileWork final : public TBlockWork {
                 const long double* a = scaled.data() - i0;
                 std::int32_t m = std::max(m0, n);
                 TPairSum* rowSums = sums[n - n0] - m0;
-                for (; m + 1 < mEnd; m += 2) {
-                    if (panels) {
-                        SumTwo<TFastSum::SimpsonPanels>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
-                                                        rowSums[m], rowSums[m + 1]);
-                    } else {
-                        SumTwo<TFastSum::Trapezoid>(a, SplitRow(m), SplitRow(m + 1), i0, i1,
-                                                    rowSums[m], rowSums[m + 1]);
-                    }
+                for (; m + 2 < mEnd; m += 3) {
+                    const TSplitValue* b[] = {SplitRow(m), SplitRow(m + 1), SplitRow(m + 2)};
+                    SumPairs(panels, a, Row(m), b, i0, i1, rowSums + m,
+                             std::integral_constant<int, 3>());
                 }
-                if (m < mEnd) {
-                    if (panels) {
-                        SumOne<TFastSum::SimpsonPanels>(a, SplitRow(m), i0, i1, rowSums[m]);
-                    } else {
-                        SumOne<TFastSum::Trapezoid>(a, SplitRow(m), i0, i1, rowSums[m]);
-                    }
+                if (m + 1 < mEnd) {
+                    const TSplitValue* b[] = {SplitRow(m), SplitRow(m + 1)};
+                    SumPairs(panels, a, Row(m), b, i0, i1, rowSums + m,
+                             std::integral_constant<int, 2>());
+                } else if (m < mEnd) {
+                    const TSplitValue* b[] = {SplitRow(m)};
+                    SumPairs(panels, a, Row(m), b, i0, i1, rowSums + m,
+                             std::integral_constant<int, 1>());
                 }
             }
         }

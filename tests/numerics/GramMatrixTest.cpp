@@ -52,6 +52,9 @@ TEST(GramMatrix, EveryEntryIsTheChecksValueBitForBit) {
         {TSeries::SquareWave, TQuadRule::Trapezoid, 4000, 2},
         {std::nullopt, TQuadRule::Simpson, 32, 2},
         {TSeries::Legendre, TQuadRule::Simpson, 32, 0},
+        // Enough indices for blocks of pairs away from the diagonal, over several stretches.
+        {TSeries::Legendre, TQuadRule::Simpson, 1030, 40},
+        {TSeries::Sine, TQuadRule::Trapezoid, 300, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.series ? SeriesName(*c.series) : std::string("no series")) + ", rule " +
