@@ -106,8 +106,8 @@ X87_ROW(BM_X87PairStepFromWideLoad, 12, PUSH7, STEP_WIDE6 STEP_WIDE6, POP7);
 #define STEP_WIDE_BESIDE6                                                                          \
     STEP_WIDE_BESIDE(0, 2, 3, 4)                                                                   \
     STEP_WIDE_BESIDE(16, 5, 6, 7)                                                                  \
-    STEP_WIDE_BESIDE(32, 3, 4, 5) STEP_WIDE_BESIDE(48, 6, 7, 2) STEP_WIDE_BESIDE(64, 4, 5, 6)      \
-        STEP_WIDE_BESIDE(80, 7, 2, 3)
+    STEP_WIDE_BESIDE(32, 3, 4, 5)                                                                  \
+    STEP_WIDE_BESIDE(48, 6, 7, 2) STEP_WIDE_BESIDE(64, 4, 5, 6) STEP_WIDE_BESIDE(80, 7, 2, 3)
 X87_ROW(BM_X87WideLoadBesideArithmetic, 6, PUSH7, STEP_WIDE_BESIDE6, POP7);
 
 // The same step with a read as two doubles joined by one exact add (fldl hi; faddl lo), the
@@ -135,6 +135,19 @@ X87_ROW(BM_X87WideStore, 8, "fld1\n\t", STORE8, "fstp %%st(0)\n\t");
     STORE_PRODUCT(32)                                                                              \
     STORE_PRODUCT(48) STORE_PRODUCT(64) STORE_PRODUCT(80) STORE_PRODUCT(96) STORE_PRODUCT(112)
 X87_ROW(BM_X87WideStoreBesideMul, 8, "fld1\n\tfld1\n\t", STORE_PRODUCT8,
+        "fstp %%st(0)\n\tfstp %%st(0)\n\t");
+
+// The same product kept as two doubles instead (hi = x rounded to double, then hi − x, exact
+// within double's range): the store the family sampler could do instead of the 80-bit one, at
+// the price of one subtraction, and of rebuilding the 80-bit value wherever one is read.
+#define STORE_SPLIT(off)                                                                           \
+    "fld %%st(0)\n\tfmul %%st(1), %%st\n\tfstl 128+" #off "(%[m])\n\t"                             \
+    "fsubrl 128+" #off "(%[m])\n\tfstpl 136+" #off "(%[m])\n\t"
+#define STORE_SPLIT8                                                                               \
+    STORE_SPLIT(0)                                                                                 \
+    STORE_SPLIT(16)                                                                                \
+    STORE_SPLIT(32) STORE_SPLIT(48) STORE_SPLIT(64) STORE_SPLIT(80) STORE_SPLIT(96) STORE_SPLIT(112)
+X87_ROW(BM_X87SplitStoreBesideMul, 8, "fld1\n\tfld1\n\t", STORE_SPLIT8,
         "fstp %%st(0)\n\tfstp %%st(0)\n\t");
 
 } // namespace
