@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -66,7 +67,8 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
             m_width = m_bitmap.width();
             m_height = m_bitmap.height();
             m_columnWords = (static_cast<std::size_t>(m_height) + kWordBits - 1) / kWordBits;
-            m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords, 0);
+            // One word more: SetColumnRows may write zero bits past the last column.
+            m_mask.assign(static_cast<std::size_t>(m_width) * m_columnWords + 1, 0);
             m_dirtyFirst = m_width;
             m_dirtyEnd = 0;
         }
@@ -169,7 +171,23 @@ void TLineQueue::Draw(const TJob& job) {
     TPoint pen = job.From;
     long long lo = none; // the pen's column's span: rows [lo, hi], empty while lo > hi
     long long hi = -none;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    if (WithinColumnSteps(job.From, points, count)) {
+        // All but the end point's column at speed, which is most of a plot across the bitmap.
+        std::size_t endColumn = count;
+        while (endColumn > 0 && points[endColumn - 1].X == points[count - 1].X) {
+            --endColumn;
+        }
+        if (endColumn > 0) {
+            int spanLo = 0;
+            int spanHi = 0;
+            pen = DrawColumnSteps(job.From, points, endColumn, spanLo, spanHi);
+            lo = spanLo;
+            hi = spanHi;
+            i = endColumn;
+        }
+    }
+    for (; i < count; ++i) {
         const TPoint to = points[i];
         if (to.X == pen.X && to.Y == pen.Y) {
             continue;
@@ -206,6 +224,85 @@ void TLineQueue::Draw(const TJob& job) {
         pen = to;
     }
     SetSpan(pen.X, lo, hi);
+}
+
+// Whether every point lies in the bitmap and each moves right by no column or by one: the
+// polyline a plot of many points across the bitmap's width draws. A pass without branches, cheap
+// beside the drawing.
+bool TLineQueue::WithinColumnSteps(TPoint from, const TPoint* points, std::size_t count) const {
+    const auto width = static_cast<unsigned>(m_width);
+    const auto height = static_cast<unsigned>(m_height);
+    bool fits = static_cast<unsigned>(from.X) < width && static_cast<unsigned>(from.Y) < height;
+    auto x = static_cast<unsigned>(from.X);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto next = static_cast<unsigned>(points[i].X);
+        fits &= next < width;
+        fits &= static_cast<unsigned>(points[i].Y) < height;
+        fits &= next - x <= 1u;
+        x = next;
+    }
+    return fits;
+}
+
+// The polylines WithinColumnSteps admits, up to the column of their end point: spans of rows
+// that hold a point of the polyline, so they lie in the bitmap and are never empty. Each piece
+// of a line in a column is taken with its end: the end is the start of the next piece in that
+// column, which sets it. That holds in every column but the end point's, which the caller draws
+// by the exact rule from the pen and span this returns. Free of branches on the data but the
+// column's change: the lines of a wide family go up and down at random.
+TPoint TLineQueue::DrawColumnSteps(TPoint from, const TPoint* points, std::size_t count, int& lo,
+                                   int& hi) {
+    auto* const bytes = reinterpret_cast<unsigned char*>(m_mask.data());
+    const std::size_t columnBytes = m_columnWords * sizeof(std::uint64_t);
+    TPoint pen = from;
+    int spanLo = from.Y;
+    int spanHi = from.Y;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TPoint to = points[i];
+        if (to.X == pen.X) {
+            spanLo = std::min(spanLo, to.Y);
+            spanHi = std::max(spanHi, to.Y);
+        } else {
+            // One column right: of the n steps the first max(⌈n / 2⌉, 1) lie in this column,
+            // the rest in the next. Halves of dy ∓ 1 rounded towards zero give both parts' ends.
+            const int dy = to.Y - pen.Y;
+            const int sy = (dy >> 31) | 1;
+            const int last = pen.Y + (dy - sy) / 2;
+            const int first = pen.Y + (dy + sy) / 2;
+            SetColumnRows(bytes + static_cast<std::size_t>(pen.X) * columnBytes,
+                          std::min(spanLo, last), std::max(spanHi, last));
+            // The other end as their sum less the lower: a min and max of one pair compile to
+            // a branch.
+            spanLo = std::min(first, to.Y);
+            spanHi = first + to.Y - spanLo;
+        }
+        pen = to;
+    }
+    lo = spanLo;
+    hi = spanHi;
+    m_dirtyFirst = std::min(m_dirtyFirst, from.X);
+    m_dirtyEnd = std::max(m_dirtyEnd, pen.X + 1);
+    return pen;
+}
+
+// Rows [lo, hi] (0 <= lo <= hi < the bitmap's height) of the column whose mask starts at
+// `column`. Most spans fit one unaligned 64-bit word from the byte of row lo: one load and one
+// store. The word may reach into the next column's bytes, or the padding after the last, with
+// zero bits only.
+inline void TLineQueue::SetColumnRows(unsigned char* column, int lo, int hi) {
+    static_assert(std::endian::native == std::endian::little, "mask bits are read as bytes");
+    const auto offset = static_cast<unsigned>(lo) % 8;
+    const auto length = static_cast<unsigned>(hi - lo) + 1;
+    if (offset + length > kWordBits) [[unlikely]] {
+        SetBits(reinterpret_cast<std::uint64_t*>(column), static_cast<std::size_t>(lo),
+                static_cast<std::size_t>(hi));
+        return;
+    }
+    unsigned char* const at = column + static_cast<unsigned>(lo) / 8;
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    word |= (~std::uint64_t{0} >> (kWordBits - length)) << offset;
+    std::memcpy(at, &word, sizeof word);
 }
 
 // Sets the rows [lo, hi] of a column, cut to the bitmap.

@@ -44,6 +44,9 @@ class TLineQueue {
     void Run();
     void WaitForTail(std::uint64_t target);
     void Draw(const TJob& job);
+    bool WithinColumnSteps(TPoint from, const TPoint* points, std::size_t count) const;
+    TPoint DrawColumnSteps(TPoint from, const TPoint* points, std::size_t count, int& lo, int& hi);
+    static void SetColumnRows(unsigned char* column, int lo, int hi);
     void MaskLine(TPoint from, TPoint to);
     void SetRun(long long column, long long fromRow, long long toRow);
     void SetSpan(long long column, long long lo, long long hi);

@@ -392,6 +392,87 @@ TEST(CanvasLine, PolylinesDrawnInTheBackgroundMatchLineByLine) {
     }
 }
 
+// Polylines that move right by at most one column at a step, as a plot of many points across
+// the bitmap draws them: every such step, ties, turns within a column, spans longer than a
+// word of rows, the end point's own column, and a step off the rule or off the bitmap. Three
+// copies a row apart, two in one color, against the same lines drawn one by one.
+TEST(CanvasLine, ColumnByColumnPolylinesMatchLineByLine) {
+    constexpr int Width = 12, Height = 150;
+    using Polyline = std::vector<TPoint>;
+    std::vector<std::pair<const char*, Polyline>> cases = {
+        {"every small rise and fall",
+         {{0, 40},
+          {1, 48},
+          {2, 40},
+          {3, 47},
+          {4, 40},
+          {5, 41},
+          {6, 40},
+          {7, 40},
+          {8, 38},
+          {9, 33},
+          {10, 40},
+          {11, 37}}},
+        {"ties", {{0, 50}, {1, 53}, {2, 49}, {3, 50}, {4, 54}, {5, 51}, {6, 49}, {7, 52}}},
+        {"up and down within a column",
+         {{0, 10}, {0, 20}, {0, 15}, {1, 15}, {1, 15}, {1, 3}, {2, 3}, {2, 9}, {2, 1}, {3, 5}}},
+        {"spans over words of rows",
+         {{0, 0},
+          {1, 147},
+          {2, 0},
+          {3, 70},
+          {3, 130},
+          {4, 63},
+          {5, 64},
+          {6, 127},
+          {7, 128},
+          {8, 0},
+          {9, 56},
+          {10, 121}}},
+        {"end point inside its column's span", {{3, 40}, {4, 60}, {5, 30}, {5, 50}, {5, 45}}},
+        {"end point at its column's edge", {{3, 40}, {4, 60}, {5, 30}, {5, 50}, {5, 55}}},
+        {"end point alone in its column", {{3, 40}, {4, 60}, {5, 30}, {6, 36}}},
+        {"all in one column", {{5, 10}, {5, 20}, {5, 12}}},
+        {"edge to edge", {{0, 0}, {1, 149}, {2, 149}, {3, 0}, {10, 0}, {11, 149}, {11, 0}}},
+        {"a point off the bitmap", {{0, 20}, {1, 30}, {2, -5}, {3, 30}, {4, 150}, {5, 20}}},
+        {"a step of two columns", {{0, 20}, {1, 30}, {3, 25}, {4, 35}}},
+    };
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> rise(-70, 70);
+    std::bernoulli_distribution right(0.8);
+    for (int k = 0; k < 30; ++k) {
+        Polyline line{{0, 75}};
+        while (line.size() < 40 && line.back().X < Width - 1) {
+            const TPoint last = line.back();
+            line.push_back({last.X + (right(random) ? 1 : 0),
+                            std::clamp(last.Y + rise(random), 0, Height - 3)});
+        }
+        cases.emplace_back("random", line);
+    }
+    for (const auto& [name, points] : cases) {
+        SCOPED_TRACE(name);
+        Surface byLine(Width, Height);
+        Surface inBackground(Width, Height);
+        for (int copy = 0; copy < 3; ++copy) {
+            const TColor color = copy < 2 ? clBlue : RGB(127, 0, 0);
+            Polyline shifted = points;
+            for (TPoint& p : shifted) {
+                p.Y += copy;
+            }
+            byLine.canvas.Pen.Color = color;
+            byLine.canvas.MoveTo(shifted[0].X, shifted[0].Y);
+            for (std::size_t i = 1; i < shifted.size(); ++i) {
+                byLine.canvas.LineTo(shifted[i].X, shifted[i].Y);
+            }
+            inBackground.canvas.Pen.Color = color;
+            inBackground.canvas.MoveTo(shifted[0].X, shifted[0].Y);
+            inBackground.canvas.PolyLineTo(shifted.data() + 1, shifted.size() - 1);
+        }
+        inBackground.canvas.Settle();
+        EXPECT_EQ(FirstDifference(inBackground.image, byLine.image), "");
+    }
+}
+
 // More polylines than the recording keeps as they come are joined into it while the canvas
 // keeps recording: the list must be the one recorded line by line.
 TEST(CanvasLine, ManyPolylinesRecordTheLineByLineList) {
