@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -63,18 +64,15 @@ std::size_t RingSlots(std::size_t points) {
     return static_cast<std::size_t>(MembersPerPass(points)) + 2;
 }
 
-// The ring when the grid is not huge and the machine can give twice its size: the family's
-// largest grid must not depend on it.
+// The ring when the grid is not huge and the machine can give twice its size (or says nothing
+// of its memory): the family's largest grid must not depend on it.
 bool RingFits(std::size_t points, const TMemorySource& memory) {
     if (points > kHugeGrid) {
         return false;
     }
-    try {
-        CheckAllocation(points, 2 * RingSlots(points) * sizeof(long double), memory);
-        return true;
-    } catch (const EOutOfMemory&) {
-        return false;
-    }
+    const std::uint64_t twice = std::uint64_t{2} * points * RingSlots(points) * sizeof(long double);
+    const std::optional<std::uint64_t> available = AvailableMemory(memory);
+    return !available || twice <= *available;
 }
 
 // The block just formed on this thread in place, waiting for its commit.
@@ -260,7 +258,7 @@ class FamilySampler::TInPlaceWork final : public TBlockWork {
     TInPlaceWork(FamilySampler& sampler, std::int32_t k, const TCommitHook& committed)
         : m_sampler(sampler), m_k(k), m_committed(committed) {
         if (k >= 2 && sampler.m_family == TFamily::Legendre) {
-            m_quotients = LegendreQuotients(k);
+            m_quotients = SplitQuotients(LegendreQuotients(k));
         }
     }
 
@@ -269,15 +267,9 @@ class FamilySampler::TInPlaceWork final : public TBlockWork {
             return; // P_1 = x: the commit copies it
         }
         if (m_sampler.m_family == TFamily::Legendre) {
-            const long double q1 = m_quotients.Q1;
-            const long double q2 = m_quotients.Q2;
-            Sweep(first, last, [q1, q2](long double x, long double p1, long double p2) {
-                return LegendreNext(x, q1, q2, p1, p2);
-            });
+            Sweep(first, last, TLegendreSteps{&m_quotients});
         } else {
-            Sweep(first, last, [](long double x, long double t1, long double t2) {
-                return ChebyshevNext(2.0L * x, t1, t2);
-            });
+            Sweep(first, last, TChebyshevSteps{});
         }
     }
 
@@ -316,29 +308,29 @@ class FamilySampler::TInPlaceWork final : public TBlockWork {
     }
 
   private:
-    // Member k at points [first, last) by step(x, P_(k−1), P_(k−2)) into this thread's block
+    // Member k at points [first, last) by step(0, x, P_(k−1), P_(k−2)) into this thread's block
     // buffer, two points a round so that their independent chains overlap in the pipeline.
-    template <typename Step>
-    void Sweep(std::size_t first, std::size_t last, const Step& step) const {
+    template <typename Steps>
+    void Sweep(std::size_t first, std::size_t last, const Steps& step) const {
         const TGraphPoint* const points = m_sampler.m_data.Data();
         const long double* const older = m_sampler.m_ring.get();
         long double* const out = tBlockValues - first;
         std::size_t i = first;
         for (; i + 1 < last; i += 2) {
-            const long double ra = step(points[i].X, points[i].Y, older[i]);
-            const long double rb = step(points[i + 1].X, points[i + 1].Y, older[i + 1]);
+            const long double ra = step(0, points[i].X, points[i].Y, older[i]);
+            const long double rb = step(0, points[i + 1].X, points[i + 1].Y, older[i + 1]);
             out[i] = ra;
             out[i + 1] = rb;
         }
         if (i < last) {
-            out[i] = step(points[i].X, points[i].Y, older[i]);
+            out[i] = step(0, points[i].X, points[i].Y, older[i]);
         }
     }
 
     FamilySampler& m_sampler;
     std::int32_t m_k;
     const TCommitHook& m_committed;
-    TLegendreQuotients m_quotients;
+    TSplitQuotients m_quotients{};
     std::mutex m_committedMutex;
     std::vector<std::pair<std::size_t, std::size_t>> m_committedBlocks;
 };

@@ -97,6 +97,20 @@ void TCurvix::DrawCurve(const TGraphArr& Points, TColor CurveColor, const Progre
 
 namespace {
 
+// The pixels of `count` points from their columns and rounded rows into output, each point on
+// the pixel of the one before it (pen, for the first) left out: how many were kept.
+std::size_t KeepPixels(const std::int32_t* columns, const std::int64_t* rows, std::size_t count,
+                       const TAxisScale& axisY, TPoint pen, TPoint* output) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TPoint to{columns[i], axisY.PixelOf(rows[i])};
+        output[kept] = to;
+        kept += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
+        pen = to;
+    }
+    return kept;
+}
+
 // A stretch of a curve mapped to pixels, block by block on both cores: each block rounds its
 // points and drops those on the pixel of the point before it into its own part of the output.
 // Rounding only looks at its points, and whether a point is dropped only at the point before
@@ -149,14 +163,8 @@ class TStretchMapping final : public TBlockWork {
         if (first > 0 && valid > 0) {
             pen.X = Columns[first] ^ 1; // a pen the first point cannot repeat
         }
-        TPoint* const output = Output + first;
-        std::size_t mapped = 0;
-        for (std::size_t i = first; i < first + valid; ++i) {
-            const TPoint to{Columns[i], AxisY.PixelOf(Rows[i])};
-            output[mapped] = to;
-            mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
-            pen = to;
-        }
+        const std::size_t mapped =
+            KeepPixels(Columns + first, Rows + first, valid, AxisY, pen, Output + first);
         Blocks[BlockCount.fetch_add(1)] = {first, valid, mapped};
     }
 };
@@ -292,15 +300,9 @@ TCurvix::TRangeFn TCurvix::PixelMapper(const TGraphArr& Points) {
                 RoundScaled(&mapped->Data[from].Y, stride, length, axisY.Min, axisY.Scale, rows);
             // A block keeps its first point whatever the pen: the curve's first point is where
             // it starts, and the canvas passes over any other that repeats the pixel before it.
-            TPoint pen{columns[from] ^ 1, 0};
-            TPoint* const output = mapped->Pixels.data() + from;
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < valid; ++i) {
-                const TPoint to{columns[from + i], axisY.PixelOf(rows[i])};
-                output[kept] = to;
-                kept += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
-                pen = to;
-            }
+            const std::size_t kept =
+                KeepPixels(columns + from, rows, valid, axisY, TPoint{columns[from] ^ 1, 0},
+                           mapped->Pixels.data() + from);
             const std::lock_guard<std::mutex> lock(mapped->Mutex);
             mapped->Blocks.push_back({from, length, valid, kept});
         }
