@@ -442,6 +442,30 @@ void SumPairs(const long double* a, const long double* wide, const TSplitValue* 
 }
 
 #if defined(__x86_64__)
+// The three pairs' carried values, TPairSum[3] at %[s], onto the x87 stack and back: y1 s1 y2 s2
+// y3 s3 from the top.
+#define GRAM_LOAD_THREE_PAIRS                                                                      \
+    "fldt 64(%[s])\n\t"                                                                            \
+    "fldt 80(%[s])\n\t"                                                                            \
+    "fldt 32(%[s])\n\t"                                                                            \
+    "fldt 48(%[s])\n\t"                                                                            \
+    "fldt 0(%[s])\n\t"                                                                             \
+    "fldt 16(%[s])\n\t"
+#define GRAM_STORE_THREE_PAIRS                                                                     \
+    "fstpt 16(%[s])\n\t"                                                                           \
+    "fstpt 0(%[s])\n\t"                                                                            \
+    "fstpt 48(%[s])\n\t"                                                                           \
+    "fstpt 32(%[s])\n\t"                                                                           \
+    "fstpt 80(%[s])\n\t"                                                                           \
+    "fstpt 64(%[s])\n\t"
+// The kernels' operands: the byte offset into the rows, the four rows from point i, the stretch's
+// length in bytes and the carried values; every x87 register is theirs.
+#define GRAM_THREE_PAIRS_OPERANDS(offset, a, wide, b, i, bytes, pairs)                             \
+    : [o] "+r"(offset)                                                                             \
+    : [a] "r"((a) + (i)), [w] "r"((wide) + (i)), [b2] "r"((b)[1] + (i)), [b3] "r"((b)[2] + (i)),   \
+      [bytes] "r"(bytes), [s] "r"(pairs)                                                           \
+    : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory", "cc"
+
 // SumPairs<SimpsonPanels, 3, true> written out: GCC, one x87 register short there, moves two
 // carried values through memory on every panel (an 80-bit store and load each). Between panels
 // the stack holds y1 s1 y2 s2 y3 s3 from the top; each (mid + y) is formed in y's register, each
@@ -458,12 +482,7 @@ void SumThreeSimpsonPanels(const long double* a, const long double* wide,
     }
     const std::size_t bytes = (end - i) * 16; // 16 bytes a point in every row
     std::size_t offset = 0;
-    asm volatile("fldt 64(%[s])\n\t" // s3
-                 "fldt 80(%[s])\n\t" // y3
-                 "fldt 32(%[s])\n\t" // s2
-                 "fldt 48(%[s])\n\t" // y2
-                 "fldt 0(%[s])\n\t"  // s1
-                 "fldt 16(%[s])\n\t" // y1
+    asm volatile(GRAM_LOAD_THREE_PAIRS // the carried values
                  "1:\n\t"
                  // The middle point: N's factor, then t_k = y_k + N·M_k in y_k's place.
                  "fldt 16(%[a],%[o])\n\t"
@@ -499,18 +518,8 @@ void SumThreeSimpsonPanels(const long double* a, const long double* wide,
                  "faddp %%st, %%st(6)\n\t"
                  "addq $32, %[o]\n\t"
                  "cmpq %[bytes], %[o]\n\t"
-                 "jb 1b\n\t"
-                 "fstpt 16(%[s])\n\t"
-                 "fstpt 0(%[s])\n\t"
-                 "fstpt 48(%[s])\n\t"
-                 "fstpt 32(%[s])\n\t"
-                 "fstpt 80(%[s])\n\t"
-                 "fstpt 64(%[s])\n\t"
-                 : [o] "+r"(offset)
-                 : [a] "r"(a + i), [w] "r"(wide + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
-                   [bytes] "r"(bytes), [s] "r"(pairs)
-                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
-                   "cc");
+                 "jb 1b\n\t" GRAM_STORE_THREE_PAIRS // the carried values back
+                     GRAM_THREE_PAIRS_OPERANDS(offset, a, wide, b, i, bytes, pairs));
 }
 
 // SumPairs<Trapezoid, 3, true> written out with the same stack (GCC's code for it, shuffling the
@@ -523,12 +532,7 @@ void SumThreeTrapezoids(const long double* a, const long double* wide, const TSp
     }
     const std::size_t bytes = (end - i) * 16;
     std::size_t offset = 0;
-    asm volatile("fldt 64(%[s])\n\t" // s3
-                 "fldt 80(%[s])\n\t" // y3
-                 "fldt 32(%[s])\n\t" // s2
-                 "fldt 48(%[s])\n\t" // y2
-                 "fldt 0(%[s])\n\t"  // s1
-                 "fldt 16(%[s])\n\t" // y1
+    asm volatile(GRAM_LOAD_THREE_PAIRS // the carried values
                  "1:\n\t"
                  "fldt 16(%[a],%[o])\n\t"
                  "fldt 16(%[w],%[o])\n\t"
@@ -550,19 +554,12 @@ void SumThreeTrapezoids(const long double* a, const long double* wide, const TSp
                  "faddp %%st, %%st(6)\n\t"
                  "addq $16, %[o]\n\t"
                  "cmpq %[bytes], %[o]\n\t"
-                 "jb 1b\n\t"
-                 "fstpt 16(%[s])\n\t"
-                 "fstpt 0(%[s])\n\t"
-                 "fstpt 48(%[s])\n\t"
-                 "fstpt 32(%[s])\n\t"
-                 "fstpt 80(%[s])\n\t"
-                 "fstpt 64(%[s])\n\t"
-                 : [o] "+r"(offset)
-                 : [a] "r"(a + i), [w] "r"(wide + i), [b2] "r"(b[1] + i), [b3] "r"(b[2] + i),
-                   [bytes] "r"(bytes), [s] "r"(pairs)
-                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory",
-                   "cc");
+                 "jb 1b\n\t" GRAM_STORE_THREE_PAIRS // the carried values back
+                     GRAM_THREE_PAIRS_OPERANDS(offset, a, wide, b, i, bytes, pairs));
 }
+#undef GRAM_LOAD_THREE_PAIRS
+#undef GRAM_STORE_THREE_PAIRS
+#undef GRAM_THREE_PAIRS_OPERANDS
 #endif
 
 // Up to three pairs of one row N: with three, the first pair's M factors come from wide.
