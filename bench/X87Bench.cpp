@@ -62,19 +62,19 @@ TOperands& Operands() {
     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\t"             \
     "fstp %%st(0)\n\tfstp %%st(0)\n\t"
 
-// Six independent products by 1 (st(0)): the multiply's issue rate, latency hidden.
+// Six independent products by 1 (st(0)): the multiply's throughput, latency hidden.
 #define MUL6                                                                                       \
     "fmul %%st, %%st(1)\n\tfmul %%st, %%st(2)\n\tfmul %%st, %%st(3)\n\t"                           \
     "fmul %%st, %%st(4)\n\tfmul %%st, %%st(5)\n\tfmul %%st, %%st(6)\n\t"
 X87_ROW(BM_X87Mul, 12, PUSH7, MUL6 MUL6, POP7);
 
-// Six independent sums growing by 1: the add's issue rate.
+// Six independent sums growing by 1: the add's throughput.
 #define ADD6                                                                                       \
     "fadd %%st, %%st(1)\n\tfadd %%st, %%st(2)\n\tfadd %%st, %%st(3)\n\t"                           \
     "fadd %%st, %%st(4)\n\tfadd %%st, %%st(5)\n\tfadd %%st, %%st(6)\n\t"
 X87_ROW(BM_X87Add, 12, PUSH7, ADD6 ADD6, POP7);
 
-// Multiplies and adds alternating on six chains: whether they share one issue slot (the mixed
+// Multiplies and adds alternating on six chains: whether they share one slot (the mixed
 // rate equals theirs) or run side by side (half of it).
 #define MIX6                                                                                       \
     "fmul %%st, %%st(1)\n\tfadd %%st, %%st(2)\n\tfmul %%st, %%st(3)\n\t"                           \
@@ -98,7 +98,7 @@ X87_ROW(BM_X87PairStepFromRegister, 10, PUSH7, STEP_COPY5 STEP_COPY5, POP7);
 X87_ROW(BM_X87PairStepFromWideLoad, 12, PUSH7, STEP_WIDE6 STEP_WIDE6, POP7);
 
 // One 80-bit load per four arithmetic operations (the load's product added into one sum, two
-// more sums grown by it): if the load took issue slots of the arithmetic, a step would cost six
+// more sums grown by it): if the load took slots of the arithmetic, a step would cost six
 // slots; if it runs beside them, four. time_per_op is per step.
 #define STEP_WIDE_BESIDE(off, k, j, l)                                                             \
     "fldt " #off "(%[m])\n\tfmul %%st(1), %%st\n\tfadd %%st, %%st(" #j ")\n\t"                     \

@@ -19,7 +19,7 @@
 // A pass over the points forms several members at once, each point's recurrence carried in
 // registers from one member to the next, and stores them into a ring of member arrays beside the
 // data; asking for a member then copies it into the data's Y. The 80-bit store is the bound
-// (about 7 cycles, where a load takes under 2 and a multiply or an addition issues every cycle):
+// (about 7 cycles, where a load takes under 2 and a multiply or an addition starts every cycle):
 // a pass does one per member and point and no other 80-bit store, and the copies move plain 16
 // bytes. Two points go through the members side by side, so that their independent chains
 // overlap in the pipeline; a third would spill the eight x87 registers. Large grids share each

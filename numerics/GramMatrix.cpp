@@ -44,7 +44,7 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
 
 // The fast pass for the sine, cosine and Legendre series under every rule (LMMR's guard at one
 // interval aside). Every product there is fN·fM at every point, and the x87 unit, the only one
-// with 80-bit arithmetic, issues one multiply or add per cycle; its 80-bit load takes about four
+// with 80-bit arithmetic, starts one multiply or add per cycle; its 80-bit load takes about four
 // cycles but runs beside the arithmetic. So pairs are computed in blocks: a block's factor rows
 // are read a stretch of points at a time from the cache, up to three pairs of one row N run side
 // by side with their sums kept in registers (one pair for LMMR, whose five carried values fill
