@@ -442,15 +442,20 @@ void SumPairs(const long double* a, const long double* wide, const TSplitValue* 
 }
 
 #if defined(__x86_64__)
+// The written-out kernels below address rows and carried values by these byte offsets.
+static_assert(sizeof(long double) == 16 && sizeof(TSplitValue) == 16);
+static_assert(offsetof(TSplitValue, Lo) == 8);
+static_assert(sizeof(TPairSum) == 32 && offsetof(TPairSum, Last) == 16);
+
 // The three pairs' carried values, TPairSum[3] at %[s], onto the x87 stack and back: y1 s1 y2 s2
 // y3 s3 from the top.
 #define GRAM_LOAD_THREE_PAIRS                                                                      \
-    "fldt 64(%[s])\n\t"                                                                            \
-    "fldt 80(%[s])\n\t"                                                                            \
-    "fldt 32(%[s])\n\t"                                                                            \
-    "fldt 48(%[s])\n\t"                                                                            \
-    "fldt 0(%[s])\n\t"                                                                             \
-    "fldt 16(%[s])\n\t"
+    "fldt 64(%[s])\n\t" /* s3 */                                                                   \
+    "fldt 80(%[s])\n\t" /* y3 */                                                                   \
+    "fldt 32(%[s])\n\t" /* s2 */                                                                   \
+    "fldt 48(%[s])\n\t" /* y2 */                                                                   \
+    "fldt 0(%[s])\n\t"  /* s1 */                                                                   \
+    "fldt 16(%[s])\n\t" /* y1 */
 #define GRAM_STORE_THREE_PAIRS                                                                     \
     "fstpt 16(%[s])\n\t"                                                                           \
     "fstpt 0(%[s])\n\t"                                                                            \
@@ -474,9 +479,6 @@ void SumPairs(const long double* a, const long double* wide, const TSplitValue* 
 void SumThreeSimpsonPanels(const long double* a, const long double* wide,
                            const TSplitValue* const* b, std::size_t i, std::size_t end,
                            TPairSum* pairs) {
-    static_assert(sizeof(long double) == 16 && sizeof(TSplitValue) == 16);
-    static_assert(offsetof(TSplitValue, Lo) == 8);
-    static_assert(sizeof(TPairSum) == 32 && offsetof(TPairSum, Last) == 16);
     if (i >= end) {
         return;
     }
