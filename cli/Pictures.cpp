@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "ChartFiles.h"
 #include "ConvergenceChart.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -147,9 +148,8 @@ TCheckTexts CheckWithPlot(TSeries series, std::int32_t n, std::int32_t m, std::i
 void SaveConvergenceChart(const TConvergenceModel& model, const QString& path) {
     TRefusingPresenter& presenter = StartWidgets();
     TConvergenceChart chart(model);
-    chart.Refresh();
     try {
-        SavePng(chart.Picture(), path);
+        chart.Save(path);
     } catch (const TSaveError& error) {
         throw TRefusal(error.what());
     }
@@ -159,10 +159,9 @@ void SaveConvergenceChart(const TConvergenceModel& model, const QString& path) {
 void SaveHeatMap(std::shared_ptr<const TGramMatrix> matrix, const QString& path) {
     TRefusingPresenter& presenter = StartWidgets();
     TGramHeatMap map;
-    map.resize(800, 700);
     map.SetMatrix(std::move(matrix));
     try {
-        SavePng(map.Image(), path);
+        map.Save(path, TGramHeatMap::kPictureSize);
     } catch (const TSaveError& error) {
         throw TRefusal(error.what());
     }

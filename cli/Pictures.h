@@ -39,7 +39,9 @@ void SaveFamilyPlot(bool legendre, std::int32_t members, std::int32_t intervals,
 // the texts it shows.
 TCheckTexts CheckWithPlot(TSeries series, std::int32_t n, std::int32_t m, std::int32_t intervals,
                           TQuadRule rule, const QString& path);
-// The convergence window's chart of the model's rows, at the size it saves.
+// The convergence window's chart of the model's rows, at the size it saves; PNG, SVG or PDF by
+// the path's suffix (ChartSuffix).
 void SaveConvergenceChart(const TConvergenceModel& model, const QString& path);
-// The matrix window's heat map of the matrix.
+// The matrix window's heat map of the matrix, in the scale the window last showed; PNG, SVG or PDF
+// by the path's suffix.
 void SaveHeatMap(std::shared_ptr<const TGramMatrix> matrix, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
+#include "ChartFiles.h"
 #include "CsvFile.h"
 #include "FamilySampler.h"
 #include "GaussRules.h"
@@ -366,7 +367,7 @@ int RunMatrix(const TOptions& options) {
     auto matrix = std::make_shared<const TGramMatrix>(
         ComputeGramMatrix(series, rule, intervals, maxIndex, bar.Callback()));
     const TGramMatrix& gram = *matrix;
-    if (const QString path = OutputPath(options); PictureSuffix(path) == QLatin1String("png")) {
+    if (const QString path = OutputPath(options); !ChartSuffix(path).isEmpty()) {
         SaveHeatMap(matrix, path);
         return 0;
     }
@@ -426,7 +427,7 @@ int RunConvergence(const TOptions& options) {
     CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Первое R")), first, 1, kMaxIntervals);
     CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Последнее R")), last, 1, kMaxIntervals);
     const QString path = OutputPath(options);
-    const bool chart = PictureSuffix(path) == QLatin1String("png");
+    const bool chart = !ChartSuffix(path).isEmpty();
     if (chart) {
         StartPictures(); // the model's texts in the chart's language
     }
@@ -534,7 +535,7 @@ const std::vector<TSubcommand>& Subcommands() {
              "Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k\n"
              "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
              "Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки\n"
-             "N,M,value,exact,difference. С -o карта.png — тепловая карта.\n"),
+             "N,M,value,exact,difference. С -o карта.png, .svg или .pdf — тепловая карта.\n"),
          {{{"--series"}, true},
           {{"--rule"}, true},
           {{"-R"}, true},
@@ -551,7 +552,8 @@ const std::vector<TSubcommand>& Subcommands() {
              "Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1\n"
              "(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,\n"
              "rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой "
-             "метод.\n"),
+             "метод\n"
+             "или разность на уровне округления. С -o график.png, .svg или .pdf — график.\n"),
          {{{"--series"}, true},
           {{"-N"}, true},
           {{"-M"}, true},

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-          fonts-liberation2 locales qt6-svg-dev qt6-translations-l10n qt6-charts-dev
+          fonts-liberation2 locales qt6-svg-dev qt6-translations-l10n libqcustomplot-dev
           desktop-file-utils appstream dpkg-dev lintian libfftw3-dev libboost-dev libtbb-dev
           qt6-tools-dev qt6-l10n-tools)
 

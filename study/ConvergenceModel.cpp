@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -35,6 +38,51 @@ std::string KeyOfResult(const std::string& resultName) {
 }
 
 } // namespace
+
+namespace {
+
+// The decimal exponent of x rounded to three significant digits, and x so rounded as printf's
+// %.2Le writes it.
+int RoundedExponent(long double x, std::string& text) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2Le", x);
+    text = buffer;
+    const std::size_t e = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    text.erase(e);
+    return exponent;
+}
+
+std::string WithSeparator(std::string text) {
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? text : text.replace(point, 1, DecimalSeparator());
+}
+
+} // namespace
+
+std::string OrderText(long double order) {
+    std::string mantissa;
+    const int exponent = order == 0 ? 0 : RoundedExponent(order, mantissa);
+    const int decimals = std::max(0, 2 - exponent);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, order);
+    return WithSeparator(buffer);
+}
+
+std::string ShortDifferenceText(long double difference) {
+    if (difference == 0 || !std::isfinite(difference)) {
+        return FloatToStr(difference);
+    }
+    std::string mantissa;
+    const int exponent = RoundedExponent(difference, mantissa);
+    // Fixed notation where FloatToStr takes it (down to 10⁻⁴), else mantissa and exponent.
+    if (exponent >= -4 && exponent < 15) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*Lf", std::max(0, 2 - exponent), difference);
+        return WithSeparator(buffer);
+    }
+    return WithSeparator(mantissa) + "E" + std::to_string(exponent);
+}
 
 std::vector<TQuadRule> StudyRules() {
     std::vector<TQuadRule> rules;
@@ -90,11 +138,17 @@ std::optional<long double> TConvergenceModel::Order(std::size_t row, TQuadRule r
     }
     const long double coarse = std::fabs(Error(row - 1, rule));
     const long double fine = std::fabs(Error(row, rule));
-    if (coarse == 0 || fine == 0) {
+    if (AtRoundingFloor(coarse) || AtRoundingFloor(fine)) {
         return std::nullopt;
     }
     // As a difference of logarithms: the quotient of two far-apart differences could overflow.
     return std::log2(coarse) - std::log2(fine);
+}
+
+bool TConvergenceModel::AtRoundingFloor(long double error) const {
+    // 64 ulps of the larger of E and 1 (LDBL_EPSILON is 2⁻⁶³): the sums of a rule round at
+    // every step, so a difference this small says nothing about the rule's order.
+    return std::fabs(error) <= 64 * LDBL_EPSILON * std::max(std::fabs(m_exact), 1.0L);
 }
 
 std::string TConvergenceModel::HandedOverTo(std::size_t row, TQuadRule rule) const {
@@ -121,7 +175,7 @@ std::string TConvergenceModel::Text(std::size_t row, int column) const {
         return FloatToStr(Error(row, rule));
     case TQuantity::Order: {
         const std::optional<long double> order = Order(row, rule);
-        return order ? FloatToStr(*order) : row == 0 ? std::string() : kUndefinedOrder;
+        return order ? OrderText(*order) : row == 0 ? std::string() : kUndefinedOrder;
     }
     case TQuantity::Ran:
         return HandedOverTo(row, rule);

@@ -25,6 +25,12 @@ struct TConvergenceRow {
     std::vector<std::optional<TQuadResult>> Results;
 };
 
+// An order to three significant digits ("2.00", "0.500", "54.5"), with the user's decimal
+// separator.
+std::string OrderText(long double order);
+// A difference to three significant digits in FloatToStr's notation ("-1.23E-10", "0.0123").
+std::string ShortDifferenceText(long double difference);
+
 class TConvergenceModel : public QAbstractTableModel {
   public:
     enum class TQuantity { Value, Error, Order, Ran };
@@ -58,15 +64,18 @@ class TConvergenceModel : public QAbstractTableModel {
     // V − E of a rule in a row, as the main window forms it.
     long double Error(std::size_t row, TQuadRule rule) const;
     // log₂(|e(R/2)| / |e(R)|) for the row and the one before it; none for the first row, where
-    // either difference is 0, where the rule did not run in either row, or where the rule that
+    // either difference is at the rounding floor (AtRoundingFloor: its digits are rounding, and
+    // so would the order be), where the rule did not run in either row, or where the rule that
     // ran differs between the two rows (an order compares a rule with itself).
     std::optional<long double> Order(std::size_t row, TQuadRule rule) const;
+    // |e| ≤ 64·2⁻⁶³·max(|E|, 1): a difference that is rounding, 0 included.
+    bool AtRoundingFloor(long double error) const;
     // The rule that ran when it is not the rule asked for; empty otherwise.
     std::string HandedOverTo(std::size_t row, TQuadRule rule) const;
 
-    // The cell and header texts as the table shows them; numbers as FloatToStr gives them, an
-    // undefined order as "—" (none in the first row), a rule that did not run as "—" in its
-    // value, difference and order.
+    // The cell and header texts as the table shows them; values and differences as FloatToStr
+    // gives them, orders to three significant digits (OrderText), an undefined order as "—"
+    // (none in the first row), a rule that did not run as "—" in its value, difference and order.
     std::string Text(std::size_t row, int column) const;
     std::string Header(int column) const;
 

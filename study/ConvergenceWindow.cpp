@@ -1,5 +1,6 @@
 #include "ConvergenceWindow.h"
 
+#include "ChartFiles.h"
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "Dialogs.h"
@@ -86,6 +87,7 @@ TConvergenceWindow::TConvergenceWindow(QWidget* parent, TMainWindowLink link)
             [this] { TApplication::Guard([this] { SaveTable(); }); });
     connect(m_saveChart, &QPushButton::clicked, this,
             [this] { TApplication::Guard([this] { SaveChart(); }); });
+    connect(m_wholeChart, &QPushButton::clicked, m_chart, &TConvergenceChart::ShowWhole);
     connect(m_run, &TToolRun::Ended, this, &TConvergenceWindow::EndRun);
     UseToolKeys(*this, *m_runButton);
 
@@ -112,6 +114,9 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     m_runButton->setDefault(true);
     m_saveTable = MakeButton(tr("Сохранить таблицу…"));
     m_saveChart = MakeButton(tr("Сохранить график…"));
+    m_wholeChart = MakeButton(tr("Весь график"));
+    m_wholeChart->setToolTip(tr("Колесо мыши меняет масштаб, перетаскивание сдвигает график, "
+                                "двойной щелчок или эта кнопка показывают его целиком."));
 
     auto* function = new QHBoxLayout();
     function->addWidget(LabelFor(tr("&Функции:"), m_series));
@@ -131,6 +136,7 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(m_runButton);
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
+    grid->addWidget(m_wholeChart);
     grid->addWidget(HelpButton(this, THelpTopic::Convergence));
 
     auto* rules = new QHBoxLayout();
@@ -308,8 +314,10 @@ void TConvergenceWindow::SaveChart() {
     if (Running() || m_model.Rows().empty()) {
         return;
     }
-    TFileSaver(AskFileName, {kPngFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
-        // At a readable size of its own, whatever the size on the screen.
-        SavePng(m_chart->Picture(), file.Path);
-    });
+    // The format picked is proposed next time: a paper's charts are all PDF.
+    TFileSaver(AskFileName, ChartFormats(), QStringLiteral("convergence/chartFormat"))
+        .Save(DefaultName(), [this](const TSaveTarget& file) {
+            // At a readable size of its own, whatever the size on the screen.
+            m_chart->Save(file.Path);
+        });
 }

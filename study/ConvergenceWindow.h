@@ -50,7 +50,7 @@ class TConvergenceWindow : public QWidget {
     void Cancel();
     // Stops a run and waits until its work has returned (RunEnded follows from the event loop).
     void CancelAndWait();
-    // "Сохранить таблицу…" (CSV) and "Сохранить график…" (PNG).
+    // "Сохранить таблицу…" (CSV) and "Сохранить график…" (PNG, SVG or PDF).
     void SaveTable();
     void SaveChart();
 
@@ -66,6 +66,8 @@ class TConvergenceWindow : public QWidget {
     QPushButton* RunButton() const { return m_runButton; }
     QPushButton* SaveTableButton() const { return m_saveTable; }
     QPushButton* SaveChartButton() const { return m_saveChart; }
+    // Shows the whole chart again after zooming or panning.
+    QPushButton* WholeChartButton() const { return m_wholeChart; }
     // The check box that shows or hides a rule in the table and the chart; the choice is kept
     // for the next window.
     QCheckBox* RuleBox(TQuadRule rule) const;
@@ -104,6 +106,7 @@ class TConvergenceWindow : public QWidget {
     QPushButton* m_runButton = nullptr;
     QPushButton* m_saveTable = nullptr;
     QPushButton* m_saveChart = nullptr;
+    QPushButton* m_wholeChart = nullptr;
     std::vector<QCheckBox*> m_ruleBoxes; // in the order of the model's rules
     QLabel* m_summary = nullptr;
     TConvergenceTable* m_table = nullptr;

@@ -1,46 +1,66 @@
-// A heat map of a Gram matrix: one square cell per pair (N down, M across) colored by
-// lg|G − E| on a perceptually uniform scale, index labels along the top and left edges and a
-// color bar on the right naming its range and the color of exact cells. The picture is a QImage
-// as large as the widget, drawn again when the widget or the matrix changes.
+// A heat map of a Gram matrix: one square cell per pair (N down, M across) coloured by
+// lg|G − E| on the viridis scale, with a colour scale beside it and a legend naming the grey of
+// cells where G = E exactly. The scale runs either from the smallest to the largest difference of
+// the matrix (relative) or over the fixed span from −20 to 0 (absolute, so that every rule and
+// matrix can be compared at a glance); the choice is the user's and is kept. The wheel zooms,
+// dragging pans (for K up to 512), and a double click beside the cells shows the whole matrix
+// again. Drawn by QCustomPlot.
 #pragma once
 
 #include "GramMatrix.h"
 
+#include <qcustomplot.h>
+
 #include <QImage>
+#include <QSize>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class TGramHeatMap : public QWidget {
+class TGramHeatMap : public QCustomPlot {
   public:
     explicit TGramHeatMap(QWidget* parent = nullptr);
 
-    // Shows the matrix; null shows nothing.
+    // Shows the matrix, whole; null shows nothing.
     void SetMatrix(std::shared_ptr<const TGramMatrix> matrix);
     const std::shared_ptr<const TGramMatrix>& Matrix() const { return m_matrix; }
 
-    // The picture as shown, color bar included.
-    const QImage& Image() const { return m_image; }
+    enum class TScale { Relative, Absolute };
+    void SetScale(TScale scale);
+    TScale Scale() const { return m_scale; }
+    // The scale the user chose last (relative at first), and keeping a choice for the next map.
+    static TScale KeptScale();
+    static void KeepScale(TScale scale);
+    // The span of lg|G − E| the colours cover.
+    QCPRange ScaleRange() const;
 
-    // The cell (N, M) under a point of the widget; nothing outside the map.
+    // The whole matrix, cells square.
+    void ShowWhole();
+
+    // The picture as shown.
+    QImage Image();
+    // PNG, SVG or PDF by the path's suffix, laid out at the size; throws TSaveError.
+    static constexpr QSize kPictureSize{900, 800};
+    void Save(const QString& path, QSize size);
+
+    // The cell (N, M) under a point of the widget; nothing outside the cells.
     struct TCell {
         std::int32_t N = 0;
         std::int32_t M = 0;
     };
     std::optional<TCell> CellAt(QPoint point) const;
-    // The pixels of a cell; empty when the matrix has none such or the map has no room.
+    // The pixels of a cell in the view shown (clipped to the plot); empty when it has none.
     QRect CellRect(std::int32_t n, std::int32_t m) const;
     // N, M, the computed value, the exact value and their difference, as the check shows them.
     QString CellText(std::int32_t n, std::int32_t m) const;
 
-    // The color of a cell whose difference is exactly 0, and the scale's color at t in [0, 1]
-    // (0 the smallest difference of the matrix, 1 the largest).
+    // The colour of a cell whose difference is exactly 0, and the scale's colour at t in [0, 1]
+    // (0 the lower end of the scale, 1 the upper).
     static QRgb ExactColor();
-    static QRgb ScaleColor(double t);
-    // The color the map gives the cell.
+    QRgb ScaleColor(double t) const;
+    // The colour the map gives the cell.
     QRgb CellColor(std::int32_t n, std::int32_t m) const;
     // lg|G − E| over the cells where G ≠ E; nothing when every cell is exact.
     struct TRange {
@@ -49,34 +69,38 @@ class TGramHeatMap : public QWidget {
     };
     std::optional<TRange> Range() const { return m_range; }
 
+    QCPColorMap* Map() const { return m_cells; }
+    QCPColorScale* ColorScale() const { return m_colorScale; }
+    // The legend's entry for exact cells.
+    QCPGraph* ExactEntry() const { return m_exact; }
+
     // A double click on a cell.
     std::function<void(std::int32_t n, std::int32_t m)> OnCellDoubleClick;
-    // The pointer moved onto a cell (its text) or off the map (an empty text).
+    // The pointer moved onto a cell (its text) or off the cells (an empty text).
     std::function<void(const QString& text)> OnHover;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
   private:
-    void Render();
-    void Layout();
-    void DrawMap(QImage& image) const;
-    void DrawLabels(QPainter& painter) const;
-    void DrawColorBar(QPainter& painter) const;
     std::int32_t Order() const;
-    // The cell index of an offset into the map's side: the same rule for drawing and hit tests.
-    std::int32_t IndexAt(int offset) const;
+    // The ranges of the whole matrix for the viewport's layout, without drawing.
+    void FitWhole();
+    void ApplyScale();
     void Hover(const QString& text);
 
     std::shared_ptr<const TGramMatrix> m_matrix;
     std::optional<TRange> m_range;
-    QImage m_image;
-    QRect m_map;     // the square of the cells
-    QRect m_bar;     // the color gradient
-    QRect m_swatch;  // the color of exact cells
-    QString m_hover; // the text last handed to OnHover
+    TScale m_scale = TScale::Relative;
+    bool m_whole = true; // the whole matrix is shown: a resize keeps it whole
+    QCPColorMap* m_cells = nullptr;
+    QCPColorScale* m_colorScale = nullptr;
+    QCPGraph* m_exact = nullptr;
+    QCPItemText* m_empty = nullptr; // "Нажмите «Выполнить»" while there is no matrix
+    bool m_fitting = false;         // ShowWhole is setting the ranges
+    mutable QCPColorGradient m_gradient; // its colour look-up fills a table on first use
+    QString m_hover;                     // the text last handed to OnHover
 };

@@ -1,5 +1,6 @@
 #include "OrthogonalityMatrix.h"
 
+#include "ChartFiles.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -82,6 +83,10 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link
     m_run = Button(tr("Выполнить"), this);
     m_saveMatrix = Button(tr("Сохранить матрицу…"), this);
     m_savePicture = Button(tr("Сохранить рисунок…"), this);
+    m_wholeMap = Button(tr("Вся матрица"), this);
+    m_wholeMap->setToolTip(tr("Колесо мыши меняет масштаб, перетаскивание сдвигает карту, "
+                              "двойной щелчок рядом с клетками или эта кнопка показывают всю "
+                              "матрицу."));
     m_run->setDefault(true);
     // Not while a command of the main window runs (they share nothing, but one thing at a time).
     m_run->OnClick = [this] { RunCommand(this, [this] { Run(); }); };
@@ -94,6 +99,7 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link
     buttons->addStretch();
     buttons->addWidget(m_saveMatrix);
     buttons->addWidget(m_savePicture);
+    buttons->addWidget(m_wholeMap);
     buttons->addWidget(HelpButton(this, THelpTopic::Matrix));
 
     m_caption = new QLabel(this);
@@ -103,6 +109,12 @@ TOrthogonalityMatrix::TOrthogonalityMatrix(QWidget* parent, TMainWindowLink link
     m_map->OnCellDoubleClick = [this](std::int32_t n, std::int32_t m) {
         ShowPairInMainWindow(n, m);
     };
+    m_wholeMap->OnClick = [this] { m_map->ShowWhole(); };
+    connect(m_scale, &QComboBox::currentIndexChanged, this, [this] {
+        const auto scale = static_cast<TGramHeatMap::TScale>(m_scale->currentData().toInt());
+        m_map->SetScale(scale);
+        TGramHeatMap::KeepScale(scale);
+    });
     m_status = new QLabel(this);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->setText(Hint());
@@ -141,6 +153,16 @@ void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
     grid.addWidget(m_intervals, 1, 1);
     grid.addWidget(Label(tr("Наибольший индекс &K:"), m_maxIndex, this), 1, 2);
     grid.addWidget(m_maxIndex, 1, 3);
+    // The colour scale: the matrix's own span, or one span for every matrix.
+    m_scale = new QComboBox(this);
+    m_scale->addItem(tr("относительная (от наименьшей до наибольшей разности)"),
+                     static_cast<int>(TGramHeatMap::TScale::Relative));
+    m_scale->addItem(tr("абсолютная (от −20 до 0)"),
+                     static_cast<int>(TGramHeatMap::TScale::Absolute));
+    m_scale->setCurrentIndex(
+        m_scale->findData(static_cast<int>(TGramHeatMap::KeptScale())));
+    grid.addWidget(Label(tr("&Шкала цвета:"), m_scale, this), 2, 0);
+    grid.addWidget(m_scale, 2, 1, 1, 3);
     grid.setColumnStretch(1, 1);
     grid.setColumnStretch(3, 1);
     connect(m_rule, &QComboBox::currentIndexChanged, this, [this] {
@@ -311,7 +333,9 @@ void TOrthogonalityMatrix::SavePicture() {
     if (!m_map->Matrix()) {
         return;
     }
-    TFileSaver(AskFileName, {kPngFormat}).Save(DefaultName(), [this](const TSaveTarget& file) {
-        SavePng(m_map->Image(), file.Path);
-    });
+    TFileSaver(AskFileName, ChartFormats(), QStringLiteral("matrix/pictureFormat"))
+        .Save(DefaultName(), [this](const TSaveTarget& file) {
+            // As shown on the screen, at its size there.
+            m_map->Save(file.Path, m_map->size());
+        });
 }

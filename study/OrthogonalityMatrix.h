@@ -47,7 +47,8 @@ class TOrthogonalityMatrix : public QWidget {
     // Sets the main window's series, N, M, rule and resolution to a cell of the shown matrix and
     // runs its check.
     void ShowPairInMainWindow(std::int32_t n, std::int32_t m);
-    // "Сохранить матрицу…" (CSV, one row per pair) and "Сохранить рисунок…" (PNG of the map).
+    // "Сохранить матрицу…" (CSV, one row per pair) and "Сохранить рисунок…" (the map as shown:
+    // PNG, SVG or PDF).
     void SaveMatrix();
     void SavePicture();
 
@@ -62,6 +63,10 @@ class TOrthogonalityMatrix : public QWidget {
     TButton* RunButton() const { return m_run; }
     TButton* SaveMatrixButton() const { return m_saveMatrix; }
     TButton* SavePictureButton() const { return m_savePicture; }
+    // Shows the whole matrix again after zooming or panning.
+    TButton* WholeMapButton() const { return m_wholeMap; }
+    // The colour scale: each item carries its TGramHeatMap::TScale as its data.
+    QComboBox* ScaleBox() const { return m_scale; }
     TGramHeatMap* HeatMap() const { return m_map; }
     QLabel* Caption() const { return m_caption; }
     QLabel* Status() const { return m_status; }
@@ -89,6 +94,8 @@ class TOrthogonalityMatrix : public QWidget {
     TButton* m_run = nullptr;
     TButton* m_saveMatrix = nullptr;
     TButton* m_savePicture = nullptr;
+    TButton* m_wholeMap = nullptr;
+    QComboBox* m_scale = nullptr;
     QLabel* m_caption = nullptr;
     TGramHeatMap* m_map = nullptr;
     QLabel* m_status = nullptr;

@@ -116,32 +116,6 @@ x,T1,…,TN). With -o picture.png or picture.svg, the plot instead.
 </translation>
     </message>
     <message>
-        <source>Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k
-                               [--format csv|json] [-o ФАЙЛ] [--quiet]
-Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки
-N,M,value,exact,difference. С -o карта.png — тепловая карта.
-</source>
-        <translation>Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k
-                        [--format csv|json] [-o FILE] [--quiet]
-The orthogonality matrix: &lt;f_N, f_M&gt; for every 0 &lt;= N, M &lt;= K (K &lt;= 512), rows
-N,M,value,exact,difference. With -o map.png, the heat map instead.
-</translation>
-    </message>
-    <message>
-        <source>Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]
-                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o ФАЙЛ]
-Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1
-(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,
-rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.
-</source>
-        <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
-                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
-The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),
-one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The
-order is empty where a different rule ran.
-</translation>
-    </message>
-    <message>
         <source>Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json]
 Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.
   --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis
@@ -178,6 +152,34 @@ The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest f
     <message>
         <source>Переполнение при операции с плавающей точкой</source>
         <translation>Floating point overflow</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k
+                               [--format csv|json] [-o ФАЙЛ] [--quiet]
+Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки
+N,M,value,exact,difference. С -o карта.png, .svg или .pdf — тепловая карта.
+</source>
+        <translation>Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k
+                        [--format csv|json] [-o FILE] [--quiet]
+The orthogonality matrix: &lt;f_N, f_M&gt; for every 0 &lt;= N, M &lt;= K (K &lt;= 512), rows
+N,M,value,exact,difference. With -o map.png, .svg or .pdf, the heat map instead.
+</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]
+                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o ФАЙЛ]
+Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1
+(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,
+rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод
+или разность на уровне округления. С -o график.png, .svg или .pdf — график.
+</source>
+        <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
+                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
+The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),
+one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The
+order is empty where a different rule ran or a difference is at the rounding level.
+With -o chart.png, .svg or .pdf, the chart instead.
+</translation>
     </message>
 </context>
 </TS>

@@ -70,6 +70,14 @@
         <source>График сходимости</source>
         <translation>Convergence chart</translation>
     </message>
+    <message>
+        <source>округление 2⁻⁶³·max(|E|, 1)</source>
+        <translation>rounding 2⁻⁶³·max(|E|, 1)</translation>
+    </message>
+    <message>
+        <source>%1 (выполнено: %2)</source>
+        <translation>%1 (rule used: %2)</translation>
+    </message>
 </context>
 <context>
     <name>TConvergenceModel</name>
@@ -91,6 +99,14 @@
     <message>
         <source>Копировать</source>
         <translation>Copy</translation>
+    </message>
+    <message>
+        <source>порядок p</source>
+        <translation>order p</translation>
+    </message>
+    <message>
+        <source>Все столбцы</source>
+        <translation>All columns</translation>
     </message>
 </context>
 <context>
@@ -147,6 +163,14 @@
         <source>Показывать правила:</source>
         <translation>Show rules:</translation>
     </message>
+    <message>
+        <source>Весь график</source>
+        <translation>Whole chart</translation>
+    </message>
+    <message>
+        <source>Колесо мыши меняет масштаб, перетаскивание сдвигает график, двойной щелчок или эта кнопка показывают его целиком.</source>
+        <translation>The mouse wheel zooms, dragging pans the chart, a double click or this button shows all of it.</translation>
+    </message>
 </context>
 <context>
     <name>TFileSaver</name>
@@ -173,6 +197,10 @@ Remove the quotation marks from the name.</translation>
     <message>
         <source>Данные CSV (*.csv)</source>
         <translation>CSV data (*.csv)</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
     </message>
 </context>
 <context>
@@ -272,6 +300,26 @@ difference: %5</translation>
     <message>
         <source>Главное окно не проверяет методом %1.</source>
         <translation>The main window does not check with the %1 rule.</translation>
+    </message>
+    <message>
+        <source>Вся матрица</source>
+        <translation>Whole matrix</translation>
+    </message>
+    <message>
+        <source>Колесо мыши меняет масштаб, перетаскивание сдвигает карту, двойной щелчок рядом с клетками или эта кнопка показывают всю матрицу.</source>
+        <translation>The mouse wheel zooms, dragging pans the map, a double click beside the cells or this button shows the whole matrix.</translation>
+    </message>
+    <message>
+        <source>относительная (от наименьшей до наибольшей разности)</source>
+        <translation>relative (from the smallest to the largest difference)</translation>
+    </message>
+    <message>
+        <source>абсолютная (от −20 до 0)</source>
+        <translation>absolute (from −20 to 0)</translation>
+    </message>
+    <message>
+        <source>&amp;Шкала цвета:</source>
+        <translation>Colour &amp;scale:</translation>
     </message>
 </context>
 <context>

@@ -29,7 +29,7 @@ deb=$(ls "$work"/package/orthopoly_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$(basename "$deb"): version $version; depends $depends"
-for library in libqt6widgets6 libqt6svg6 libstdc++6 qt6-qpa-plugins; do
+for library in libqt6widgets6 libqt6svg6 libstdc++6 qt6-qpa-plugins libqcustomplot2.1-qt6; do
   [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library"
 done
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')

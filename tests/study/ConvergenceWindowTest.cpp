@@ -1,5 +1,6 @@
 #include "StudyTestSupport.h"
 
+#include "ChartTestSupport.h"
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "ConvergenceWindow.h"
@@ -18,15 +19,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QLogValueAxis>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -93,7 +92,7 @@ class ConvergenceTest : public StudyTest {
         return window;
     }
     static std::string Cell(const TConvergenceWindow& window, int row, int column) {
-        const QModelIndex index = window.Table()->model()->index(row, column);
+        const QModelIndex index = window.Model().index(row, column);
         return index.data().toString().toStdString();
     }
     std::string Read(const QString& name) const {
@@ -227,7 +226,7 @@ TEST_F(ConvergenceTest, OrdersAndHandOversFollowTheRules) {
     EXPECT_NEAR(static_cast<double>(*model.Order(1, kTrapezoid)), 2, 0.01);
     EXPECT_NEAR(static_cast<double>(*model.Order(1, kSimpson)), 4, 0.01);
     EXPECT_EQ(Cell(window, 1, model.Column(kSimpson, Q::Order)),
-              FloatToStr(*model.Order(1, kSimpson)));
+              OrderText(*model.Order(1, kSimpson)));
 
     // At an odd R Simpson's rule hands over to the trapezoid, and its value is the trapezoid's.
     Run(window, 33, 66);
@@ -259,13 +258,14 @@ TEST_F(ConvergenceTest, ZeroDifferencesShowZeroAndNoOrder) {
     }
     EXPECT_NE(Cell(window, 2, model.Column(kTrapezoid, Q::Order)), "—");
     // Zeros are left out of the chart; the other rules' differences are drawn as they are.
-    EXPECT_EQ(window.Chart()->RuleLine(kSimpson)->count(), 0);
-    const QList<QPointF> trapezoid = window.Chart()->RuleLine(kTrapezoid)->points();
-    ASSERT_EQ(trapezoid.size(), 3);
+    EXPECT_EQ(window.Chart()->RuleLine(kSimpson)->dataCount(), 0);
+    const QCPGraph* trapezoid = window.Chart()->RuleLine(kTrapezoid);
+    ASSERT_EQ(trapezoid->dataCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(trapezoid[row].x(), 32 << row);
-        EXPECT_EQ(trapezoid[row].y(), static_cast<double>(std::fabs(
-                                          model.Error(static_cast<std::size_t>(row), kTrapezoid))));
+        EXPECT_EQ(trapezoid->dataMainKey(row), 32 << row);
+        EXPECT_EQ(trapezoid->dataMainValue(row),
+                  static_cast<double>(
+                      std::fabs(model.Error(static_cast<std::size_t>(row), kTrapezoid))));
     }
 }
 
@@ -313,9 +313,9 @@ TEST_F(ConvergenceTest, GaussTypeRulesRunFromOneIntervalAndCompositeRulesFromThi
         gaussPoints += error > 0 ? 1 : 0;
     }
     // The composite rules' lines start at 32; Gauss–Legendre's leaves out its exact zeros.
-    EXPECT_EQ(window.Chart()->RuleLine(kTrapezoid)->count(), 2);
-    EXPECT_EQ(window.Chart()->RuleLine(TQuadRule::GaussLegendre)->count(), gaussPoints);
-    EXPECT_EQ(window.Chart()->RuleLine(TQuadRule::GaussChebyshev)->count(), 7);
+    EXPECT_EQ(window.Chart()->RuleLine(kTrapezoid)->dataCount(), 2);
+    EXPECT_EQ(window.Chart()->RuleLine(TQuadRule::GaussLegendre)->dataCount(), gaussPoints);
+    EXPECT_EQ(window.Chart()->RuleLine(TQuadRule::GaussChebyshev)->dataCount(), 7);
 }
 
 TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
@@ -323,63 +323,132 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
     TConvergenceWindow& window = Open();
     const TConvergenceModel& model = window.Model();
     TConvergenceChart* chart = window.Chart();
-    const QList<QAbstractAxis*> axes = chart->chart()->axes();
-    ASSERT_EQ(axes.size(), 2);
-    for (QAbstractAxis* axis : axes) {
-        EXPECT_EQ(axis->type(), QAbstractAxis::AxisTypeLogValue);
+    for (const QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
+        EXPECT_EQ(axis->scaleType(), QCPAxis::stLogarithmic);
+        EXPECT_EQ(axis->numberFormat(), "eb"); // 10ⁿ, the exponent raised
     }
-    const auto* axisR = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Horizontal)[0]);
-    const auto* axisError = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
-    // The second run reaches smaller differences: the plot must follow its axes there too, where
-    // the ends of the range differ by less than 1e-12.
     for (const int last : {4096, 65536}) {
         SCOPED_TRACE(last);
         Run(window, 32, last);
+        QApplication::processEvents();
+        chart->replot();
         const int rows = model.rowCount();
         const double halvings = rows - 1;
-        QLineSeries* trapezoid = chart->RuleLine(kTrapezoid);
-        const QRectF area = chart->chart()->plotArea();
-        const QPointF bottomLeft = chart->chart()->mapToValue(area.bottomLeft(), trapezoid);
-        const QPointF topRight = chart->chart()->mapToValue(area.topRight(), trapezoid);
-        // The plot maps through logarithms: equal to a few ulps of the exponent.
-        const auto sameOnLog = [](double plotted, double axis) {
-            EXPECT_NEAR(std::log2(plotted), std::log2(axis), 1e-9) << plotted << " vs " << axis;
-        };
-        sameOnLog(bottomLeft.x(), axisR->min());
-        sameOnLog(topRight.x(), axisR->max());
-        sameOnLog(bottomLeft.y(), axisError->min());
-        sameOnLog(topRight.y(), axisError->max());
 
         std::set<QRgb> colors;
+        std::set<int> shapes;
         double first = 0;
+        const QRect plot = chart->axisRect()->rect();
         for (const TQuadRule rule : model.Rules()) {
-            QLineSeries* line = chart->RuleLine(rule);
-            EXPECT_TRUE(line->pointsVisible());
+            SCOPED_TRACE(QuadRuleInfo(rule).Key);
+            const QCPGraph* line = chart->RuleLine(rule);
             EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
+            EXPECT_TRUE(chart->legend->hasItemWithPlottable(line));
             colors.insert(line->pen().color().rgb());
+            shapes.insert(line->scatterStyle().shape());
+            // Small enough not to hide each other, and whole inside the plot.
+            const double size = line->scatterStyle().size();
+            EXPECT_LE(size, 8);
+            for (int i = 0; i < line->dataCount(); ++i) {
+                const QPointF at = line->dataPixelPosition(i);
+                EXPECT_TRUE(QRectF(plot).adjusted(size / 2, size / 2, -size / 2, -size / 2)
+                                .contains(at))
+                    << at.x() << ", " << at.y();
+            }
             if (!IsCompositeRule(rule)) {
                 continue; // exact for P₅² from R = 32 on: its zeros are left out
             }
-            ASSERT_EQ(line->count(), rows);
-            first = std::max(first, line->at(0).y());
-            for (int row = 0; row < rows; ++row) {
-                EXPECT_GE(line->at(row).y(), axisError->min());
-                EXPECT_LE(line->at(row).y(), axisError->max());
-            }
+            ASSERT_EQ(line->dataCount(), rows);
+            first = std::max(first, line->dataMainValue(0));
         }
+        // A colour and a marker shape each: apart in grey too.
         EXPECT_EQ(colors.size(), model.Rules().size());
-        EXPECT_TRUE(chart->chart()->legend()->isVisible());
-        for (const int order : {2, 4}) {
+        EXPECT_EQ(shapes.size(), model.Rules().size());
+        const std::pair<int, Qt::PenStyle> slopes[] = {{2, Qt::DashLine}, {4, Qt::DotLine}};
+        for (const auto& [order, style] : slopes) {
             SCOPED_TRACE(order);
-            QLineSeries* reference = chart->ReferenceLine(order);
-            EXPECT_EQ(reference->pen().style(), Qt::DashLine);
-            ASSERT_EQ(reference->count(), 2);
-            EXPECT_EQ(reference->at(0), QPointF(32, first));
-            EXPECT_EQ(reference->at(1).x(), last);
-            EXPECT_DOUBLE_EQ(reference->at(0).y() / reference->at(1).y(),
+            const QCPGraph* reference = chart->ReferenceLine(order);
+            // The legend draws an entry with its line's pen: dashed and dotted there too.
+            EXPECT_EQ(reference->pen().style(), style);
+            EXPECT_TRUE(chart->legend->hasItemWithPlottable(reference));
+            ASSERT_EQ(reference->dataCount(), 2);
+            EXPECT_EQ(reference->dataMainKey(0), 32);
+            EXPECT_EQ(reference->dataMainValue(0), first);
+            EXPECT_EQ(reference->dataMainKey(1), last);
+            EXPECT_DOUBLE_EQ(reference->dataMainValue(0) / reference->dataMainValue(1),
                              std::exp2(halvings * order));
         }
+        // The rounding level of E = 2/11: 2⁻⁶³, level across the whole axis and in view.
+        const QCPGraph* floor = chart->FloorLine();
+        EXPECT_TRUE(chart->legend->hasItemWithPlottable(floor));
+        EXPECT_NE(floor->pen().style(), Qt::SolidLine);
+        ASSERT_EQ(floor->dataCount(), 2);
+        EXPECT_EQ(floor->dataMainValue(0), std::ldexp(1.0, -63));
+        EXPECT_EQ(floor->dataMainValue(1), std::ldexp(1.0, -63));
+        EXPECT_LT(floor->dataMainKey(0), chart->xAxis->range().lower);
+        EXPECT_GT(floor->dataMainKey(1), chart->xAxis->range().upper);
+        EXPECT_TRUE(chart->yAxis->range().contains(std::ldexp(1.0, -63)));
     }
+    EXPECT_EQ(TConvergenceChart::RoundingLevel(-3), 3 * LDBL_EPSILON);
+    EXPECT_EQ(TConvergenceChart::RoundingLevel(0.5L), LDBL_EPSILON);
+}
+
+// The wheel zooms about the pointer, dragging pans, and a double click or the button shows the
+// whole chart again; hovering a marker names it.
+TEST_F(ConvergenceTest, TheChartZoomsPansReturnsAndNamesTheMarkerUnderThePointer) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "3", "3", 32, 4096);
+    QApplication::processEvents();
+    TConvergenceChart* chart = window.Chart();
+    chart->replot();
+    const QCPRange wholeR = chart->xAxis->range();
+    const QCPRange wholeError = chart->yAxis->range();
+    const QPoint centre = chart->axisRect()->rect().center();
+    const auto logSpan = [](const QCPRange& range) { return std::log10(range.upper / range.lower); };
+
+    QWheelEvent wheel(centre, chart->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart, &wheel);
+    EXPECT_LT(logSpan(chart->xAxis->range()), logSpan(wholeR) * 0.95);
+    EXPECT_LT(logSpan(chart->yAxis->range()), logSpan(wholeError) * 0.95);
+
+    const QCPRange zoomed = chart->xAxis->range();
+    const auto mouse = [chart](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                               Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, chart->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(chart, &event);
+    };
+    mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, centre + QPoint(60, 0), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centre + QPoint(60, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_LT(chart->xAxis->range().lower, zoomed.lower); // dragged right: smaller R in view
+    EXPECT_NEAR(logSpan(chart->xAxis->range()), logSpan(zoomed), 1e-9);
+
+    mouse(QEvent::MouseButtonDblClick, centre, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(chart->xAxis->range(), wholeR);
+    EXPECT_EQ(chart->yAxis->range(), wholeError);
+    QApplication::sendEvent(chart, &wheel);
+    ASSERT_NE(chart->xAxis->range(), wholeR);
+    EXPECT_EQ(window.WholeChartButton()->accessibleName(), window.WholeChartButton()->text());
+    window.WholeChartButton()->click();
+    EXPECT_EQ(chart->xAxis->range(), wholeR);
+    EXPECT_EQ(chart->yAxis->range(), wholeError);
+
+    // Simpson's marker at R = 128 (the third row): R, rule, value and difference in full, and
+    // SMSS's on the same spot (the two agree at even R) with it.
+    chart->replot();
+    const TConvergenceModel& model = window.Model();
+    const auto block = [&model](TQuadRule rule) {
+        return std::string("\n") + QuadRuleInfo(rule).Text + "\nV = " + FloatToStr(model.Result(2, rule).Value) +
+               "\nV − E = " + FloatToStr(model.Error(2, rule));
+    };
+    ASSERT_EQ(model.Error(2, kSimpson), model.Error(2, TQuadRule::SMSS));
+    const QPoint marker = chart->RuleLine(kSimpson)->dataPixelPosition(2).toPoint();
+    EXPECT_EQ(chart->TextAt(marker).toStdString(),
+              "R = 128" + block(kSimpson) + block(TQuadRule::SMSS));
+    EXPECT_EQ(chart->TextAt(chart->axisRect()->rect().topRight() + QPoint(-3, 3)), "");
+    // A hidden rule's markers say nothing.
+    window.RuleBox(kSimpson)->click();
+    EXPECT_EQ(chart->TextAt(marker).toStdString(), "R = 128" + block(TQuadRule::SMSS));
 }
 
 // A check box per rule, named by its caption, shows or hides the rule's columns, line and legend
@@ -389,8 +458,8 @@ TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
     TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 32, 1024);
     const TConvergenceModel& model = window.Model();
     TConvergenceChart* chart = window.Chart();
-    const auto markerShown = [chart](QLineSeries* line) {
-        return chart->chart()->legend()->markers(line).value(0)->isVisible();
+    const auto markerShown = [chart](QCPGraph* line) {
+        return chart->legend->hasItemWithPlottable(line);
     };
     for (const TQuadRule rule : model.Rules()) {
         QCheckBox* box = window.RuleBox(rule);
@@ -399,8 +468,8 @@ TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
         EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Text);
         EXPECT_EQ(box->accessibleName(), box->text());
     }
-    const double trapezoidFirst = chart->RuleLine(kTrapezoid)->at(0).y();
-    ASSERT_EQ(chart->ReferenceLine(2)->at(0).y(), trapezoidFirst); // the largest of the first row
+    const double trapezoidFirst = chart->RuleLine(kTrapezoid)->dataMainValue(0);
+    ASSERT_EQ(chart->ReferenceLine(2)->dataMainValue(0), trapezoidFirst); // the largest of row 0
 
     const std::vector<TQuadRule> hidden = {kTrapezoid, TQuadRule::GaussLegendre};
     for (const TQuadRule rule : hidden) {
@@ -412,19 +481,36 @@ TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
         const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
         EXPECT_EQ(model.Shown(rule), shown);
         for (const Q q : {Q::Value, Q::Error, Q::Order}) {
-            EXPECT_EQ(window.Table()->isColumnHidden(model.Column(rule, q)), !shown);
+            EXPECT_EQ(window.Table()->All()->isColumnHidden(model.Column(rule, q)), !shown);
         }
-        EXPECT_EQ(chart->RuleLine(rule)->isVisible(), shown);
+        const int place = static_cast<int>(
+            std::find(model.Rules().begin(), model.Rules().end(), rule) - model.Rules().begin());
+        EXPECT_EQ(window.Table()->Differences()->isColumnHidden(1 + place), !shown);
+        EXPECT_EQ(window.Table()->Orders()->isColumnHidden(1 + place), !shown);
+        EXPECT_EQ(chart->RuleLine(rule)->visible(), shown);
         EXPECT_EQ(markerShown(chart->RuleLine(rule)), shown);
-        if (shown && chart->RuleLine(rule)->count() > 0 &&
-            model.Rows()[0].Intervals == chart->RuleLine(rule)->at(0).x()) {
-            first = std::max(first, chart->RuleLine(rule)->at(0).y());
+        if (shown && chart->RuleLine(rule)->dataCount() > 0 &&
+            model.Rows()[0].Intervals == chart->RuleLine(rule)->dataMainKey(0)) {
+            first = std::max(first, chart->RuleLine(rule)->dataMainValue(0));
         }
     }
     EXPECT_LT(first, trapezoidFirst);
-    EXPECT_EQ(chart->ReferenceLine(2)->at(0).y(), first);
-    const auto* axisError = static_cast<QLogValueAxis*>(chart->chart()->axes(Qt::Vertical)[0]);
-    EXPECT_LT(axisError->max(), trapezoidFirst * 10);
+    EXPECT_EQ(chart->ReferenceLine(2)->dataMainValue(0), first);
+    EXPECT_LT(chart->yAxis->range().upper, trapezoidFirst * 10);
+    // Nothing of a hidden rule is left on the screen: not one pixel of its colour.
+    QApplication::processEvents();
+    const QImage screen = chart->grab().toImage();
+    for (const TQuadRule rule : model.Rules()) {
+        const QRgb color = chart->RuleLine(rule)->pen().color().rgb();
+        int pixels = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                pixels += (screen.pixel(x, y) | 0xff000000) == color ? 1 : 0;
+            }
+        }
+        const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
+        EXPECT_EQ(pixels > 0, shown) << QuadRuleInfo(rule).Key << ": " << pixels;
+    }
     // Every rule's results stay: the CSV file keeps all seven.
     EXPECT_EQ(model.CsvRows().size(), 1 + model.Rows().size() * model.Rules().size());
 
@@ -433,45 +519,135 @@ TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
         const bool shown = std::find(hidden.begin(), hidden.end(), rule) == hidden.end();
         EXPECT_EQ(next.RuleBox(rule)->isChecked(), shown) << QuadRuleInfo(rule).Key;
         EXPECT_EQ(next.Model().Shown(rule), shown);
-        EXPECT_EQ(next.Chart()->RuleLine(rule)->isVisible(), shown);
+        EXPECT_EQ(next.Chart()->RuleLine(rule)->visible(), shown);
     }
     next.RuleBox(kTrapezoid)->click();
     EXPECT_TRUE(
         TConvergenceWindow(nullptr, LinkToMainWindow(Form())).RuleBox(kTrapezoid)->isChecked());
 }
 
-// At the window's own size the chart shows every text whole: title, axis titles and labels,
-// and the legend's names.
-TEST_F(ConvergenceTest, TheChartIsReadableAtTheDefaultSize) {
-    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 32, 65536);
+// At the window's own size, and at 700 × 400, the chart shows every text whole: title, axis
+// titles and tick labels, and the legend's names; the English texts are checked the same way in
+// LanguageTest. The first R may be 1.
+TEST_F(ConvergenceTest, TheChartIsReadableAtTheDefaultSizeAndSmaller) {
+    TConvergenceWindow& window = Open();
     QApplication::processEvents();
-    EXPECT_EQ(window.size(), QSize(1200, 640));
-    // Half the width, but for the splitter's handle.
-    EXPECT_GE(window.Chart()->width() * 2 + window.Results()->handleWidth() + 1,
-              window.Results()->width());
-    std::vector<std::string> texts;
-    for (QGraphicsItem* item : window.Chart()->chart()->scene()->items()) {
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
-            texts.push_back(text->toPlainText().toStdString());
+    ExpectWholeTexts(*window.Chart(), "before a run");
+    for (const int first : {1, 32}) {
+        Run(window, first, 65536);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(1200, 640));
+        // Half the width, but for the splitter's handle.
+        EXPECT_GE(window.Chart()->width() * 2 + window.Results()->handleWidth() + 1,
+                  window.Results()->width());
+        ExpectWholeTexts(*window.Chart(), "default size, first R " + std::to_string(first));
+        TConvergenceChart small(window.Model());
+        ShowAt(small, QSize(700, 400));
+        ExpectWholeTexts(small, "700 × 400, first R " + std::to_string(first));
+    }
+    bool labelled = false;
+    for (const TChartText& text : ChartTexts(*window.Chart())) {
+        labelled = labelled || text.Text == QStringLiteral("104");
+    }
+    EXPECT_TRUE(labelled) << "R's labels as 10ⁿ";
+}
+
+// At the window's own size every shown rule's difference and order is in view on its tab, without
+// scrolling sideways; the tab of all columns keeps every digit.
+TEST_F(ConvergenceTest, TheTableShowsEveryRulesDifferenceWithoutScrollingSideways) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 1, 65536);
+    QApplication::processEvents();
+    TConvergenceTable* table = window.Table();
+    EXPECT_EQ(table->currentWidget(), table->Differences());
+    const TConvergenceModel& model = window.Model();
+    for (QTableView* view : {table->Differences(), table->Orders()}) {
+        table->setCurrentWidget(view);
+        QApplication::processEvents();
+        SCOPED_TRACE(view->accessibleName().toStdString());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        ASSERT_EQ(view->model()->columnCount(), 1 + static_cast<int>(model.Rules().size()));
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            EXPECT_FALSE(view->isColumnHidden(column));
+            EXPECT_LE(view->columnViewportPosition(column) + view->columnWidth(column),
+                      view->viewport()->width());
         }
     }
-    for (const std::string& text : texts) {
-        EXPECT_EQ(text.find("…"), std::string::npos) << text;
-        EXPECT_EQ(text.find("..."), std::string::npos) << text;
-    }
-    const auto shown = [&](const std::string& wanted) {
-        return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+    // The difference to three digits, all of them in its tooltip and on the tab of all columns.
+    const QModelIndex cell = table->Differences()->model()->index(10, 1); // R = 1024, trapezoid
+    const long double error = model.Error(10, kTrapezoid);
+    EXPECT_EQ(cell.data().toString().toStdString(), ShortDifferenceText(error));
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().toStdString(), FloatToStr(error));
+    EXPECT_EQ(Cell(window, 10, model.Column(kTrapezoid, Q::Error)), FloatToStr(error));
+    EXPECT_EQ(table->Orders()->model()->index(10, 1).data().toString().toStdString(),
+              Cell(window, 10, model.Column(kTrapezoid, Q::Order)));
+    EXPECT_EQ(table->Differences()->model()->headerData(5, Qt::Horizontal).toString(),
+              "Гаусса–\nЛежандра");
+}
+
+// Three significant digits for an order and for a short difference, in the user's separator.
+TEST(ConvergenceTexts, OrdersAndShortDifferencesHaveThreeSignificantDigits) {
+    const struct {
+        long double Value;
+        const char* Order;
+        const char* Difference;
+    } cases[] = {
+        {2.0L, "2.00", "2.00"},
+        {0.5L, "0.500", "0.500"},
+        {54.49L, "54.5", "54.5"},
+        {-1.3219L, "-1.32", "-1.32"},
+        {9.996L, "10.0", "10.0"},
+        {123.6L, "124", "124"},
+        {0, "0.00", "0"},
+        {0.00012345L, "0.000123", "0.000123"},
+        {-1.2345e-5L, "-0.0000123", "-1.23E-5"},
+        {1.2345e-10L, "0.000000000123", "1.23E-10"},
     };
-    for (QLegendMarker* marker : window.Chart()->chart()->legend()->markers()) {
-        EXPECT_TRUE(shown(marker->label().toStdString())) << marker->label().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Order);
+        EXPECT_EQ(OrderText(c.Value), c.Order);
+        EXPECT_EQ(ShortDifferenceText(c.Value), c.Difference);
     }
-    for (const TQuadRule rule : window.Model().Rules()) {
-        EXPECT_TRUE(shown(QuadRuleInfo(rule).Text)) << QuadRuleInfo(rule).Text;
+    SetDecimalSeparator(",");
+    EXPECT_EQ(OrderText(2), "2,00");
+    EXPECT_EQ(ShortDifferenceText(-1.2345e-10L), "-1,23E-10");
+    SetDecimalSeparator(".");
+}
+
+// An order where either difference is at the rounding floor (|e| ≤ 64·2⁻⁶³·max(|E|, 1)) is noise:
+// the table shows "—" and the CSV leaves it empty, while the orders above the floor stay.
+TEST_F(ConvergenceTest, OrdersAtTheRoundingFloorAreEmpty) {
+    TConvergenceWindow& window = OpenAndRun(kLegendre, "5", "5", 1, 1024);
+    const TConvergenceModel& model = window.Model();
+    const long double floor = 64 * LDBL_EPSILON; // E = 2/11 < 1
+    const std::vector<std::vector<std::string>> csv = model.CsvRows();
+    int empty = 0, shown = 0;
+    for (std::size_t row = 1; row < model.Rows().size(); ++row) {
+        for (std::size_t place = 0; place < model.Rules().size(); ++place) {
+            const TQuadRule rule = model.Rules()[place];
+            if (!model.Ran(row - 1, rule) || !model.Ran(row, rule)) {
+                continue;
+            }
+            SCOPED_TRACE(QuadRuleInfo(rule).Key + std::string(" ") + std::to_string(row));
+            const bool atFloor = std::fabs(model.Error(row - 1, rule)) <= floor ||
+                                 std::fabs(model.Error(row, rule)) <= floor;
+            const std::string text =
+                Cell(window, static_cast<int>(row), model.Column(rule, Q::Order));
+            const std::string& cell = csv[1 + row * model.Rules().size() + place][9];
+            if (atFloor) {
+                ++empty;
+                EXPECT_FALSE(model.Order(row, rule).has_value());
+                EXPECT_EQ(text, "—");
+                EXPECT_EQ(cell, "");
+            } else if (model.Order(row, rule)) {
+                ++shown;
+                EXPECT_EQ(text, OrderText(*model.Order(row, rule)));
+                EXPECT_TRUE(SameBits(ReadBack(cell), *model.Order(row, rule)));
+            }
+        }
     }
-    EXPECT_TRUE(shown(window.Chart()->chart()->title().toStdString()));
-    EXPECT_TRUE(shown("R"));
-    EXPECT_TRUE(shown("|V − E|"));
-    EXPECT_TRUE(shown("65536") || shown("32768") || shown("16384")) << "R's labels";
+    // Gauss–Legendre and Clenshaw–Curtis reach the floor here; the composite rules do not.
+    EXPECT_GE(empty, 10);
+    EXPECT_GE(shown, 20);
 }
 
 // What was typed stays as it was typed: an entry out of range or unreadable is refused with a box
@@ -521,7 +697,8 @@ TEST_F(ConvergenceTest, FieldsRefuseWhatTheyCannotTakeAndKeepItShown) {
 
 TEST_F(ConvergenceTest, CopyGivesTheSelectedCellsAsTheyAreShown) {
     TConvergenceWindow& window = OpenAndRun(kLegendre, "3", "3", 33, 132);
-    TConvergenceTable* table = window.Table();
+    window.Table()->setCurrentWidget(window.Table()->All());
+    QTableView* table = window.Table()->All();
     const TConvergenceModel& model = window.Model();
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 0; column < model.columnCount(); ++column) {
@@ -662,12 +839,29 @@ TEST_F(ConvergenceTest, SavesTheTableAsCsvThatReadsBackBitForBit) {
     QApplication::processEvents();
     Answer = Folder.filePath("chart.png");
     window.SaveChartButton()->click();
-    EXPECT_EQ(AskedFilter, "Рисунок PNG (*.png)");
+    EXPECT_EQ(AskedFilter,
+              "Рисунок PNG (*.png);;Рисунок SVG (*.svg);;Документ PDF (*.pdf)");
     EXPECT_EQ(QFileInfo(Proposed).absolutePath(), QFileInfo(Folder.path()).absoluteFilePath());
     const QImage chart(Folder.filePath("chart.png"));
-    EXPECT_GE(chart.width(), 1000);
-    EXPECT_GE(chart.height(), 700);
+    EXPECT_EQ(chart.size(), QSize(1200, 800));
     EXPECT_LT(window.Chart()->width(), 1000);
+    // Vectors for papers: an SVG drawing and a PDF page of the same size, texts as texts.
+    for (const char* name : {"chart.svg", "chart.pdf"}) {
+        SCOPED_TRACE(name);
+        Answer = Folder.filePath(name);
+        window.SaveChartButton()->click();
+        EXPECT_TRUE(Recorder.Boxes.empty());
+        const std::string bytes = Read(name);
+        if (QByteArray(name).endsWith(".svg")) {
+            EXPECT_NE(bytes.find("<svg"), std::string::npos);
+            EXPECT_NE(bytes.find("viewBox=\"0 0 1200 800\""), std::string::npos);
+            EXPECT_NE(bytes.find("Симпсона"), std::string::npos);
+            EXPECT_EQ(bytes.find("<image"), std::string::npos); // no picture inside
+        } else {
+            EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+            EXPECT_NE(bytes.find("/MediaBox [0 0 900.000000 600.000000]"), std::string::npos);
+        }
+    }
 
     // A folder that does not exist: a box names the file, nothing is written.
     Answer = Folder.filePath("missing/table.csv");

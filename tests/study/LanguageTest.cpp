@@ -2,6 +2,8 @@
 // check; here the same windows are built after switching to English.
 #include "StudyTestSupport.h"
 
+#include "ChartTestSupport.h"
+
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "ConvergenceWindow.h"
@@ -22,10 +24,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <cerrno>
@@ -61,6 +63,14 @@ QStringList ShownTexts(QWidget& window) {
         } else if (const auto* combo = qobject_cast<QComboBox*>(widget)) {
             for (int i = 0; i < combo->count(); ++i) {
                 texts << combo->itemText(i);
+            }
+        } else if (auto* chart = qobject_cast<QCustomPlot*>(widget)) {
+            for (const TChartText& text : ChartTexts(*chart)) {
+                texts << text.Text;
+            }
+        } else if (const auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                texts << tabs->tabText(i);
             }
         } else if (const auto* table = qobject_cast<QTableView*>(widget)) {
             for (int column = 0; column < table->model()->columnCount(); ++column) {
@@ -243,14 +253,40 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     }
     EXPECT_TRUE(summarised) << summary.toStdString();
 
-    QChart* chart = window.Chart()->chart();
-    EXPECT_EQ(chart->title(), "Difference |V − E| against the number of intervals R");
+    TConvergenceChart* chart = window.Chart();
+    chart->replot();
+    EXPECT_EQ(chart->TextAt(chart->RuleLine(TQuadRule::Simpson)->dataPixelPosition(0).toPoint())
+                  .section('\n', 1, 1),
+              "Simpson (rule used: Trapezoid)");
     QStringList legend;
     for (const TQuadRule rule : model.Rules()) {
-        legend << window.Chart()->RuleLine(rule)->name();
+        legend << chart->RuleLine(rule)->name();
     }
     EXPECT_EQ(legend, (QStringList{"Trapezoid", "Simpson", "SMSS-Simpson", "LMMR-Simpson",
                                    "Gauss–Legendre", "Gauss–Chebyshev", "Clenshaw–Curtis"}));
+    EXPECT_EQ(chart->FloorLine()->name(), "rounding 2⁻⁶³·max(|E|, 1)");
+    QStringList titles;
+    for (const QCPTextElement* title : chart->findChildren<QCPTextElement*>()) {
+        titles << title->text();
+    }
+    EXPECT_EQ(titles, QStringList{"Difference |V − E| against the number of intervals R"});
+    // Whole at the window's size and at 700 × 400, the English names being longer.
+    window.FirstBox()->setValue(1);
+    window.LastBox()->setValue(65536);
+    window.RunButton()->click();
+    if (window.Running()) {
+        QEventLoop loop;
+        QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QApplication::processEvents();
+    ExpectWholeTexts(*chart, "default size");
+    TConvergenceChart small(model);
+    ShowAt(small, QSize(700, 400));
+    ExpectWholeTexts(small, "700 × 400");
+    EXPECT_EQ(window.Table()->Differences()->model()->headerData(7, Qt::Horizontal).toString(),
+              "Clenshaw–\nCurtis");
+    EXPECT_EQ(window.Table()->tabText(2), "All columns");
 
     // Its save dialogs list English filters; a failed save says why in English.
     const QString missing = Folder.filePath("missing/table.csv");
@@ -259,7 +295,7 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     EXPECT_EQ(Filters, "CSV data (*.csv)");
     ExpectSaveErrorBox(missing, "The folder does not exist");
     window.SaveChart();
-    EXPECT_EQ(Filters, "PNG image (*.png)");
+    EXPECT_EQ(Filters, "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)");
     ExpectSaveErrorBox(missing, "The folder does not exist");
 }
 

@@ -1,5 +1,6 @@
 #include "StudyTestSupport.h"
 
+#include "ChartTestSupport.h"
 #include "GramHeatMap.h"
 #include "IntField.h"
 #include "OrthogonalityMatrix.h"
@@ -16,6 +17,7 @@
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cfloat>
 #include <charconv>
@@ -228,56 +230,128 @@ TEST_F(OrthogonalityMatrixTest, HoverShowsTheSquareWavesCrossValues) {
     EXPECT_TRUE(map->toolTip().isEmpty());
 }
 
-TEST_F(OrthogonalityMatrixTest, ExactCellsHaveTheirOwnColorNamedInTheBar) {
+TEST_F(OrthogonalityMatrixTest, ExactCellsAreGreyAndTheScaleIsTheUsersChoice) {
     TOrthogonalityMatrix& window = Open();
     Run(window, 0, 0, 64, 6); // sin(0·πx) vanishes: row and column 0 are exact zeros
-    const TGramHeatMap* map = window.HeatMap();
+    TGramHeatMap* map = window.HeatMap();
     const auto matrix = map->Matrix();
     ASSERT_TRUE(map->Range().has_value());
-    const QImage& image = map->Image();
-    std::optional<std::pair<int, int>> largest, smallest;
-    for (int n = 0; n <= 6; ++n) {
-        for (int m = 0; m <= 6; ++m) {
-            SCOPED_TRACE(std::to_string(n) + ", " + std::to_string(m));
-            const long double d = matrix->Value(n, m) - matrix->ExactValue(n, m);
-            const QRgb pixel = image.pixel(Centre(window, n, m)) | 0xff000000;
-            if (n == 0 || m == 0) {
-                EXPECT_EQ(d, 0.0L);
-            }
-            if (d == 0) {
-                EXPECT_EQ(pixel, TGramHeatMap::ExactColor());
-                continue;
-            }
-            EXPECT_NE(pixel, TGramHeatMap::ExactColor());
-            auto level = [&](const std::pair<int, int>& at) {
-                return std::fabs(matrix->Value(at.first, at.second) -
-                                 matrix->ExactValue(at.first, at.second));
-            };
-            if (!largest || std::fabs(d) > level(*largest)) {
-                largest = {n, m};
-            }
-            if (!smallest || std::fabs(d) < level(*smallest)) {
-                smallest = {n, m};
-            }
-        }
-    }
-    ASSERT_TRUE(largest && smallest);
-    EXPECT_EQ(image.pixel(Centre(window, largest->first, largest->second)) | 0xff000000,
-              TGramHeatMap::ScaleColor(1) | 0xff000000);
-    EXPECT_EQ(image.pixel(Centre(window, smallest->first, smallest->second)) | 0xff000000,
-              TGramHeatMap::ScaleColor(0) | 0xff000000);
-    // No color of the scale is the exact cells' color; the bar shows that color beside the map.
+    EXPECT_EQ(map->Scale(), TGramHeatMap::TScale::Relative); // at first
+    EXPECT_EQ(map->ColorScale()->axis()->label(), "lg|G − E|");
+    // The legend names the grey, which the scale does not hold.
+    ASSERT_TRUE(map->legend->visible());
+    EXPECT_TRUE(map->legend->hasItemWithPlottable(map->ExactEntry()));
+    EXPECT_EQ(map->ExactEntry()->name(), "серый: G = E точно");
+    EXPECT_EQ(map->ExactEntry()->scatterStyle().brush().color().rgb(), TGramHeatMap::ExactColor());
     for (int i = 0; i <= 100; ++i) {
-        EXPECT_NE(TGramHeatMap::ScaleColor(i / 100.0) | 0xff000000, TGramHeatMap::ExactColor());
+        EXPECT_NE(map->ScaleColor(i / 100.0), TGramHeatMap::ExactColor());
     }
-    const QRect cells = map->CellRect(0, 0).united(map->CellRect(6, 6));
-    bool swatch = false;
-    for (int y = 0; y < image.height() && !swatch; ++y) {
-        for (int x = cells.right() + 1; x < image.width() && !swatch; ++x) {
-            swatch = (image.pixel(x, y) | 0xff000000) == TGramHeatMap::ExactColor();
+    const auto level = [&](int n, int m) {
+        return std::log10(static_cast<double>(
+            std::fabs(matrix->Value(n, m) - matrix->ExactValue(n, m))));
+    };
+    for (const TGramHeatMap::TScale scale :
+         {TGramHeatMap::TScale::Relative, TGramHeatMap::TScale::Absolute}) {
+        SCOPED_TRACE(static_cast<int>(scale));
+        window.ScaleBox()->setCurrentIndex(window.ScaleBox()->findData(static_cast<int>(scale)));
+        EXPECT_EQ(map->Scale(), scale);
+        const QCPRange span = map->ColorScale()->dataRange();
+        if (scale == TGramHeatMap::TScale::Relative) {
+            EXPECT_EQ(span, QCPRange(map->Range()->Low, map->Range()->High));
+        } else {
+            EXPECT_EQ(span, QCPRange(-20, 0));
+        }
+        const QImage image = map->Image();
+        for (int n = 0; n <= 6; ++n) {
+            for (int m = 0; m <= 6; ++m) {
+                SCOPED_TRACE(std::to_string(n) + ", " + std::to_string(m));
+                const long double d = matrix->Value(n, m) - matrix->ExactValue(n, m);
+                const QRgb pixel = image.pixel(Centre(window, n, m)) | 0xff000000;
+                if (n == 0 || m == 0) {
+                    EXPECT_EQ(d, 0.0L);
+                }
+                EXPECT_EQ(pixel, map->CellColor(n, m));
+                if (d == 0) {
+                    EXPECT_EQ(pixel, TGramHeatMap::ExactColor());
+                    continue;
+                }
+                // Where the cell's level lies on the scale shown, clamped to its ends.
+                const double t = (level(n, m) - span.lower) / span.size();
+                EXPECT_EQ(pixel, map->ScaleColor(t));
+                if (scale == TGramHeatMap::TScale::Relative &&
+                    (level(n, m) == map->Range()->Low || level(n, m) == map->Range()->High)) {
+                    EXPECT_EQ(pixel, map->ScaleColor(level(n, m) == map->Range()->Low ? 0 : 1));
+                }
+            }
         }
     }
-    EXPECT_TRUE(swatch);
+    // The choice is kept for the next window and the command line's map.
+    EXPECT_EQ(TGramHeatMap::KeptScale(), TGramHeatMap::TScale::Absolute);
+    EXPECT_EQ(TGramHeatMap().Scale(), TGramHeatMap::TScale::Absolute);
+    EXPECT_EQ(window.ScaleBox()->accessibleName(), "Шкала цвета");
+}
+
+// The wheel zooms into a large matrix, dragging pans, and the cells under the pointer follow; a
+// double click beside the cells or the button shows the whole matrix, cells square, again.
+TEST_F(OrthogonalityMatrixTest, ALargeMatrixZoomsAndPans) {
+    TOrthogonalityMatrix& window = Open();
+    Run(window, 0, 0, 32, 512);
+    TGramHeatMap* map = window.HeatMap();
+    ASSERT_NE(map->Matrix(), nullptr);
+    map->replot();
+    const QPoint centre = map->axisRect()->rect().center();
+    const auto cellSize = [map, centre] {
+        const std::optional<TGramHeatMap::TCell> cell = map->CellAt(centre);
+        return cell ? map->CellRect(cell->N, cell->M).size() : QSize();
+    };
+    const auto zoomIn = [map, centre](int steps) {
+        for (int step = 0; step < steps; ++step) {
+            QWheelEvent wheel(centre, map->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(map, &wheel);
+        }
+    };
+    const QSize whole = cellSize();
+    EXPECT_LE(std::abs(whole.width() - whole.height()), 1); // square
+    EXPECT_EQ(std::min(map->xAxis2->range().size(), map->yAxis->range().size()), 513);
+    zoomIn(10);
+    EXPECT_GE(cellSize().width(), 2 * std::max(whole.width(), 1));
+    const std::optional<TGramHeatMap::TCell> before = map->CellAt(centre);
+    ASSERT_TRUE(before.has_value());
+    Mouse(map, QEvent::MouseButtonPress, centre);
+    QMouseEvent drag(QEvent::MouseMove, centre + QPoint(0, 80), map->mapToGlobal(centre),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(map, &drag);
+    Mouse(map, QEvent::MouseButtonRelease, centre + QPoint(0, 80));
+    const std::optional<TGramHeatMap::TCell> after = map->CellAt(centre);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_LT(after->N, before->N); // N runs down: dragged down, smaller N come into view
+    EXPECT_EQ(after->M, before->M);
+    // The cell under a point is the one whose rectangle holds it.
+    EXPECT_TRUE(map->CellRect(after->N, after->M).contains(centre));
+    Mouse(map, QEvent::MouseMove, centre);
+    EXPECT_TRUE(map->toolTip().startsWith(
+        QStringLiteral("N = %1, M = %2\n").arg(after->N).arg(after->M)));
+
+    window.WholeMapButton()->click();
+    EXPECT_EQ(cellSize(), whole);
+    zoomIn(5);
+    ASSERT_NE(cellSize(), whole);
+    Mouse(map, QEvent::MouseButtonDblClick, QPoint(2, map->height() - 2)); // beside the cells
+    EXPECT_EQ(cellSize(), whole);
+}
+
+// At the window's size and at 700 × 400, every text of the map is whole.
+TEST_F(OrthogonalityMatrixTest, TheMapIsReadableAtTheDefaultSizeAndSmaller) {
+    TOrthogonalityMatrix& window = Open();
+    ExpectWholeTexts(*window.HeatMap(), "no matrix");
+    Run(window, 2, 0, 64, 100);
+    QApplication::processEvents();
+    ExpectWholeTexts(*window.HeatMap(), "default size");
+    TGramHeatMap small;
+    ShowAt(small, QSize(700, 400));
+    small.SetMatrix(window.HeatMap()->Matrix());
+    ExpectWholeTexts(small, "700 × 400");
 }
 
 TEST_F(OrthogonalityMatrixTest, DoubleClickRunsTheChecksOnThatPair) {
@@ -511,6 +585,22 @@ TEST_F(OrthogonalityMatrixTest, SavedMatrixReadsBackBitForBitAndThePictureIsTheM
     EXPECT_TRUE(Proposed.endsWith(".png"));
     EXPECT_EQ(QImage(Answer).convertToFormat(QImage::Format_RGB32),
               window.HeatMap()->Image().convertToFormat(QImage::Format_RGB32));
+    // As vectors: the cells stay a picture inside the drawing, the texts stay texts.
+    for (const char* name : {"map.svg", "map.pdf"}) {
+        SCOPED_TRACE(name);
+        Answer = Folder.filePath(name);
+        window.SavePictureButton()->click();
+        ASSERT_TRUE(Recorder.Boxes.empty());
+        QFile written(Answer);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (Answer.endsWith(".svg")) {
+            EXPECT_TRUE(bytes.contains("<svg"));
+            EXPECT_TRUE(bytes.contains("G = E"));
+        } else {
+            EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        }
+    }
 
     Answer = Folder.filePath("missing/map.png");
     window.SavePictureButton()->click();
