@@ -319,7 +319,7 @@ difference: %5</translation>
     </message>
     <message>
         <source>&amp;Шкала цвета:</source>
-        <translation>Colour &amp;scale:</translation>
+        <translation>Color Colour &amp;scale:amp;scale:</translation>
     </message>
 </context>
 <context>

@@ -296,6 +296,23 @@ TEST(Subcommands, PicturesNeedNoDisplay) {
         {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "8", "-o",
           path("map.png")},
          "map.png",
+         QSize(900, 800)},
+        // Vectors for papers: the charts as SVG drawings and PDF pages.
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "1", "--last", "64",
+          "-o", path("chart.svg")},
+         "chart.svg",
+         QSize()},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "1024", "-o",
+          path("chart.pdf")},
+         "chart.pdf",
+         QSize()},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "8", "-o",
+          path("map.svg")},
+         "map.svg",
+         QSize()},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "8", "-o",
+          path("map.PDF")},
+         "map.PDF",
          QSize()},
     };
     for (const TCase& c : cases) {
@@ -307,6 +324,9 @@ TEST(Subcommands, PicturesNeedNoDisplay) {
         const QByteArray bytes = file.readAll();
         if (c.Size.isEmpty() && QByteArray(c.File).endsWith(".svg")) {
             EXPECT_TRUE(bytes.contains("<svg")) << c.File;
+        } else if (c.Size.isEmpty() && QByteArray(c.File).toLower().endsWith(".pdf")) {
+            EXPECT_TRUE(bytes.startsWith("%PDF-")) << c.File;
+            EXPECT_TRUE(bytes.contains("/MediaBox [0 0")) << c.File;
         } else {
             ASSERT_TRUE(bytes.startsWith("\x89PNG")) << c.File;
             if (!c.Size.isEmpty()) {
