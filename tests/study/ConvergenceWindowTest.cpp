@@ -195,10 +195,13 @@ TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
                 EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Value)), Form().edConv->Text());
                 EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Error)),
                           Form().stxtAbsErrConvL->Caption());
-                const std::string ran = Cell(window, row, model.Column(rule, Q::Ran));
-                // The window spells the rule properly where the main window keeps its own text.
-                EXPECT_EQ(ran.empty() ? RuleText(rule).toStdString() : ran,
-                          RanRuleText(Form().stxtReportI->Caption()).toStdString());
+                // The rule that ran is the main window's, which keeps its own spelling; the
+                // window names it properly, and only after a hand-over.
+                ASSERT_TRUE(model.Result(static_cast<std::size_t>(row), rule).Ran);
+                const TRuleRan ran = *model.Result(static_cast<std::size_t>(row), rule).Ran;
+                EXPECT_EQ(Form().stxtReportI->Caption(), RuleCaption(ran.Rule));
+                EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Ran)),
+                          ran.Rule == rule ? std::string() : RanRuleText(ran).toStdString());
 
                 TCommandProgress progress(Form1);
                 const std::optional<TQuadResult> check =
@@ -342,7 +345,7 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
         for (const TQuadRule rule : model.Rules()) {
             SCOPED_TRACE(QuadRuleInfo(rule).Key);
             const QCPGraph* line = chart->RuleLine(rule);
-            EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
+            EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Name);
             EXPECT_TRUE(chart->legend->hasItemWithPlottable(line));
             colors.insert(line->pen().color().rgb());
             shapes.insert(line->scatterStyle().shape());
@@ -438,7 +441,7 @@ TEST_F(ConvergenceTest, TheChartZoomsPansReturnsAndNamesTheMarkerUnderThePointer
     chart->replot();
     const TConvergenceModel& model = window.Model();
     const auto block = [&model](TQuadRule rule) {
-        return std::string("\n") + QuadRuleInfo(rule).Text + "\nV = " + FloatToStr(model.Result(2, rule).Value) +
+        return std::string("\n") + QuadRuleInfo(rule).Name + "\nV = " + FloatToStr(model.Result(2, rule).Value) +
                "\nV − E = " + FloatToStr(model.Error(2, rule));
     };
     ASSERT_EQ(model.Error(2, kSimpson), model.Error(2, TQuadRule::SMSS));
@@ -465,7 +468,7 @@ TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
         QCheckBox* box = window.RuleBox(rule);
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isChecked());
-        EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Text);
+        EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Name);
         EXPECT_EQ(box->accessibleName(), box->text());
     }
     const double trapezoidFirst = chart->RuleLine(kTrapezoid)->dataMainValue(0);
