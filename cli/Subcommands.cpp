@@ -1,8 +1,8 @@
 #include "Subcommands.h"
 
+#include "ChartFiles.h"
 #include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
-#include "ChartFiles.h"
 #include "CsvFile.h"
 #include "FamilySampler.h"
 #include "GaussRules.h"

@@ -63,9 +63,9 @@ QByteArray Pdf(QCustomPlot& chart, QSize size) {
         // keep the size they have on the screen, and a paper scales the page as a whole.
         pdf.setResolution(kScreenDpi);
         const QSizeF points(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi);
-        pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(),
-                                                QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF()));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));
         DrawVectors(chart, pdf, size);
     }
     return bytes;

@@ -57,9 +57,8 @@ class TDecadeTicker : public QCPAxisTickerLog {
             return QCPAxisTickerLog::createTickVector(tickStep, range);
         }
         QVector<double> ticks = Ticks(low, high, {1, 2, 5});
-        const auto inside = std::count_if(ticks.begin(), ticks.end(), [&range](double tick) {
-            return range.contains(tick);
-        });
+        const auto inside = std::count_if(ticks.begin(), ticks.end(),
+                                          [&range](double tick) { return range.contains(tick); });
         return inside >= 2 ? ticks : Ticks(low, high, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     }
     int getSubTickCount(double tickStep) override {
@@ -117,8 +116,9 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     plotLayout()->insertRow(0);
     plotLayout()->addElement(
         0, 0,
-        new QCPTextElement(this, QCoreApplication::translate(
-                                     "TConvergenceChart", "Разность |V − E| от числа интервалов R"),
+        new QCPTextElement(this,
+                           QCoreApplication::translate("TConvergenceChart",
+                                                       "Разность |V − E| от числа интервалов R"),
                            QFont(font().family(), font().pointSize() + 1, QFont::Bold)));
     UseLogAxis(xAxis, QStringLiteral("R"));
     UseLogAxis(yAxis, QStringLiteral("|V − E|"));
@@ -153,8 +153,8 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     QPen floor(QColor(0x80, 0x80, 0x80));
     floor.setWidthF(1.2);
     floor.setStyle(Qt::DashDotLine);
-    m_floor = AddLine(QCoreApplication::translate("TConvergenceChart", "округление 2⁻⁶³·max(|E|, 1)"),
-                      floor);
+    m_floor = AddLine(
+        QCoreApplication::translate("TConvergenceChart", "округление 2⁻⁶³·max(|E|, 1)"), floor);
     Refresh();
 }
 
@@ -225,7 +225,8 @@ void TConvergenceChart::Refresh() {
 
     // Half a doubling of room around the first and last R, so that their markers are whole;
     // before a run, the R a run takes by default.
-    m_wholeR = rows.empty() ? QCPRange(16, 131072) : QCPRange(r0 / std::sqrt(2.0), r1 * std::sqrt(2.0));
+    m_wholeR =
+        rows.empty() ? QCPRange(16, 131072) : QCPRange(r0 / std::sqrt(2.0), r1 * std::sqrt(2.0));
     // The rounding level is always in view: how far the rules are from it is part of the story.
     low = std::min(low, level);
     high = high > 0 ? std::max(high, level) : 1.0;

@@ -4,13 +4,13 @@
 #include "StudyNames.h"
 #include "SysUtils.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QAbstractProxyModel>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -25,10 +25,9 @@ class TRuleColumns : public QAbstractProxyModel {
         connect(&model, &QAbstractItemModel::modelAboutToBeReset, this,
                 &TRuleColumns::beginResetModel);
         connect(&model, &QAbstractItemModel::modelReset, this, &TRuleColumns::endResetModel);
-        connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int last) {
-                    beginInsertRows({}, first, last);
-                });
+        connect(
+            &model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
         connect(&model, &QAbstractItemModel::rowsInserted, this, &TRuleColumns::endInsertRows);
         // The window's model goes before the window's views: they must find no rows then.
         connect(&model, &QObject::destroyed, this, [this] {
@@ -63,15 +62,14 @@ class TRuleColumns : public QAbstractProxyModel {
             return index(source.row(), 0);
         }
         const int place = (source.column() - 1) / TConvergenceModel::kQuantities;
-        return source.column() == m_model.Column(m_model.Rules()[static_cast<std::size_t>(place)],
-                                                 m_quantity)
+        return source.column() ==
+                       m_model.Column(m_model.Rules()[static_cast<std::size_t>(place)], m_quantity)
                    ? index(source.row(), 1 + place)
                    : QModelIndex();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!m_alive || !index.isValid() || index.column() == 0 ||
-            m_quantity != TQuantity::Error) {
+        if (!m_alive || !index.isValid() || index.column() == 0 || m_quantity != TQuantity::Error) {
             return QAbstractProxyModel::data(index, role);
         }
         const auto row = static_cast<std::size_t>(index.row());
@@ -129,8 +127,8 @@ TConvergenceTable::TConvergenceTable(TConvergenceModel& model, QWidget* parent)
     m_differenceColumns = new TRuleColumns(model, Q::Error, this);
     m_orderColumns = new TRuleColumns(model, Q::Order, this);
     m_differences = AddView(m_differenceColumns, QStringLiteral("V − E"));
-    m_orders = AddView(m_orderColumns,
-                       QCoreApplication::translate("TConvergenceTable", "порядок p"));
+    m_orders =
+        AddView(m_orderColumns, QCoreApplication::translate("TConvergenceTable", "порядок p"));
     m_all = AddView(&model, QCoreApplication::translate("TConvergenceTable", "Все столбцы"));
 
     auto* copy = new QAction(QCoreApplication::translate("TConvergenceTable", "Копировать"), this);

@@ -159,8 +159,7 @@ void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
                      static_cast<int>(TGramHeatMap::TScale::Relative));
     m_scale->addItem(tr("абсолютная (от −20 до 0)"),
                      static_cast<int>(TGramHeatMap::TScale::Absolute));
-    m_scale->setCurrentIndex(
-        m_scale->findData(static_cast<int>(TGramHeatMap::KeptScale())));
+    m_scale->setCurrentIndex(m_scale->findData(static_cast<int>(TGramHeatMap::KeptScale())));
     grid.addWidget(Label(tr("&Шкала цвета:"), m_scale, this), 2, 0);
     grid.addWidget(m_scale, 2, 1, 1, 3);
     grid.setColumnStretch(1, 1);

@@ -302,8 +302,8 @@ TEST(Subcommands, PicturesNeedNoDisplay) {
          "map.png",
          QSize(900, 800)},
         // Vectors for papers: the charts as SVG drawings and PDF pages.
-        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "1", "--last", "64",
-          "-o", path("chart.svg")},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "1", "--last", "64", "-o",
+          path("chart.svg")},
          "chart.svg",
          QSize()},
         {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "1024", "-o",

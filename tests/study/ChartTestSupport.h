@@ -27,7 +27,8 @@ inline QString DrawnTickLabel(const QCPAxis& axis, const QString& label) {
     const QString mantissa = label.left(e);
     QString exponent = label.mid(e + 1);
     exponent = QString::number(exponent.remove(QLatin1Char('+')).toInt()); // no leading zeros
-    return (mantissa == QLatin1String("1") ? QStringLiteral("10") : mantissa + QStringLiteral("·10")) +
+    return (mantissa == QLatin1String("1") ? QStringLiteral("10")
+                                           : mantissa + QStringLiteral("·10")) +
            exponent;
 }
 
@@ -51,18 +52,20 @@ inline std::vector<TChartText> TickLabels(const QCPAxis& axis) {
         QRectF room;
         switch (axis.axisType()) {
         case QCPAxis::atBottom:
-            room = QRectF(at - size.width() / 2, frame.bottom() + offset, size.width(), size.height());
+            room =
+                QRectF(at - size.width() / 2, frame.bottom() + offset, size.width(), size.height());
             break;
         case QCPAxis::atTop:
             room = QRectF(at - size.width() / 2, frame.top() - offset - size.height(), size.width(),
                           size.height());
             break;
         case QCPAxis::atLeft:
-            room = QRectF(frame.left() - offset - size.width(), at - size.height() / 2, size.width(),
-                          size.height());
+            room = QRectF(frame.left() - offset - size.width(), at - size.height() / 2,
+                          size.width(), size.height());
             break;
         case QCPAxis::atRight:
-            room = QRectF(frame.right() + offset, at - size.height() / 2, size.width(), size.height());
+            room =
+                QRectF(frame.right() + offset, at - size.height() / 2, size.width(), size.height());
             break;
         }
         labels.push_back({text, room});
@@ -107,10 +110,10 @@ inline std::vector<TChartText> ChartTexts(QCustomPlot& chart) {
     for (QCPTextElement* element : chart.findChildren<QCPTextElement*>()) {
         const QFontMetricsF metrics(element->font());
         const QRect rect = element->rect();
-        texts.push_back({element->text(),
-                         QRectF(rect.center().x() - metrics.horizontalAdvance(element->text()) / 2,
-                                rect.top(), metrics.horizontalAdvance(element->text()),
-                                rect.height())});
+        texts.push_back(
+            {element->text(),
+             QRectF(rect.center().x() - metrics.horizontalAdvance(element->text()) / 2, rect.top(),
+                    metrics.horizontalAdvance(element->text()), rect.height())});
     }
     return texts;
 }

@@ -24,11 +24,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
-#include <QWheelEvent>
 #include <QSettings>
 #include <QSplitter>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cfloat>
@@ -266,9 +266,9 @@ TEST_F(ConvergenceTest, ZeroDifferencesShowZeroAndNoOrder) {
     ASSERT_EQ(trapezoid->dataCount(), 3);
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(trapezoid->dataMainKey(row), 32 << row);
-        EXPECT_EQ(trapezoid->dataMainValue(row),
-                  static_cast<double>(
-                      std::fabs(model.Error(static_cast<std::size_t>(row), kTrapezoid))));
+        EXPECT_EQ(
+            trapezoid->dataMainValue(row),
+            static_cast<double>(std::fabs(model.Error(static_cast<std::size_t>(row), kTrapezoid))));
     }
 }
 
@@ -354,8 +354,8 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
             EXPECT_LE(size, 8);
             for (int i = 0; i < line->dataCount(); ++i) {
                 const QPointF at = line->dataPixelPosition(i);
-                EXPECT_TRUE(QRectF(plot).adjusted(size / 2, size / 2, -size / 2, -size / 2)
-                                .contains(at))
+                EXPECT_TRUE(
+                    QRectF(plot).adjusted(size / 2, size / 2, -size / 2, -size / 2).contains(at))
                     << at.x() << ", " << at.y();
             }
             if (!IsCompositeRule(rule)) {
@@ -406,7 +406,9 @@ TEST_F(ConvergenceTest, TheChartZoomsPansReturnsAndNamesTheMarkerUnderThePointer
     const QCPRange wholeR = chart->xAxis->range();
     const QCPRange wholeError = chart->yAxis->range();
     const QPoint centre = chart->axisRect()->rect().center();
-    const auto logSpan = [](const QCPRange& range) { return std::log10(range.upper / range.lower); };
+    const auto logSpan = [](const QCPRange& range) {
+        return std::log10(range.upper / range.lower);
+    };
 
     QWheelEvent wheel(centre, chart->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -441,7 +443,8 @@ TEST_F(ConvergenceTest, TheChartZoomsPansReturnsAndNamesTheMarkerUnderThePointer
     chart->replot();
     const TConvergenceModel& model = window.Model();
     const auto block = [&model](TQuadRule rule) {
-        return std::string("\n") + QuadRuleInfo(rule).Name + "\nV = " + FloatToStr(model.Result(2, rule).Value) +
+        return std::string("\n") + QuadRuleInfo(rule).Name +
+               "\nV = " + FloatToStr(model.Result(2, rule).Value) +
                "\nV − E = " + FloatToStr(model.Error(2, rule));
     };
     ASSERT_EQ(model.Error(2, kSimpson), model.Error(2, TQuadRule::SMSS));
@@ -842,8 +845,7 @@ TEST_F(ConvergenceTest, SavesTheTableAsCsvThatReadsBackBitForBit) {
     QApplication::processEvents();
     Answer = Folder.filePath("chart.png");
     window.SaveChartButton()->click();
-    EXPECT_EQ(AskedFilter,
-              "Рисунок PNG (*.png);;Рисунок SVG (*.svg);;Документ PDF (*.pdf)");
+    EXPECT_EQ(AskedFilter, "Рисунок PNG (*.png);;Рисунок SVG (*.svg);;Документ PDF (*.pdf)");
     EXPECT_EQ(QFileInfo(Proposed).absolutePath(), QFileInfo(Folder.path()).absoluteFilePath());
     const QImage chart(Folder.filePath("chart.png"));
     EXPECT_EQ(chart.size(), QSize(1200, 800));

@@ -255,9 +255,11 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
 
     TConvergenceChart* chart = window.Chart();
     chart->replot();
-    EXPECT_EQ(chart->TextAt(chart->RuleLine(TQuadRule::Simpson)->dataPixelPosition(0).toPoint())
-                  .section('\n', 1, 1),
-              "Simpson (rule used: Trapezoid)");
+    // At R = 33 Simpson's rule hands over: its marker is the trapezoid's, and both are named.
+    EXPECT_TRUE(chart->TextAt(chart->RuleLine(TQuadRule::Simpson)->dataPixelPosition(0).toPoint())
+                    .contains("\nTrapezoid\nV = "));
+    EXPECT_TRUE(chart->TextAt(chart->RuleLine(TQuadRule::Simpson)->dataPixelPosition(0).toPoint())
+                    .contains("\nSimpson (rule used: Trapezoid)\nV = "));
     QStringList legend;
     for (const TQuadRule rule : model.Rules()) {
         legend << chart->RuleLine(rule)->name();
@@ -295,7 +297,7 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     EXPECT_EQ(Filters, "CSV data (*.csv)");
     ExpectSaveErrorBox(missing, "The folder does not exist");
     window.SaveChart();
-    EXPECT_EQ(Filters, "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)");
+    EXPECT_EQ(Filters, "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
     ExpectSaveErrorBox(missing, "The folder does not exist");
 }
 

@@ -248,8 +248,8 @@ TEST_F(OrthogonalityMatrixTest, ExactCellsAreGreyAndTheScaleIsTheUsersChoice) {
         EXPECT_NE(map->ScaleColor(i / 100.0), TGramHeatMap::ExactColor());
     }
     const auto level = [&](int n, int m) {
-        return std::log10(static_cast<double>(
-            std::fabs(matrix->Value(n, m) - matrix->ExactValue(n, m))));
+        return std::log10(
+            static_cast<double>(std::fabs(matrix->Value(n, m) - matrix->ExactValue(n, m))));
     };
     for (const TGramHeatMap::TScale scale :
          {TGramHeatMap::TScale::Relative, TGramHeatMap::TScale::Absolute}) {
@@ -331,8 +331,8 @@ TEST_F(OrthogonalityMatrixTest, ALargeMatrixZoomsAndPans) {
     // The cell under a point is the one whose rectangle holds it.
     EXPECT_TRUE(map->CellRect(after->N, after->M).contains(centre));
     Mouse(map, QEvent::MouseMove, centre);
-    EXPECT_TRUE(map->toolTip().startsWith(
-        QStringLiteral("N = %1, M = %2\n").arg(after->N).arg(after->M)));
+    EXPECT_TRUE(
+        map->toolTip().startsWith(QStringLiteral("N = %1, M = %2\n").arg(after->N).arg(after->M)));
 
     window.WholeMapButton()->click();
     EXPECT_EQ(cellSize(), whole);
