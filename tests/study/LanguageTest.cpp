@@ -143,7 +143,7 @@ TEST_F(EnglishTest, TheTextsReadAsAMathematicianWritesThem) {
         const std::vector<std::string> texts = Recorder.Texts();
         Form().edMaxIndX->SetText("512");
         Form().edIndM->SetText("5");
-        return texts.empty() ? std::string() : texts.front();
+        return texts.empty() ? std::string() : texts.back();
     };
     const struct {
         const char* what;
@@ -184,11 +184,9 @@ TEST_F(EnglishTest, TheTextsReadAsAMathematicianWritesThem) {
         {"a plot panel's error",
          [&] {
              return refusal([] {
-                 TGraphArr huge;
-                 huge.SetLength(2);
-                 huge[0] = {-1, 0};
-                 huge[1] = {1, 2e4000L};
-                 PlotPanel->Plot(huge, clBlue);
+                 TGraphArr one; // the last of its boxes comes from the panel itself
+                 one.SetLength(1);
+                 PlotPanel->Plot(one, clBlue);
              });
          },
          "Zero scale on one of the axes"},
