@@ -7,6 +7,7 @@
 #include "GaussRules.h"
 #include "GramMatrix.h"
 #include "Language.h"
+#include "MainForm.h"
 #include "Memory.h"
 #include "NumberText.h"
 #include "Options.h"
@@ -36,15 +37,7 @@
 
 namespace {
 
-// The names the main window's check gives the rule that ran (numerics' result names), so that the
-// text format names it in the user's language.
-[[maybe_unused]] const char* const kRuleRanNames[] = {
-    QT_TRANSLATE_NOOP("Subcommands", "Трапеций"), QT_TRANSLATE_NOOP("Subcommands", "Сипсона"),
-    QT_TRANSLATE_NOOP("Subcommands", "SMSS-Сипсона"),
-    QT_TRANSLATE_NOOP("Subcommands", "LMMR-Сипсона")};
-// The windows' bounds: the composite rules need 32 intervals; R + 1 grid points keep a 32-bit
-// index.
-constexpr std::int32_t kMinIntervals = 32;
+// R + 1 grid points keep a 32-bit index.
 constexpr std::int32_t kMaxIntervals = kMaxInt32 - 1;
 constexpr std::int32_t kMaxMatrixIndex = 512;
 
@@ -261,14 +254,14 @@ TQuadRule RuleOf(const std::string& key, bool compositeOnly = false) {
     throw TUsageError(UnknownRule(key, keys));
 }
 
-// The key of the rule whose results go by this name; empty for none.
-std::string RanKey(const std::string& resultName) {
-    for (const TQuadRuleInfo& row : QuadRuleTable()) {
-        if (resultName == row.ResultName) {
-            return row.Key;
-        }
-    }
-    return resultName;
+// The key of the rule that ran; empty for none.
+std::string RanKey(const TQuadResult& result) {
+    return result.Ran ? RuleRanKey(*result.Ran) : std::string();
+}
+
+// The main window's caption for the rule that ran, in the user's language; empty for none.
+std::string RanCaption(const TQuadResult& result) {
+    return result.Ran ? RuleCaption(result.Ran->Rule) : std::string();
 }
 
 // The decimal separator of the user's settings, as the window reads it at start-up.
@@ -286,14 +279,13 @@ int RunCheck(const TOptions& options) {
     const TTarget plot = TargetOption(options, "--plot", {"png", "svg", "csv"}, false);
     const std::int32_t n = options.Number("-N", 0, kMaxInt32);
     const std::int32_t m = options.Number("-M", 0, kMaxInt32);
-    const std::int32_t intervals = options.Number("-R", kMinIntervals, kMaxInt32);
+    const std::int32_t intervals = options.Number("-R", kCompositeMinIntervals, kMaxInt32);
     if (!plot.Path.isEmpty() && format == TFormat::Text) {
-        // The window's own texts, read from its fields; the rule's name in the user's language
-        // whether or not the window's caption is already.
+        // The window's own texts, read from its fields.
         const TCheckTexts texts = CheckWithPlot(series, n, m, intervals, rule, plot.Path);
         TOutput output;
         output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
-                     CliText(texts.RuleRan.c_str()) + "\n");
+                     texts.RuleRan + "\n");
         output.Finish();
         return 0;
     }
@@ -312,7 +304,7 @@ int RunCheck(const TOptions& options) {
         output.Write(FloatToStr(result.Value) + "\n" +
                      (orthogonal ? std::string("0") : FloatToStr(exact)) + "\n" +
                      FloatToStr(orthogonal ? result.Value : difference) + "\n" +
-                     CliText(result.Rule.c_str()) + "\n");
+                     RanCaption(result) + "\n");
         output.Finish();
         return 0;
     }
@@ -323,7 +315,7 @@ int RunCheck(const TOptions& options) {
                       std::int64_t{m},
                       std::int64_t{intervals},
                       QuadRuleInfo(rule).Key,
-                      RanKey(result.Rule),
+                      RanKey(result),
                       result.Value,
                       exact,
                       difference};
@@ -350,7 +342,7 @@ int RunFamily(const TOptions& options) {
     const TTarget target = TargetOption(options, "-o", {"csv", "json", "png", "svg"}, true);
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
     const std::int32_t members = options.Number("-N", 1, kMaxInt32);
-    const std::int32_t intervals = options.Number("-R", kMinIntervals, kMaxInt32);
+    const std::int32_t intervals = options.Number("-R", kCompositeMinIntervals, kMaxInt32);
     if (target.Picture()) {
         SaveFamilyPlot(legendre, members, intervals, target.Path);
         return 0;
@@ -391,7 +383,7 @@ int RunMatrix(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
     // As the matrix window takes them: a Gauss-type rule from one interval on.
     const std::int32_t intervals =
-        options.Number("-R", GaussRuleOf(rule) ? 1 : kMinIntervals, kMaxIntervals);
+        options.Number("-R", IsCompositeRule(rule) ? kCompositeMinIntervals : 1, kMaxIntervals);
     const std::int32_t maxIndex = options.Number("-K", 0, kMaxMatrixIndex);
     std::optional<TOutput> output;
     if (!target.Picture()) {
@@ -493,10 +485,15 @@ int RunConvergence(const TOptions& options) {
 
 int RunNodes(const TOptions& options) {
     const std::string& key = options.Required("--rule");
-    const std::optional<TGaussRule> rule = GaussRuleOfKey(key);
-    if (!rule) {
-        throw TUsageError(UnknownRule(
-            key, Keys(GaussRuleTable(), [](const TGaussRuleInfo& row) { return row.Key; })));
+    const std::optional<TQuadRule> rule = QuadRuleOfKey(key);
+    if (!rule || IsCompositeRule(*rule)) {
+        std::string keys;
+        for (const TQuadRuleInfo& row : QuadRuleTable()) {
+            if (!row.Composite) {
+                keys += (keys.empty() ? "" : ", ") + std::string(row.Key);
+            }
+        }
+        throw TUsageError(UnknownRule(key, keys));
     }
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     const std::int32_t count = options.Number("-n", GaussRuleMinNodes(*rule), kMaxInt32);
