@@ -9,10 +9,15 @@
 #include "MainForm.h"
 #include "Options.h"
 #include "PlotFiles.h"
+#include "Progress.h"
 #include "SaveFile.h"
 #include "StudyGroup.h"
+#include "Terminal.h"
 
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -40,6 +45,11 @@ std::unique_ptr<TGuardedApplication> Widgets;
 TRefusingPresenter& StartWidgets() {
     static TRefusingPresenter presenter;
     if (!Widgets) {
+        // The windows remember folders, formats and choices; a command's run changes none of
+        // them, nor reads them.
+        static QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(DropQtMessages);
         static int argc = 1;
@@ -69,12 +79,25 @@ void ThrowIfRefused(TRefusingPresenter& presenter) {
     throw TRefusal(text);
 }
 
+void CancelIfInterrupted(QProgressDialog& dialog) {
+    if (InterruptSignal() != 0) {
+        dialog.cancel();
+    }
+}
+
 // The main window with its study group, as the program makes them.
 class TMainWindow {
   public:
     TMainWindow() : m_presenter(StartWidgets()) {
         Form1 = new TForm1();
         m_group = new TStudyGroup(*Form1);
+        // An interrupt cancels the window's command as its Cancel button would, at its next step.
+        TProgressOptions& progress = TProgressOptions::Of(Form1);
+        progress.DelayMs = 0;
+        progress.OnShown = [](QProgressDialog& dialog) { CancelIfInterrupted(dialog); };
+        progress.OnStep = [](QProgressDialog& dialog, std::uint64_t, std::uint64_t) {
+            CancelIfInterrupted(dialog);
+        };
     }
     ~TMainWindow() {
         PolyData.SetLength(0);
@@ -112,11 +135,6 @@ void EndPictures() {
     }
 }
 
-QString PictureSuffix(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("png") || suffix == QLatin1String("svg") ? suffix : QString();
-}
-
 void SaveFamilyPlot(bool legendre, std::int32_t members, std::int32_t intervals,
                     const QString& path) {
     TMainWindow window;
@@ -151,7 +169,7 @@ void SaveConvergenceChart(const TConvergenceModel& model, const QString& path) {
     try {
         chart.Save(path);
     } catch (const TSaveError& error) {
-        throw TRefusal(error.what());
+        throw SaveRefusal(path, error);
     }
     ThrowIfRefused(presenter);
 }
@@ -163,7 +181,7 @@ void SaveHeatMap(std::shared_ptr<const TGramMatrix> matrix, const QString& path)
     try {
         map.Save(path, TGramHeatMap::kPictureSize);
     } catch (const TSaveError& error) {
-        throw TRefusal(error.what());
+        throw SaveRefusal(path, error);
     }
     ThrowIfRefused(presenter);
 }

@@ -92,7 +92,7 @@ TGramHeatMap::TGramHeatMap(QWidget* parent) : QCustomPlot(parent), m_gradient(Vi
     m_cells->removeFromLegend();
     m_colorScale = new QCPColorScale(this);
     m_colorScale->setType(QCPAxis::atRight);
-    m_colorScale->setLabel(QStringLiteral("lg|G − E|"));
+    m_colorScale->setLabel(QCoreApplication::translate("TGramHeatMap", "lg|G − E|"));
     m_colorScale->setGradient(m_gradient);
     m_colorScale->setRangeDrag(false);
     m_colorScale->setRangeZoom(false);
