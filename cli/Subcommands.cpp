@@ -474,12 +474,25 @@ int RunNodes(const TOptions& options) {
     const std::int32_t count = options.Number("-n");
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     CheckRange("n", count, GaussRuleMinNodes(*rule), std::numeric_limits<std::int32_t>::max());
-    // The nodes, the weights and their working copies.
-    CheckAllocation(static_cast<std::size_t>(count), 4 * sizeof(long double), SystemMemory());
-    const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(*rule, count);
+    // One bar: the nodes' build its first half, the rows written the second. Both look for an
+    // interrupt every few milliseconds; the memory is checked before the build.
+    TProgressBar bar(options.Has("--quiet"));
+    const auto rows = static_cast<std::uint64_t>(count);
+    const std::shared_ptr<const TNodesWeights> nodes =
+        GaussNodes(*rule, count, [&bar, rows](std::uint64_t done, std::uint64_t total) {
+            bar.Step(total > 0 ? static_cast<std::uint64_t>(static_cast<long double>(done) /
+                                                            static_cast<long double>(total) *
+                                                            static_cast<long double>(rows))
+                               : 0,
+                     2 * rows);
+        });
     TOutput output;
     TTableWriter table(output, format, {"k", "x", "w"});
+    constexpr std::size_t kRowsBetweenSteps = 4096;
     for (std::size_t k = 0; k < nodes->X.size(); ++k) {
+        if (k % kRowsBetweenSteps == 0) {
+            bar.Step(rows + k, 2 * rows);
+        }
         table.Add({static_cast<std::int64_t>(k + 1), nodes->X[k], nodes->W[k]});
     }
     table.Finish();
@@ -624,6 +637,11 @@ int RunSubcommand(int argc, char** argv) {
     } catch (const EAbort&) {
         EndPictures();
         return 128 + InterruptSignal();
+    } catch (const std::bad_alloc&) {
+        // An allocation the memory checks did not foresee: the same words as theirs.
+        EndPictures();
+        PrintError(CliText(EOutOfMemory().what()));
+        return 1;
     } catch (const std::exception& error) {
         // The window's refusals and the run-time errors (memory, math) in their own words.
         EndPictures();

@@ -854,9 +854,22 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
         throw std::invalid_argument("GaussTypeGramMatrix: too few nodes for the rule");
     }
     const std::size_t order = static_cast<std::size_t>(maxIndex) + 1;
-    // The nodes and weights, and the two matrices.
-    CheckAllocation(static_cast<std::size_t>(nodes), 2 * sizeof(long double));
+    // The two matrices; the nodes and weights are checked as they are computed.
     CheckAllocation(order * order, 2 * sizeof(long double));
+    const std::uint64_t pairs = static_cast<std::uint64_t>(order) * (order + 1) / 2;
+    // Progress in steps of a pair each: the nodes' build as one more pair, first.
+    constexpr std::uint64_t kPairSteps = 1024;
+    const std::uint64_t total = (pairs + 1) * kPairSteps;
+    std::uint64_t done = 0;
+    const ProgressFn step = [&](std::uint64_t stepDone, std::uint64_t stepTotal) {
+        if (progress && stepTotal > 0) {
+            progress(done + stepDone * kPairSteps / stepTotal, total);
+        }
+    };
+    // Held for the whole matrix, so that every pair takes these nodes.
+    const std::shared_ptr<const TNodesWeights> held =
+        series ? GaussNodes(rule, nodes, step) : nullptr;
+    done = kPairSteps;
 
     TGramMatrix matrix;
     matrix.Series = series;
@@ -866,8 +879,6 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
     matrix.Values.assign(order * order, 0.0L);
     matrix.Exact.assign(order * order, 0.0L);
     matrix.RuleRun = GaussRuleInfo(rule).Text;
-    const std::uint64_t pairs = static_cast<std::uint64_t>(order) * (order + 1) / 2;
-    std::uint64_t done = 0;
     for (std::int32_t n = 0; n <= maxIndex; ++n) {
         for (std::int32_t m = n; m <= maxIndex; ++m) {
             const std::size_t at =
@@ -875,15 +886,16 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
             const std::size_t mirror =
                 static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n);
             if (series) {
-                const TQuadResult result = IntegrateGaussType(rule, *series, n, m, nodes);
+                const TQuadResult result = IntegrateGaussType(rule, *series, n, m, nodes, step);
                 // Multiplication commutes: (m, n) gives the same bits.
                 matrix.Values[at] = matrix.Values[mirror] = result.Value;
                 matrix.Exact[at] = ExactIntegral(*series, n, m);
                 matrix.Exact[mirror] = ExactIntegral(*series, m, n);
                 matrix.RuleRun = result.Rule; // the same for every pair
             }
+            done += kPairSteps;
             if (progress) {
-                progress(++done, pairs);
+                progress(done, total);
             }
         }
     }

@@ -400,5 +400,9 @@ Save it as a PNG image.</translation>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Вычисление прерывается…</source>
+        <translation>Stopping the computation…</translation>
+    </message>
 </context>
 </TS>

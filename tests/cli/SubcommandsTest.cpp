@@ -536,6 +536,37 @@ TEST(Subcommands, AnInterruptedSaveLeavesTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("family.csv")});
 }
 
+// An interrupt during the Gauss-type nodes' build (seconds of work at these sizes) ends the
+// run as every interrupt does: 128 plus the signal, nothing written.
+TEST(Subcommands, AnInterruptStopsTheNodesBuild) {
+    const struct {
+        QStringList arguments;
+        int signal;
+    } cases[] = {
+        {{"nodes", "--rule", "gauss-legendre", "-n", "6000000"}, SIGINT},
+        {{"nodes", "--rule", "clenshaw-curtis", "-n", "6000000"}, SIGTERM},
+        {{"matrix", "--series", "legendre", "--rule", "gauss-legendre", "-R", "6000000", "-K", "0"},
+         SIGTERM},
+        {{"convergence", "--series", "sin", "-N", "1", "-M", "1", "--rules", "gauss-legendre",
+          "--first", "6000000", "--last", "6000000"},
+         SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(ShellEnvironment());
+        process.start(QStringLiteral(ORTHOPOLY_EXE), c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        process.waitForFinished(300); // into the build
+        ASSERT_EQ(process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(process.processId()), c.signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + c.signal);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    }
+}
+
 TEST(Subcommands, AClosedPipeEndsQuietly) {
     QProcess shell;
     QProcessEnvironment env = ShellEnvironment();
