@@ -118,7 +118,7 @@ ProgressFn MirrorProgress(const ProgressFn& progress, std::uint64_t done, std::u
 } // namespace
 
 TNodesWeights ClenshawCurtisRule(std::int32_t n, const ProgressFn& progress) {
-    RequireNodes(TGaussRule::ClenshawCurtis, n);
+    RequireNodes(TQuadRule::ClenshawCurtis, n);
     const std::int64_t N = n - 1; // intervals
     const std::int64_t J = N / 2;
     const bool even = N % 2 == 0;

@@ -15,7 +15,7 @@
 using namespace gauss_rules;
 
 TNodesWeights GaussChebyshevRule(std::int32_t n, const ProgressFn& progress) {
-    RequireNodes(TGaussRule::GaussChebyshev, n);
+    RequireNodes(TQuadRule::GaussChebyshev, n);
     const std::int64_t half = HalfNodes(n);
     std::vector<TNode> nodes(static_cast<std::size_t>(half));
     const long double w = kPi / static_cast<long double>(n);

@@ -469,7 +469,7 @@ class TLegendreJob final : public TBlockWork {
 } // namespace
 
 TNodesWeights GaussLegendreRule(std::int32_t n, const ProgressFn& progress) {
-    RequireNodes(TGaussRule::GaussLegendre, n);
+    RequireNodes(TQuadRule::GaussLegendre, n);
     const std::int64_t half = HalfNodes(n);
     std::vector<TNode> nodes(static_cast<std::size_t>(half));
     if (n <= kRecurrenceOnlyMax) {

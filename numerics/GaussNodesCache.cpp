@@ -23,7 +23,7 @@ namespace {
 
 using namespace gauss_rules;
 
-using TKey = std::pair<TGaussRule, std::int32_t>;
+using TKey = std::pair<TQuadRule, std::int32_t>;
 
 // A computation going on: its progress, for those who wait for it.
 struct TBuild {
@@ -130,7 +130,7 @@ void WaitFor(std::unique_lock<std::mutex>& lock, TCache& cache,
 
 } // namespace
 
-std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n,
+std::shared_ptr<const TNodesWeights> GaussNodes(TQuadRule rule, std::int32_t n,
                                                 const ProgressFn& progress,
                                                 const TMemorySource& memory) {
     RequireNodes(rule, n);

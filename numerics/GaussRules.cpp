@@ -3,7 +3,6 @@
 #include "GaussRulesInternal.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -17,21 +16,27 @@
 // - Clenshaw–Curtis (ClenshawCurtis.cpp): the closed-form weights as sums of positive terms up to
 //   kClenshawCurtisExactMax points, one long-double FFTW transform of the series' tail beyond.
 // Then the cache with its memory check (GaussNodesCache.cpp) and the check's integral with the
-// nodes (GaussTypeIntegral.cpp). This file: the dispatch, the memory figures, the table of rules
-// and what the three builders share.
+// nodes (GaussTypeIntegral.cpp). This file: the dispatch, the memory figures and what the three
+// builders share. The rules' keys and names are the one table's (QuadRules.h).
 
 using namespace gauss_rules;
 
-TNodesWeights ComputeGaussRule(TGaussRule rule, std::int32_t n, const ProgressFn& progress) {
+TNodesWeights ComputeGaussRule(TQuadRule rule, std::int32_t n, const ProgressFn& progress) {
     switch (rule) {
-    case TGaussRule::GaussLegendre:
+    case TQuadRule::GaussLegendre:
         return GaussLegendreRule(n, progress);
-    case TGaussRule::GaussChebyshev:
+    case TQuadRule::GaussChebyshev:
         return GaussChebyshevRule(n, progress);
-    case TGaussRule::ClenshawCurtis:
+    case TQuadRule::ClenshawCurtis:
         return ClenshawCurtisRule(n, progress);
+    case TQuadRule::Trapezoid:
+    case TQuadRule::Simpson:
+    case TQuadRule::SMSS:
+    case TQuadRule::LMMR:
+        break;
     }
-    throw std::invalid_argument("unknown rule");
+    throw std::invalid_argument(std::string("no nodes of its own for the composite rule ") +
+                                QuadRuleInfo(rule).Key);
 }
 
 // Peaks of the resident memory measured per node at 1–3 million nodes: 48.0 bytes for
@@ -39,71 +44,26 @@ TNodesWeights ComputeGaussRule(TGaussRule rule, std::int32_t n, const ProgressFn
 // nodes a builder forms before mirroring them, 16), 83–97 for Clenshaw–Curtis beyond the exact
 // sums (the transform's two arrays, 32 bytes, and FFTW's own buffers, up to 17 more where the
 // length has large prime factors). A few megabytes on top cover the small arrays.
-std::uint64_t GaussRuleBytes(TGaussRule rule, std::int32_t n) {
+std::uint64_t GaussRuleBytes(TQuadRule rule, std::int32_t n) {
     constexpr std::uint64_t kResult = 2 * sizeof(long double);
     constexpr std::uint64_t kHalf = sizeof(TNode) / 2;
     constexpr std::uint64_t kTransform = 2 * sizeof(long double) + 24;
     constexpr std::uint64_t kSpare = std::uint64_t{4} << 20;
     const std::uint64_t nodes = n > 0 ? static_cast<std::uint64_t>(n) : 0;
     std::uint64_t perNode = kResult + kHalf;
-    if (rule == TGaussRule::ClenshawCurtis && n > kClenshawCurtisExactMax) {
+    if (rule == TQuadRule::ClenshawCurtis && n > kClenshawCurtisExactMax) {
         perNode += kTransform;
     }
     // At most 2^31 nodes times 104 bytes: no overflow.
     return nodes * perNode + kSpare;
 }
 
-// ---- The table of rules ----
-
-std::span<const TGaussRuleInfo> GaussRuleTable() {
-    static constexpr std::array<TGaussRuleInfo, 3> table = {{
-        {TGaussRule::GaussLegendre, "gauss-legendre", "Гаусса–Лежандра"},
-        {TGaussRule::GaussChebyshev, "gauss-chebyshev", "Гаусса–Чебышёва"},
-        {TGaussRule::ClenshawCurtis, "clenshaw-curtis", "Кленшоу–Кёртиса"},
-    }};
-    return table;
-}
-
-const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule) {
-    return GaussRuleTable()[static_cast<std::size_t>(rule)];
-}
-
-std::optional<TGaussRule> GaussRuleOf(TQuadRule rule) {
-    switch (rule) {
-    case TQuadRule::GaussLegendre:
-        return TGaussRule::GaussLegendre;
-    case TQuadRule::GaussChebyshev:
-        return TGaussRule::GaussChebyshev;
-    case TQuadRule::ClenshawCurtis:
-        return TGaussRule::ClenshawCurtis;
-    default:
-        return std::nullopt;
+std::int32_t GaussRuleMinNodes(TQuadRule rule) {
+    if (IsCompositeRule(rule)) {
+        throw std::invalid_argument(std::string("no nodes of its own for the composite rule ") +
+                                    QuadRuleInfo(rule).Key);
     }
-}
-
-TQuadRule QuadRuleOf(TGaussRule rule) {
-    switch (rule) {
-    case TGaussRule::GaussLegendre:
-        return TQuadRule::GaussLegendre;
-    case TGaussRule::GaussChebyshev:
-        return TQuadRule::GaussChebyshev;
-    case TGaussRule::ClenshawCurtis:
-        break;
-    }
-    return TQuadRule::ClenshawCurtis;
-}
-
-std::optional<TGaussRule> GaussRuleOfKey(std::string_view key) {
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
-        if (key == info.Key) {
-            return info.Rule;
-        }
-    }
-    return std::nullopt;
-}
-
-std::int32_t GaussRuleMinNodes(TGaussRule rule) {
-    return rule == TGaussRule::ClenshawCurtis ? 2 : 1;
+    return rule == TQuadRule::ClenshawCurtis ? 2 : 1;
 }
 
 // ---- What the builders share ----
@@ -132,9 +92,9 @@ TNodesWeights Mirror(std::int32_t n, const std::vector<TNode>& half, const Progr
     return rule;
 }
 
-void RequireNodes(TGaussRule rule, std::int32_t n) {
+void RequireNodes(TQuadRule rule, std::int32_t n) {
     if (n < GaussRuleMinNodes(rule)) {
-        throw std::invalid_argument("too few nodes for " + std::string(GaussRuleInfo(rule).Key) +
+        throw std::invalid_argument("too few nodes for " + std::string(QuadRuleInfo(rule).Key) +
                                     ": " + std::to_string(n));
     }
 }

@@ -13,33 +13,19 @@
 #include "BlockRunner.h"
 #include "Memory.h"
 #include "Orthogonality.h"
+#include "QuadRules.h"
 #include "Quadrature.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
-enum class TGaussRule { GaussLegendre, GaussChebyshev, ClenshawCurtis };
-
-// One row per rule: its stable ASCII key and the name the study windows show.
-struct TGaussRuleInfo {
-    TGaussRule Rule;
-    const char* Key;
-    const char* Text;
-};
-std::span<const TGaussRuleInfo> GaussRuleTable();
-const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule);
-std::optional<TGaussRule> GaussRuleOfKey(std::string_view key);
-// The Gauss-type rule a study rule is, if it is one, and back.
-std::optional<TGaussRule> GaussRuleOf(TQuadRule rule);
-TQuadRule QuadRuleOf(TGaussRule rule);
+// Every function here takes a Gauss-type rule (QuadRules.h); a composite rule raises
+// std::invalid_argument.
 
 // The smallest node count a rule accepts: 2 for Clenshaw–Curtis (its two ends), 1 otherwise.
-std::int32_t GaussRuleMinNodes(TGaussRule rule);
+std::int32_t GaussRuleMinNodes(TQuadRule rule);
 
 // Nodes X[0 … n − 1] in decreasing order (X[0] nearest 1) and their weights. Every rule is
 // symmetric bit for bit: X[n − 1 − i] = −X[i], W[n − 1 − i] = W[i], and the middle node of an
@@ -67,12 +53,12 @@ inline constexpr std::int32_t kClenshawCurtisExactMax = 4097;
 TNodesWeights ClenshawCurtisRule(std::int32_t n, const ProgressFn& progress = {});
 
 // The rule's nodes and weights for n nodes; std::invalid_argument below GaussRuleMinNodes.
-TNodesWeights ComputeGaussRule(TGaussRule rule, std::int32_t n, const ProgressFn& progress = {});
+TNodesWeights ComputeGaussRule(TQuadRule rule, std::int32_t n, const ProgressFn& progress = {});
 
 // The most memory the rule's builder holds at once for n nodes, the result included (measured
 // peaks: Gauss–Legendre and Gauss–Chebyshev 48 bytes a node, Clenshaw–Curtis up to 97 beyond
 // kClenshawCurtisExactMax), with a little to spare.
-std::uint64_t GaussRuleBytes(TGaussRule rule, std::int32_t n);
+std::uint64_t GaussRuleBytes(TQuadRule rule, std::int32_t n);
 
 // The same, shared: while anyone holds a rule, asking for it again gives the same object, also
 // while it is being computed (the second caller waits, its progress still asked, and takes over
@@ -82,7 +68,7 @@ std::uint64_t GaussRuleBytes(TGaussRule rule, std::int32_t n);
 // memory the source says is free, less what the computations going on meanwhile still need:
 // EOutOfMemory when it does not fit. Safe from any thread.
 inline constexpr std::uint64_t kGaussNodesKeptBytes = std::uint64_t{16} << 20;
-std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n,
+std::shared_ptr<const TNodesWeights> GaussNodes(TQuadRule rule, std::int32_t n,
                                                 const ProgressFn& progress = {},
                                                 const TMemorySource& memory = SystemMemory());
 
@@ -95,11 +81,11 @@ std::uint64_t GaussNodesKeptBytes();
 // 1/√(1 − x²): for the Chebyshev series g = T_N·T_M (as cos(Nθ_k)·cos(Mθ_k) from the node's
 // exact angle), for the others g = ProductSample·√(1 − x²).
 // A node where the integrand is infinite (the ends of Clenshaw–Curtis, for the Chebyshev
-// series) is left out, and the result's rule name says so. A floating-point fault raises its
+// series) is left out, and the result's rule that ran says so. A floating-point fault raises its
 // EMathError; n below the rule's minimum or a negative index raises std::invalid_argument.
 // The nodes come from GaussNodes. progress, if given, hears of the work done (the nodes' build,
 // then the sum) every kGaussProgressNodes nodes of the sum, more often where a sample is a long
 // recurrence, and may throw to stop.
 inline constexpr std::size_t kGaussProgressNodes = std::size_t{1} << 16;
-TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
+TQuadResult IntegrateGaussType(TQuadRule rule, TSeries series, std::int32_t N, std::int32_t M,
                                std::int32_t n, const ProgressFn& progress = {});

@@ -35,7 +35,7 @@ inline std::int64_t HalfNodes(std::int32_t n) {
 TNodesWeights Mirror(std::int32_t n, const std::vector<TNode>& half, const ProgressFn& progress);
 
 // std::invalid_argument below GaussRuleMinNodes.
-void RequireNodes(TGaussRule rule, std::int32_t n);
+void RequireNodes(TQuadRule rule, std::int32_t n);
 
 // sin(jπ/d) for 0 ≤ j ≤ d, with the small argument of the nearer end.
 long double SinPiFraction(std::int64_t j, std::int64_t d);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
-#include <string>
 
 // The check's integral ∫ f_N·f_M·w dx by a Gauss-type rule: the weighted sum of the product's
 // samples at the rule's nodes, compensated (Neumaier), in node order, so that a rule exact for
@@ -32,7 +31,7 @@ std::size_t ProgressStride(TSeries series, bool byAngle, std::int32_t N, std::in
 
 } // namespace
 
-TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
+TQuadResult IntegrateGaussType(TQuadRule rule, TSeries series, std::int32_t N, std::int32_t M,
                                std::int32_t n, const ProgressFn& progress) {
     RequireNodes(rule, n);
     if (N < 0 || M < 0) {
@@ -48,12 +47,12 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
                                       : ProgressFn();
     const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(rule, n, build);
     const bool chebyshevSeries = series == TSeries::Chebyshev;
-    const bool skipEnds = rule == TGaussRule::ClenshawCurtis && chebyshevSeries;
+    const bool skipEnds = rule == TQuadRule::ClenshawCurtis && chebyshevSeries;
     // On the Gauss–Chebyshev nodes θ_k = (2k − 1)π/(2n), T_N(x_k) = cos(N·θ_k) is taken from
     // the exact angle (N·(2k − 1) reduced modulo 4n): the recurrence at the rounded node would
     // carry the node's rounding times T_N′, up to N² near ±1, and the rule would no longer be
     // exact to the last bits for its own series.
-    const bool byAngle = rule == TGaussRule::GaussChebyshev && chebyshevSeries;
+    const bool byAngle = rule == TQuadRule::GaussChebyshev && chebyshevSeries;
     const std::int64_t period = 4 * static_cast<std::int64_t>(n);
     const std::int64_t stepN = (2 * static_cast<std::int64_t>(N)) % period;
     const std::int64_t stepM = (2 * static_cast<std::int64_t>(M)) % period;
@@ -76,7 +75,7 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
             g = CosPiFraction(angleN, 2 * n) * CosPiFraction(angleM, 2 * n);
             angleN = (angleN + stepN) % period;
             angleM = (angleM + stepM) % period;
-        } else if (rule == TGaussRule::GaussChebyshev) {
+        } else if (rule == TQuadRule::GaussChebyshev) {
             g = ProductSample(series, N, M, x) * ChebyshevWeightRoot(x);
         } else {
             g = ProductSample(series, N, M, x);
@@ -85,9 +84,5 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
     }
     const long double value = sum.Value();
     CheckMathFlags();
-    std::string name = GaussRuleInfo(rule).Text;
-    if (skipEnds) {
-        name += " без концов";
-    }
-    return {value, name};
+    return {value, TRuleRan{.Rule = rule, .WithoutEnds = skipEnds}};
 }

@@ -246,7 +246,7 @@ class TPairWork final : public TBlockWork {
                 m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =
                     result.Value;
                 if (pair == 0) {
-                    m_matrix.RuleRun = result.Rule;
+                    m_matrix.RuleRun = result.Ran;
                 }
             } catch (const EMathError& error) {
                 std::feraiseexcept(FlagOf(error));
@@ -311,7 +311,7 @@ struct TFastRule {
     TFastSum Sum = TFastSum::Trapezoid;
     TFastFinish Finish = TFastFinish::TimesH;
     bool CubicStart = false; // SMSS with an odd count: Simpson, then the cubic on the third
-    const char* Name = nullptr;
+    TQuadRule Ran = TQuadRule::Trapezoid;
 };
 
 // The rule that runs for rule and intervals when it is one the fast pass does; none otherwise
@@ -319,10 +319,10 @@ struct TFastRule {
 std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
     const bool odd = intervals % 2 != 0;
     const TFastRule trapezoid{TFastSum::Trapezoid, TFastFinish::TimesH, false,
-                              QuadRuleName(TQuadRule::Trapezoid)};
+                              TQuadRule::Trapezoid};
     const TFastRule simpson = odd ? trapezoid
                                   : TFastRule{TFastSum::SimpsonPanels, TFastFinish::ThirdTimesH,
-                                              false, QuadRuleName(TQuadRule::Simpson)};
+                                              false, TQuadRule::Simpson};
     switch (rule) {
     case TQuadRule::Trapezoid:
         return trapezoid;
@@ -332,15 +332,13 @@ std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
         if (intervals < 6) {
             return simpson;
         }
-        return TFastRule{TFastSum::SimpsonPanels, TFastFinish::TimesHThird, odd,
-                         QuadRuleName(TQuadRule::SMSS)};
+        return TFastRule{TFastSum::SimpsonPanels, TFastFinish::TimesHThird, odd, TQuadRule::SMSS};
     case TQuadRule::LMMR:
         if (intervals == 2) {
             return simpson;
         }
         if (intervals >= 3) {
-            return TFastRule{TFastSum::Lmmr, TFastFinish::TimesH, false,
-                             QuadRuleName(TQuadRule::LMMR)};
+            return TFastRule{TFastSum::Lmmr, TFastFinish::TimesH, false, TQuadRule::LMMR};
         }
         break; // one interval: LMMR's guard
     case TQuadRule::GaussLegendre:
@@ -846,7 +844,7 @@ namespace {
 
 // A Gauss-type rule on R + 1 nodes of its own, pair by pair: the nodes come from the cache, so
 // they are computed once for the matrix. Without a series every entry is 0, as on the check's grid.
-TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
+TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TQuadRule rule,
                                 std::int32_t intervals, std::int32_t maxIndex,
                                 const ProgressFn& progress) {
     const std::int32_t nodes = intervals + 1;
@@ -873,12 +871,12 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
 
     TGramMatrix matrix;
     matrix.Series = series;
-    matrix.Rule = QuadRuleOf(rule);
+    matrix.Rule = rule;
     matrix.Intervals = intervals;
     matrix.MaxIndex = maxIndex;
     matrix.Values.assign(order * order, 0.0L);
     matrix.Exact.assign(order * order, 0.0L);
-    matrix.RuleRun = GaussRuleInfo(rule).Text;
+    matrix.RuleRun = TRuleRan{rule};
     for (std::int32_t n = 0; n <= maxIndex; ++n) {
         for (std::int32_t m = n; m <= maxIndex; ++m) {
             const std::size_t at =
@@ -891,7 +889,7 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
                 matrix.Values[at] = matrix.Values[mirror] = result.Value;
                 matrix.Exact[at] = ExactIntegral(*series, n, m);
                 matrix.Exact[mirror] = ExactIntegral(*series, m, n);
-                matrix.RuleRun = result.Rule; // the same for every pair
+                matrix.RuleRun = result.Ran; // the same for every pair
             }
             done += kPairSteps;
             if (progress) {
@@ -913,8 +911,8 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
         throw EOutOfMemory(); // intervals + 1 points: beyond the grid's 32-bit index, as in the
                               // check
     }
-    if (const std::optional<TGaussRule> gauss = GaussRuleOf(rule)) {
-        return GaussTypeGramMatrix(series, *gauss, intervals, maxIndex, progress);
+    if (!IsCompositeRule(rule)) {
+        return GaussTypeGramMatrix(series, rule, intervals, maxIndex, progress);
     }
     const std::uint64_t bytes = GramMatrixBytes(intervals, maxIndex);
     if (bytes > std::numeric_limits<std::size_t>::max()) {
@@ -987,7 +985,7 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
     if (tiles && !factors->Misfit()) {
         RunBlocks(*tiles, tilePlan, phase);
         if (!tiles->Faulted()) {
-            matrix.RuleRun = fastRule->Name;
+            matrix.RuleRun = TRuleRan{fastRule->Ran};
             return matrix;
         }
         done += tilePlan.Points * tilePlan.UnitsPerPoint;

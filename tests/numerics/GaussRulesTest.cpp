@@ -100,22 +100,31 @@ long double EvenMoment(const TNodesWeights& rule, int j) {
 }
 
 TEST(GaussRulesTest, TableKeysAndTexts) {
-    ASSERT_EQ(GaussRuleTable().size(), 3u);
-    EXPECT_STREQ(GaussRuleInfo(TGaussRule::GaussLegendre).Text, "Гаусса–Лежандра");
-    EXPECT_STREQ(GaussRuleInfo(TGaussRule::GaussChebyshev).Text, "Гаусса–Чебышёва");
-    EXPECT_STREQ(GaussRuleInfo(TGaussRule::ClenshawCurtis).Text, "Кленшоу–Кёртиса");
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
-        EXPECT_EQ(GaussRuleOfKey(info.Key), info.Rule) << info.Key;
+    std::vector<TQuadRule> gaussType;
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (!info.Composite) {
+            gaussType.push_back(info.Rule);
+        }
     }
-    EXPECT_EQ(GaussRuleOfKey("gauss-legendre"), TGaussRule::GaussLegendre);
-    EXPECT_EQ(GaussRuleOfKey("clenshaw-curtis"), TGaussRule::ClenshawCurtis);
-    EXPECT_FALSE(GaussRuleOfKey("gauss"));
-    EXPECT_THROW(ComputeGaussRule(TGaussRule::GaussLegendre, 0), std::invalid_argument);
-    EXPECT_THROW(ComputeGaussRule(TGaussRule::GaussChebyshev, -3), std::invalid_argument);
-    EXPECT_THROW(ComputeGaussRule(TGaussRule::ClenshawCurtis, 1), std::invalid_argument);
-    EXPECT_THROW(IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Sine, 1, 1, 1),
+    ASSERT_EQ(gaussType.size(), 3u);
+    EXPECT_STREQ(QuadRuleInfo(TQuadRule::GaussLegendre).Name, "Гаусса–Лежандра");
+    EXPECT_STREQ(QuadRuleInfo(TQuadRule::GaussChebyshev).Name, "Гаусса–Чебышёва");
+    EXPECT_STREQ(QuadRuleInfo(TQuadRule::ClenshawCurtis).Name, "Кленшоу–Кёртиса");
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        EXPECT_EQ(QuadRuleOfKey(info.Key), info.Rule) << info.Key;
+    }
+    EXPECT_EQ(QuadRuleOfKey("gauss-legendre"), TQuadRule::GaussLegendre);
+    EXPECT_EQ(QuadRuleOfKey("clenshaw-curtis"), TQuadRule::ClenshawCurtis);
+    EXPECT_FALSE(QuadRuleOfKey("gauss"));
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::Simpson, 5), std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::LMMR, TSeries::Sine, 1, 1, 5),
                  std::invalid_argument);
-    EXPECT_THROW(IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, -1, 1, 4),
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::GaussLegendre, 0), std::invalid_argument);
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::GaussChebyshev, -3), std::invalid_argument);
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::ClenshawCurtis, 1), std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::ClenshawCurtis, TSeries::Sine, 1, 1, 1),
+                 std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, -1, 1, 4),
                  std::invalid_argument);
 }
 
@@ -127,7 +136,10 @@ TEST(GaussRulesTest, SymmetricAndOrdered) {
         sizes.push_back(n);
     }
     sizes.insert(sizes.end(), {999, 1000, 5000, 5001, 40001});
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (info.Composite) {
+            continue;
+        }
         for (const std::int32_t n : sizes) {
             if (n < GaussRuleMinNodes(info.Rule)) {
                 continue;
@@ -135,7 +147,7 @@ TEST(GaussRulesTest, SymmetricAndOrdered) {
             const TNodesWeights rule = ComputeGaussRule(info.Rule, n);
             ASSERT_EQ(rule.X.size(), static_cast<std::size_t>(n));
             ASSERT_EQ(rule.W.size(), static_cast<std::size_t>(n));
-            const bool ends = info.Rule == TGaussRule::ClenshawCurtis;
+            const bool ends = info.Rule == TQuadRule::ClenshawCurtis;
             EXPECT_EQ(rule.X.front(), ends ? 1.0L : rule.X.front()) << info.Key << " " << n;
             EXPECT_LT(rule.X.front(), ends ? 1.5L : 1.0L) << info.Key << " " << n;
             for (std::size_t i = 0; i < rule.X.size(); ++i) {
@@ -269,39 +281,39 @@ TEST(GaussRulesTest, OwnSeriesProductsAreExact) {
         for (std::int32_t M = 0; M <= 64; ++M) {
             const std::int32_t n = (N + M) / 2 + 1;
             const TQuadResult legendre =
-                IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Legendre, N, M, n);
+                IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Legendre, N, M, n);
             ASSERT_TRUE(WithinUlps(legendre.Value, ExactIntegral(TSeries::Legendre, N, M), 32))
                 << "Legendre " << N << "·" << M << ", n = " << n;
             const TQuadResult chebyshev =
-                IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Chebyshev, N, M, n);
+                IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Chebyshev, N, M, n);
             ASSERT_TRUE(WithinUlps(chebyshev.Value, ExactIntegral(TSeries::Chebyshev, N, M), 32))
                 << "Chebyshev " << N << "·" << M << ", n = " << n;
         }
     }
-    EXPECT_EQ(IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Legendre, 3, 3, 4).Rule,
-              "Гаусса–Лежандра");
-    EXPECT_EQ(IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Chebyshev, 3, 3, 4).Rule,
-              "Гаусса–Чебышёва");
+    EXPECT_EQ(IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Legendre, 3, 3, 4).Ran,
+              TRuleRan{TQuadRule::GaussLegendre});
+    EXPECT_EQ(IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Chebyshev, 3, 3, 4).Ran,
+              TRuleRan{TQuadRule::GaussChebyshev});
 }
 
 // What each rule sums for a series that is not its own, and the Chebyshev ends left out.
 TEST(GaussRulesTest, WeightsOfOtherSeries) {
     // Gauss–Chebyshev sums P_2²·√(1 − x²) against 1/√(1 − x²): it tends to ∫ P_2² dx = 2/5.
     const TQuadResult legendre =
-        IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Legendre, 2, 2, 2000);
+        IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Legendre, 2, 2, 2000);
     EXPECT_NEAR(static_cast<double>(legendre.Value), 0.4, 1e-6);
-    EXPECT_EQ(legendre.Rule, "Гаусса–Чебышёва");
+    EXPECT_EQ(legendre.Ran, TRuleRan{TQuadRule::GaussChebyshev});
     // Clenshaw–Curtis on the Chebyshev series skips ±1, where 1/√(1 − x²) is infinite.
     const TQuadResult chebyshev =
-        IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Chebyshev, 1, 1, 65);
-    EXPECT_EQ(chebyshev.Rule, "Кленшоу–Кёртиса без концов");
+        IntegrateGaussType(TQuadRule::ClenshawCurtis, TSeries::Chebyshev, 1, 1, 65);
+    EXPECT_EQ(chebyshev.Ran, (TRuleRan{.Rule = TQuadRule::ClenshawCurtis, .WithoutEnds = true}));
     EXPECT_TRUE(std::isfinite(chebyshev.Value));
     EXPECT_NEAR(static_cast<double>(chebyshev.Value), 1.5707963, 0.2);
-    EXPECT_EQ(IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Cosine, 1, 1, 65).Rule,
-              "Кленшоу–Кёртиса");
+    EXPECT_EQ(IntegrateGaussType(TQuadRule::ClenshawCurtis, TSeries::Cosine, 1, 1, 65).Ran,
+              TRuleRan{TQuadRule::ClenshawCurtis});
     // Gauss–Legendre of the Chebyshev series has no node at ±1.
     const TQuadResult weighted =
-        IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Chebyshev, 2, 2, 400);
+        IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Chebyshev, 2, 2, 400);
     EXPECT_NEAR(static_cast<double>(weighted.Value), 1.5707963, 0.05);
 }
 
@@ -310,7 +322,7 @@ TEST(GaussRulesTest, ConvergesGeometricallyForSmoothProducts) {
     long double previous = 1;
     for (std::int32_t n = 20; n <= 40; n += 4) {
         const long double error = std::fabs(
-            IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, 5, 5, n).Value - 1.0L);
+            IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, 5, 5, n).Value - 1.0L);
         EXPECT_TRUE(error < previous / 10 || error < 1e-18L) << n << ": " << Show(error);
         previous = error;
     }
@@ -339,15 +351,15 @@ class TFreeMemory final : public TMemorySource {
 // the middle (the Gauss–Legendre sizes reach the boundary nodes' O(n) passes on both threads).
 TEST(GaussRulesTest, BuildersAskProgressAndStopWhenItThrows) {
     const struct {
-        TGaussRule rule;
+        TQuadRule rule;
         std::int32_t n;
-    } cases[] = {{TGaussRule::GaussLegendre, 3000},
-                 {TGaussRule::GaussLegendre, 300001},
-                 {TGaussRule::GaussChebyshev, 300000},
-                 {TGaussRule::ClenshawCurtis, 4000},
-                 {TGaussRule::ClenshawCurtis, 300001}};
+    } cases[] = {{TQuadRule::GaussLegendre, 3000},
+                 {TQuadRule::GaussLegendre, 300001},
+                 {TQuadRule::GaussChebyshev, 300000},
+                 {TQuadRule::ClenshawCurtis, 4000},
+                 {TQuadRule::ClenshawCurtis, 300001}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(GaussRuleInfo(c.rule).Key) + " " + std::to_string(c.n));
+        SCOPED_TRACE(std::string(QuadRuleInfo(c.rule).Key) + " " + std::to_string(c.n));
         int calls = 0;
         std::uint64_t last = 0;
         bool ordered = true;
@@ -382,11 +394,11 @@ TEST(GaussRulesTest, BuildersAskProgressAndStopWhenItThrows) {
 // recurrences; a stop during the build leaves the cache able to compute the rule again.
 TEST(GaussRulesTest, IntegralAsksProgressAndStops) {
     int calls = 0;
-    IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Legendre, 3000, 3000, 5000,
+    IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Legendre, 3000, 3000, 5000,
                        [&](std::uint64_t, std::uint64_t) { ++calls; });
     EXPECT_GE(calls, 10);
     int asked = 0;
-    EXPECT_THROW(IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, 1, 1, 200003,
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, 1, 1, 200003,
                                     [&](std::uint64_t, std::uint64_t) {
                                         if (++asked == 2) {
                                             throw EAbort();
@@ -396,7 +408,7 @@ TEST(GaussRulesTest, IntegralAsksProgressAndStops) {
     EXPECT_EQ(asked, 2);
     EXPECT_NEAR(
         static_cast<double>(
-            IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, 1, 1, 200003).Value),
+            IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, 1, 1, 200003).Value),
         1.0, 1e-15);
 }
 
@@ -404,12 +416,15 @@ TEST(GaussRulesTest, IntegralAsksProgressAndStops) {
 // memory is refused before any work.
 TEST(GaussRulesTest, RefusesWhatMemoryCannotHold) {
     const std::int32_t n = 1000003;
-    EXPECT_GE(GaussRuleBytes(TGaussRule::GaussLegendre, n), 48ull * n);
-    EXPECT_GE(GaussRuleBytes(TGaussRule::GaussChebyshev, n), 48ull * n);
-    EXPECT_GE(GaussRuleBytes(TGaussRule::ClenshawCurtis, n), 97ull * n);
-    EXPECT_GE(GaussRuleBytes(TGaussRule::GaussLegendre, std::numeric_limits<std::int32_t>::max()),
+    EXPECT_GE(GaussRuleBytes(TQuadRule::GaussLegendre, n), 48ull * n);
+    EXPECT_GE(GaussRuleBytes(TQuadRule::GaussChebyshev, n), 48ull * n);
+    EXPECT_GE(GaussRuleBytes(TQuadRule::ClenshawCurtis, n), 97ull * n);
+    EXPECT_GE(GaussRuleBytes(TQuadRule::GaussLegendre, std::numeric_limits<std::int32_t>::max()),
               48ull * std::numeric_limits<std::int32_t>::max());
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (info.Composite) {
+            continue;
+        }
         SCOPED_TRACE(info.Key);
         int calls = 0;
         const TFreeMemory short_(GaussRuleBytes(info.Rule, n) - 1, false);
@@ -431,7 +446,7 @@ TEST(GaussRulesTest, CacheSharesReservesAndReleases) {
     bool first = true;
     std::shared_ptr<const TNodesWeights> fromA;
     std::thread a([&] {
-        fromA = GaussNodes(TGaussRule::GaussLegendre, n, [&](std::uint64_t, std::uint64_t) {
+        fromA = GaussNodes(TQuadRule::GaussLegendre, n, [&](std::uint64_t, std::uint64_t) {
             if (first) {
                 first = false;
                 started.set_value();
@@ -455,13 +470,12 @@ TEST(GaussRulesTest, CacheSharesReservesAndReleases) {
     } join{release, a};
     started.get_future().wait();
     // Another rule fits the free memory only with the first one's figure left out.
-    const std::uint64_t both = GaussRuleBytes(TGaussRule::GaussLegendre, n) +
-                               GaussRuleBytes(TGaussRule::GaussChebyshev, 999);
-    EXPECT_THROW(GaussNodes(TGaussRule::GaussChebyshev, 999, {}, TFreeMemory(both - 1, false)),
+    const std::uint64_t both = GaussRuleBytes(TQuadRule::GaussLegendre, n) +
+                               GaussRuleBytes(TQuadRule::GaussChebyshev, 999);
+    EXPECT_THROW(GaussNodes(TQuadRule::GaussChebyshev, 999, {}, TFreeMemory(both - 1, false)),
                  EOutOfMemory);
     std::shared_ptr<const TNodesWeights> fits;
-    EXPECT_NO_THROW(fits =
-                        GaussNodes(TGaussRule::GaussChebyshev, 999, {}, TFreeMemory(both, true)));
+    EXPECT_NO_THROW(fits = GaussNodes(TQuadRule::GaussChebyshev, 999, {}, TFreeMemory(both, true)));
     EXPECT_NE(fits, nullptr);
     // The same rule: no memory of its own needed, it waits (asking its progress) and shares.
     std::atomic<int> waiting{0};
@@ -469,7 +483,7 @@ TEST(GaussRulesTest, CacheSharesReservesAndReleases) {
     std::thread b([&] {
         try {
             fromB = GaussNodes(
-                TGaussRule::GaussLegendre, n, [&](std::uint64_t, std::uint64_t) { ++waiting; },
+                TQuadRule::GaussLegendre, n, [&](std::uint64_t, std::uint64_t) { ++waiting; },
                 TFreeMemory(0, false));
         } catch (const EOutOfMemory&) {
             waiting = -1; // it did not wait but computed, and found no memory
@@ -483,12 +497,12 @@ TEST(GaussRulesTest, CacheSharesReservesAndReleases) {
     EXPECT_GT(waiting, 0);
     a.join();
     EXPECT_EQ(fromA, fromB);
-    EXPECT_EQ(GaussNodes(TGaussRule::GaussLegendre, n), fromA); // while held
+    EXPECT_EQ(GaussNodes(TQuadRule::GaussLegendre, n), fromA); // while held
     const std::weak_ptr<const TNodesWeights> large = fromA;
     fromA.reset();
     fromB.reset();
     EXPECT_TRUE(large.expired());
-    std::weak_ptr<const TNodesWeights> small = GaussNodes(TGaussRule::GaussLegendre, 77);
+    std::weak_ptr<const TNodesWeights> small = GaussNodes(TQuadRule::GaussLegendre, 77);
     EXPECT_FALSE(small.expired());
     EXPECT_LE(GaussNodesKeptBytes(), kGaussNodesKeptBytes);
     EXPECT_GT(GaussNodesKeptBytes(), 0u);
