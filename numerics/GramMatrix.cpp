@@ -1,6 +1,7 @@
 #include "GramMatrix.h"
 
 #include "GaussRules.h"
+#include "GramPasses.h"
 #include "LargeBlock.h"
 #include "Math.h"
 #include "Polynomials.h"
@@ -841,56 +842,6 @@ std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex) {
     bytes = SaturatingAdd(bytes, SaturatingMul(2 * order * order, sizeof(long double)));
     return bytes;
 }
-
-namespace {
-
-// A Gauss-type rule on R + 1 nodes of its own, pair by pair: the nodes come from the cache, so
-// they are computed once for the matrix. Without a series every entry is 0, as on the check's grid.
-TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
-                                std::int32_t intervals, std::int32_t maxIndex,
-                                const ProgressFn& progress) {
-    const std::int32_t nodes = intervals + 1;
-    if (nodes < GaussRuleMinNodes(rule)) {
-        throw std::invalid_argument("GaussTypeGramMatrix: too few nodes for the rule");
-    }
-    const std::size_t order = static_cast<std::size_t>(maxIndex) + 1;
-    // The nodes and weights, and the two matrices.
-    CheckAllocation(static_cast<std::size_t>(nodes), 2 * sizeof(long double));
-    CheckAllocation(order * order, 2 * sizeof(long double));
-
-    TGramMatrix matrix;
-    matrix.Series = series;
-    matrix.Rule = QuadRuleOf(rule);
-    matrix.Intervals = intervals;
-    matrix.MaxIndex = maxIndex;
-    matrix.Values.assign(order * order, 0.0L);
-    matrix.Exact.assign(order * order, 0.0L);
-    matrix.RuleRun = GaussRuleInfo(rule).Text;
-    const std::uint64_t pairs = static_cast<std::uint64_t>(order) * (order + 1) / 2;
-    std::uint64_t done = 0;
-    for (std::int32_t n = 0; n <= maxIndex; ++n) {
-        for (std::int32_t m = n; m <= maxIndex; ++m) {
-            const std::size_t at =
-                static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m);
-            const std::size_t mirror =
-                static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n);
-            if (series) {
-                const TQuadResult result = IntegrateGaussType(rule, *series, n, m, nodes);
-                // Multiplication commutes: (m, n) gives the same bits.
-                matrix.Values[at] = matrix.Values[mirror] = result.Value;
-                matrix.Exact[at] = ExactIntegral(*series, n, m);
-                matrix.Exact[mirror] = ExactIntegral(*series, m, n);
-                matrix.RuleRun = result.Rule; // the same for every pair
-            }
-            if (progress) {
-                progress(++done, pairs);
-            }
-        }
-    }
-    return matrix;
-}
-
-} // namespace
 
 TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
                               std::int32_t maxIndex, const ProgressFn& progress) {
