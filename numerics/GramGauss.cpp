@@ -63,23 +63,10 @@ long double CosPiFraction(std::int64_t j, std::int64_t d) {
     return std::sin(static_cast<long double>(d - 2 * j) * kPi / static_cast<long double>(2 * d));
 }
 
-// A table value as two doubles, hi + lo, which one extended addition joins exactly for every
-// |value| ≥ 2^−1000 (lo has at most 11 bits); below that the pair is off by less than 2^−1074,
-// which no entry can see at its 32 ulps (the values are at most 1 in magnitude). Joining costs
-// an addition, where the 80-bit load costs about four cycles of its own.
-struct TSplit {
-    double Hi;
-    double Lo;
-};
-
-inline TSplit Split(long double x) {
-    const double hi = static_cast<double>(x);
-    return {hi, static_cast<double>(x - static_cast<long double>(hi))};
-}
-
-inline long double Joined(const TSplit& v) {
-    return static_cast<long double>(v.Hi) + v.Lo;
-}
+// The table holds each value split (TSplitValue), which one extended addition joins exactly for
+// every |value| ≥ 2^−1000 (lo has at most 11 bits); below that the pair is off by less than
+// 2^−1074, which no entry can see at its 32 ulps (the values are at most 1 in magnitude). Joining
+// costs an addition, where the 80-bit load costs about four cycles of its own.
 
 struct TCompensated {
     long double Sum = 0;
@@ -101,7 +88,7 @@ struct TCompensated {
 class TTableWork final : public TBlockWork {
   public:
     TTableWork(TSeries series, bool byAngle, std::int32_t maxIndex, const TNodesWeights& rule,
-               std::size_t first, std::size_t columns, TSplit* table)
+               std::size_t first, std::size_t columns, TSplitValue* table)
         : m_series(series), m_byAngle(byAngle), m_maxIndex(maxIndex), m_x(rule.X.data()),
           m_n(static_cast<std::int64_t>(rule.X.size())), m_first(first), m_columns(columns),
           m_table(table) {
@@ -122,7 +109,7 @@ class TTableWork final : public TBlockWork {
         long double previous[kNodeBlock];
         long double current[kNodeBlock];
         for (std::int32_t k = 0; k <= m_maxIndex; ++k) {
-            TSplit* row = m_table + static_cast<std::size_t>(k) * m_columns;
+            TSplitValue* row = m_table + static_cast<std::size_t>(k) * m_columns;
             for (std::size_t j = first; j < last; ++j) {
                 long double value;
                 if (Trig()) {
@@ -181,16 +168,16 @@ class TTableWork final : public TBlockWork {
     std::int64_t m_n;
     std::size_t m_first;
     std::size_t m_columns;
-    TSplit* m_table;
+    TSplitValue* m_table;
     std::vector<TLegendreQuotients> m_quotients;
 };
 
 // Two by two pairs over columns [from, to) of a stretch, from a multiple of kSumBlock: a0 and a1
 // are the weighted rows of N and N', b0 and b1 the rows of M and M'. The four running sums, the
 // two weighted values and the joined M value fill the register stack.
-void SumTwoByTwo(const long double* a0, const long double* a1, const TSplit* b0, const TSplit* b1,
-                 std::size_t from, std::size_t to, TCompensated* s00, TCompensated* s01,
-                 TCompensated* s10, TCompensated* s11) {
+void SumTwoByTwo(const long double* a0, const long double* a1, const TSplitValue* b0,
+                 const TSplitValue* b1, std::size_t from, std::size_t to, TCompensated* s00,
+                 TCompensated* s01, TCompensated* s10, TCompensated* s11) {
     for (std::size_t i = from; i < to; i += kSumBlock) {
         const std::size_t end = std::min(to, i + kSumBlock);
         long double t00 = 0;
@@ -217,7 +204,7 @@ void SumTwoByTwo(const long double* a0, const long double* a1, const TSplit* b0,
 // The pairs of one band of kTileRows members of a parity class, in tiles of kTileColumns.
 class TGaussPairWork final : public TBlockWork {
   public:
-    TGaussPairWork(const TSplit* table, const long double* factors, std::size_t columns,
+    TGaussPairWork(const TSplitValue* table, const long double* factors, std::size_t columns,
                    const std::vector<std::int32_t>& members, TGramMatrix& matrix)
         : m_table(table), m_factors(factors), m_columns(columns), m_members(members),
           m_matrix(matrix) {}
@@ -240,7 +227,7 @@ class TGaussPairWork final : public TBlockWork {
 
   private:
     // The row of the member at position p, or of the last member for a position beyond.
-    const TSplit* Row(std::size_t p) const {
+    const TSplitValue* Row(std::size_t p) const {
         const std::size_t at = std::min(p, m_members.size() - 1);
         return m_table + static_cast<std::size_t>(m_members[at]) * m_columns;
     }
@@ -255,7 +242,7 @@ class TGaussPairWork final : public TBlockWork {
             const std::size_t to = std::min(m_columns, from + kStretch);
             const std::size_t length = to - from;
             for (std::size_t r = 0; r < kTileRows; ++r) {
-                const TSplit* row = Row(m_p0 + r) + from;
+                const TSplitValue* row = Row(m_p0 + r) + from;
                 for (std::size_t j = 0; j < length; ++j) {
                     weighted[r][j] = m_factors[from + j] * Joined(row[j]);
                 }
@@ -284,7 +271,7 @@ class TGaussPairWork final : public TBlockWork {
         }
     }
 
-    const TSplit* m_table;
+    const TSplitValue* m_table;
     const long double* m_factors;
     std::size_t m_columns;
     const std::vector<std::int32_t>& m_members;
@@ -310,7 +297,7 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
         if (order > std::numeric_limits<std::size_t>::max() / half) {
             throw EOutOfMemory();
         }
-        CheckAllocation(order * half, sizeof(TSplit));
+        CheckAllocation(order * half, sizeof(TSplitValue));
     }
     CheckAllocation(order * order, 2 * sizeof(long double));
 
@@ -366,7 +353,7 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
     }
 
     // Written in full before it is read: no zeros first.
-    const std::unique_ptr<TSplit[]> table(new TSplit[order * columns]);
+    const std::unique_ptr<TSplitValue[]> table(new TSplitValue[order * columns]);
     TTableWork tableWork(*series, byAngle, maxIndex, nw, first, columns, table.get());
     const TBlockPlan tablePlan = tableWork.Plan();
     std::uint64_t total = tablePlan.Points * tablePlan.UnitsPerPoint;
