@@ -22,10 +22,10 @@
 // Summation order (fixed: it depends neither on the threads nor on the tiles):
 // - The rules are mirror images bit for bit (X[n − 1 − i] = −X[i], W[n − 1 − i] = W[i]) and so
 //   is every member: the recurrences keep signs exactly (P_k(−x) = (−1)^k·P_k(x) bit for bit),
-//   the sine of −y is −sin y and the cosine even. So the terms of nodes i and n − 1 − i are
-//   summed first: their sum is exactly twice either, or exactly 0 when f_N·f_M is odd. Such
-//   pairs are 0 without a sum; the others sum over the upper half of the nodes (x > 0, and the
-//   middle node 0 of an odd n once), each node's weight doubled but the middle's.
+//   the sine of −y is −sin y and the cosine even (the C library's sinl and cosl are). So the terms
+//   of nodes i and n − 1 − i are summed first: their sum is exactly twice either, or exactly 0 when
+//   f_N·f_M is odd. Such pairs are 0 without a sum; the others sum over the upper half of the nodes
+//   (x > 0, and the middle node 0 of an odd n once), each node's weight doubled but the middle's.
 // - The term of node i is (c_i·f_N(x_i))·f_M(x_i), with c_i = 2·W_i (W_i at the middle) times
 //   the integrand's own factor: 1/√(1 − x²) for the Chebyshev series, √(1 − x²) for the other
 //   series under Gauss–Chebyshev, 1 otherwise (Gauss–Chebyshev's Chebyshev series reads T_k
@@ -33,10 +33,12 @@
 // - The terms run in blocks of kSumBlock consecutive nodes from the first node of the half,
 //   each block summed in plain extended additions in node order, and the block sums are added
 //   in node order by Neumaier's compensated sum, whose value is the entry.
-// Against the integrator (every term W_i·g(x_i), all n nodes compensated) each term differs by
-// at most three roundings, a block by kSumBlock − 1 more and the compensated sum by about one:
-// about 12·2^−64·Σ|terms|, and Σ|terms| is at most about π for every series and rule. So every
-// entry is within 32 ulps of the larger of its magnitude and 1 of the per-pair value.
+// Against the integrator (every term W_i·g(x_i), all n nodes compensated) a term differs by at
+// most six roundings of its size (three here, as many there), a block sum by kSumBlock − 1 more
+// and the compensated sums by about two: at most 15·2^−64·Σ|terms| in all. Σ|terms| is at most
+// about 2 for the weight 1 and about π for the Chebyshev weight, so every entry is within about
+// 24 ulps of the larger of its magnitude and 1 of the per-pair value, and within 32 by the
+// check's measure; measured, far less (under 0.2 ulps for Legendre, K = 128, R = 512).
 
 namespace {
 
@@ -68,16 +70,17 @@ long double CosPiFraction(std::int64_t j, std::int64_t d) {
 // 2^−1074, which no entry can see at its 32 ulps (the values are at most 1 in magnitude). Joining
 // costs an addition, where the 80-bit load costs about four cycles of its own.
 
+// Neumaier's sum. The carry gathers rounding errors some 2^64 times smaller than the sum, so it
+// is kept in double precision: its own rounding is then 2^−117 of the sum, and it is stored and
+// read without the 80-bit store and load, which cost more than the additions.
 struct TCompensated {
     long double Sum = 0;
-    long double Carry = 0;
+    double Carry = 0;
     void Add(long double term) {
         const long double t = Sum + term;
-        if (std::fabs(Sum) >= std::fabs(term)) {
-            Carry += (Sum - t) + term;
-        } else {
-            Carry += (term - t) + Sum;
-        }
+        const long double error =
+            std::fabs(Sum) >= std::fabs(term) ? (Sum - t) + term : (term - t) + Sum;
+        Carry = static_cast<double>(Carry + error);
         Sum = t;
     }
     long double Value() const { return Sum + Carry; }
@@ -247,14 +250,15 @@ class TGaussPairWork final : public TBlockWork {
                     weighted[r][j] = m_factors[from + j] * Joined(row[j]);
                 }
             }
-            for (std::size_t r = 0; r < pEnd - m_p0; r += 2) {
-                // Column pairs from the one holding the diagonal: N ≤ M.
-                const std::size_t p = m_p0 + r;
-                std::size_t c = p > q0 ? (p - q0) / 2 * 2 : 0;
-                for (; q0 + c < qEnd; c += 2) {
-                    SumTwoByTwo(weighted[r], weighted[r + 1], Row(q0 + c) + from,
-                                Row(q0 + c + 1) + from, 0, length, &sums[r][c], &sums[r][c + 1],
-                                &sums[r + 1][c], &sums[r + 1][c + 1]);
+            // Column pairs outside, rows inside: a column's stretch comes from memory once and
+            // serves every row of the tile from the first-level cache. N ≤ M: from the column
+            // pair holding the diagonal.
+            for (std::size_t c = 0; q0 + c < qEnd; c += 2) {
+                const TSplitValue* b0 = Row(q0 + c) + from;
+                const TSplitValue* b1 = Row(q0 + c + 1) + from;
+                for (std::size_t r = 0; r < pEnd - m_p0 && m_p0 + r <= q0 + c; r += 2) {
+                    SumTwoByTwo(weighted[r], weighted[r + 1], b0, b1, 0, length, &sums[r][c],
+                                &sums[r][c + 1], &sums[r + 1][c], &sums[r + 1][c + 1]);
                 }
             }
             poll.Advance(kTileRows * kTileColumns * length);
