@@ -7,6 +7,7 @@
 #include "GaussRules.h"
 #include "GramMatrix.h"
 #include "Language.h"
+#include "MainForm.h"
 #include "Memory.h"
 #include "NumberText.h"
 #include "Options.h"
@@ -39,13 +40,6 @@ const char* const kResolutionMessage =
     QT_TRANSLATE_NOOP("Subcommands", "Необходимо: Мкс. индекс по  X >= 32");
 const char* const kIndexMessage =
     QT_TRANSLATE_NOOP("Subcommands", "Необходимо: (N >= 0) и (M >= 0)");
-// The names the main window's check gives the rule that ran (numerics' result names), so that the
-// text format names it in the user's language.
-[[maybe_unused]] const char* const kRuleRanNames[] = {
-    QT_TRANSLATE_NOOP("Subcommands", "Трапеций"), QT_TRANSLATE_NOOP("Subcommands", "Сипсона"),
-    QT_TRANSLATE_NOOP("Subcommands", "SMSS-Сипсона"),
-    QT_TRANSLATE_NOOP("Subcommands", "LMMR-Сипсона")};
-constexpr std::int32_t kMinIntervals = 32;
 constexpr std::int32_t kMaxMatrixIndex = 512;
 
 enum class TFormat { Text, Csv, Json };
@@ -212,18 +206,18 @@ TQuadRule RuleOf(const std::string& key, bool compositeOnly = false) {
     throw TUsageError(UnknownRule(key, keys));
 }
 
-// The key of the rule whose results go by this name; empty for none.
-std::string RanKey(const std::string& resultName) {
-    for (const TQuadRuleInfo& row : QuadRuleTable()) {
-        if (resultName == row.ResultName) {
-            return row.Key;
-        }
-    }
-    return resultName;
+// The key of the rule that ran; empty for none.
+std::string RanKey(const TQuadResult& result) {
+    return result.Ran ? RuleRanKey(*result.Ran) : std::string();
+}
+
+// The main window's caption for the rule that ran, in the user's language; empty for none.
+std::string RanCaption(const TQuadResult& result) {
+    return result.Ran ? RuleCaption(result.Ran->Rule) : std::string();
 }
 
 void CheckResolution(std::int32_t intervals) {
-    if (intervals < kMinIntervals) {
+    if (intervals < kCompositeMinIntervals) {
         throw TRefusal(CliText(kResolutionMessage));
     }
 }
@@ -253,13 +247,12 @@ int RunCheck(const TOptions& options) {
     }
     const std::optional<std::string> plot = options.Optional("--plot");
     if (plot && format == TFormat::Text) {
-        // The window's own texts, read from its fields; the rule's name in the user's language
-        // whether or not the window's caption is already.
+        // The window's own texts, read from its fields.
         const TCheckTexts texts =
             CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
         TOutput output;
         output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
-                     CliText(texts.RuleRan.c_str()) + "\n");
+                     texts.RuleRan + "\n");
         output.Finish();
         return 0;
     }
@@ -278,7 +271,7 @@ int RunCheck(const TOptions& options) {
         output.Write(FloatToStr(result.Value) + "\n" +
                      (orthogonal ? std::string("0") : FloatToStr(exact)) + "\n" +
                      FloatToStr(orthogonal ? result.Value : difference) + "\n" +
-                     CliText(result.Rule.c_str()) + "\n");
+                     RanCaption(result) + "\n");
         output.Finish();
         return 0;
     }
@@ -289,7 +282,7 @@ int RunCheck(const TOptions& options) {
                       std::int64_t{m},
                       std::int64_t{intervals},
                       QuadRuleInfo(rule).Key,
-                      RanKey(result.Rule),
+                      RanKey(result),
                       result.Value,
                       exact,
                       difference};
@@ -466,10 +459,15 @@ int RunConvergence(const TOptions& options) {
 
 int RunNodes(const TOptions& options) {
     const std::string& key = options.Required("--rule");
-    const std::optional<TGaussRule> rule = GaussRuleOfKey(key);
-    if (!rule) {
-        throw TUsageError(UnknownRule(
-            key, Keys(GaussRuleTable(), [](const TGaussRuleInfo& row) { return row.Key; })));
+    const std::optional<TQuadRule> rule = QuadRuleOfKey(key);
+    if (!rule || IsCompositeRule(*rule)) {
+        std::string keys;
+        for (const TQuadRuleInfo& row : QuadRuleTable()) {
+            if (!row.Composite) {
+                keys += (keys.empty() ? "" : ", ") + std::string(row.Key);
+            }
+        }
+        throw TUsageError(UnknownRule(key, keys));
     }
     const std::int32_t count = options.Number("-n");
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});

@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "FamilySampler.h"
+#include "Language.h"
 #include "Memory.h"
 #include "Orthogonality.h"
 #include "Polynomials.h"
@@ -22,15 +23,6 @@ constexpr TColor kLastMemberColor = RGB(127, 0, 0);
 constexpr TColor kProductColor = RGB(0, 127, 0);
 const char* const kResolutionMessage =
     QT_TRANSLATE_NOOP("TForm1", "Необходимо: Мкс. индекс по  X >= 32");
-
-// The names of the rules that report a result, as the numerics give them (QuadRuleName), marked
-// for the catalogue; the window shows them in the user's language.
-[[maybe_unused]] const char* const kReportedRuleNames[] = {
-    QT_TRANSLATE_NOOP("TForm1", "Трапеций"),
-    QT_TRANSLATE_NOOP("TForm1", "Сипсона"),
-    QT_TRANSLATE_NOOP("TForm1", "SMSS-Сипсона"),
-    QT_TRANSLATE_NOOP("TForm1", "LMMR-Сипсона"),
-};
 
 std::string Tr(const char* text) {
     return QCoreApplication::translate("TForm1", text).toStdString();
@@ -155,6 +147,27 @@ std::int32_t IndexOfRule(TQuadRule rule) {
     return i;
 }
 
+std::string RuleCaption(TQuadRule rule) {
+    // Through the loaded catalogues rather than the application's translators: the command line
+    // prints the caption with no application.
+    const auto caption = [](const char* text) { return Translate("TForm1", text).toStdString(); };
+    switch (rule) {
+    case TQuadRule::Trapezoid:
+        return caption(QT_TRANSLATE_NOOP("TForm1", "Трапеций"));
+    case TQuadRule::Simpson:
+        return caption(QT_TRANSLATE_NOOP("TForm1", "Сипсона"));
+    case TQuadRule::SMSS:
+        return caption(QT_TRANSLATE_NOOP("TForm1", "SMSS-Сипсона"));
+    case TQuadRule::LMMR:
+        return caption(QT_TRANSLATE_NOOP("TForm1", "LMMR-Сипсона"));
+    case TQuadRule::GaussLegendre:
+    case TQuadRule::GaussChebyshev:
+    case TQuadRule::ClenshawCurtis:
+        break;
+    }
+    return QuadRuleInfo(rule).Caption;
+}
+
 const TShownPlot& ShownPlot() {
     return Shown;
 }
@@ -181,7 +194,7 @@ void TForm1::Button1Click() {
     if (!ReadIntEdit(edMaxIndX, intervals)) {
         return;
     }
-    if (intervals < 32) {
+    if (intervals < kCompositeMinIntervals) {
         ShowMessage(Tr(kResolutionMessage));
         return;
     }
@@ -233,7 +246,7 @@ void TForm1::butConvClick() {
     if (!ReadIntEdit(edIndN, n) || !ReadIntEdit(edIndM, m) || !ReadIntEdit(edMaxIndX, intervals)) {
         return;
     }
-    if (intervals < 32) {
+    if (intervals < kCompositeMinIntervals) {
         ShowMessage(Tr(kResolutionMessage));
         return;
     }
@@ -253,8 +266,8 @@ void TForm1::butConvClick() {
     const TQuadResult result = ComputeProductIntegral(inputs, progress).value_or(TQuadResult{});
     const long double value = result.Value;
     // A rule that refused leaves the name of the last one that ran.
-    if (!result.Rule.empty()) {
-        stxtReportI->SetCaption(Tr(result.Rule.c_str()));
+    if (result.Ran) {
+        stxtReportI->SetCaption(RuleCaption(result.Ran->Rule));
     }
     edConv->SetText(FloatToStr(value));
     const std::optional<TSeries>& series = inputs.Series;

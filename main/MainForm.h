@@ -92,6 +92,9 @@ TQuadRule RuleOfIndex(std::int32_t index);
 // which the window does not list).
 std::int32_t IndexOfSeries(const std::optional<TSeries>& series);
 std::int32_t IndexOfRule(TQuadRule rule);
+// The caption the check gives a result of the rule, in the user's language and in the window's
+// own spelling ("Сипсона"); a Gauss-type rule, which the window does not offer, by its name.
+std::string RuleCaption(TQuadRule rule);
 
 // What the plot panel shows, as the command that drew it: a family's members 1 … Members, or
 // the product f_N·f_M of a series, integrated by a rule. Nothing after a reset.

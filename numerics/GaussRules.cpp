@@ -439,9 +439,9 @@ TNodesWeights Mirror(std::int32_t n, const std::vector<TNode>& half) {
     return rule;
 }
 
-void RequireNodes(TGaussRule rule, std::int32_t n) {
+void RequireNodes(TQuadRule rule, std::int32_t n) {
     if (n < GaussRuleMinNodes(rule)) {
-        throw std::invalid_argument("too few nodes for " + std::string(GaussRuleInfo(rule).Key) +
+        throw std::invalid_argument("too few nodes for " + std::string(QuadRuleInfo(rule).Key) +
                                     ": " + std::to_string(n));
     }
 }
@@ -519,59 +519,16 @@ std::mutex& FftwPlannerMutex() {
 
 } // namespace
 
-std::span<const TGaussRuleInfo> GaussRuleTable() {
-    static constexpr std::array<TGaussRuleInfo, 3> table = {{
-        {TGaussRule::GaussLegendre, "gauss-legendre", "Гаусса–Лежандра"},
-        {TGaussRule::GaussChebyshev, "gauss-chebyshev", "Гаусса–Чебышёва"},
-        {TGaussRule::ClenshawCurtis, "clenshaw-curtis", "Кленшоу–Кёртиса"},
-    }};
-    return table;
-}
-
-const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule) {
-    return GaussRuleTable()[static_cast<std::size_t>(rule)];
-}
-
-std::optional<TGaussRule> GaussRuleOf(TQuadRule rule) {
-    switch (rule) {
-    case TQuadRule::GaussLegendre:
-        return TGaussRule::GaussLegendre;
-    case TQuadRule::GaussChebyshev:
-        return TGaussRule::GaussChebyshev;
-    case TQuadRule::ClenshawCurtis:
-        return TGaussRule::ClenshawCurtis;
-    default:
-        return std::nullopt;
+std::int32_t GaussRuleMinNodes(TQuadRule rule) {
+    if (IsCompositeRule(rule)) {
+        throw std::invalid_argument(std::string("no nodes of its own for the composite rule ") +
+                                    QuadRuleInfo(rule).Key);
     }
-}
-
-TQuadRule QuadRuleOf(TGaussRule rule) {
-    switch (rule) {
-    case TGaussRule::GaussLegendre:
-        return TQuadRule::GaussLegendre;
-    case TGaussRule::GaussChebyshev:
-        return TQuadRule::GaussChebyshev;
-    case TGaussRule::ClenshawCurtis:
-        break;
-    }
-    return TQuadRule::ClenshawCurtis;
-}
-
-std::optional<TGaussRule> GaussRuleOfKey(std::string_view key) {
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
-        if (key == info.Key) {
-            return info.Rule;
-        }
-    }
-    return std::nullopt;
-}
-
-std::int32_t GaussRuleMinNodes(TGaussRule rule) {
-    return rule == TGaussRule::ClenshawCurtis ? 2 : 1;
+    return rule == TQuadRule::ClenshawCurtis ? 2 : 1;
 }
 
 TNodesWeights GaussLegendreRule(std::int32_t n) {
-    RequireNodes(TGaussRule::GaussLegendre, n);
+    RequireNodes(TQuadRule::GaussLegendre, n);
     const std::int32_t half = (n + 1) / 2;
     std::vector<TNode> nodes(static_cast<std::size_t>(half));
     if (n <= kRecurrenceOnlyMax) {
@@ -643,7 +600,7 @@ TNodesWeights GaussLegendreRule(std::int32_t n) {
 }
 
 TNodesWeights GaussChebyshevRule(std::int32_t n) {
-    RequireNodes(TGaussRule::GaussChebyshev, n);
+    RequireNodes(TQuadRule::GaussChebyshev, n);
     const std::int32_t half = (n + 1) / 2;
     std::vector<TNode> nodes(static_cast<std::size_t>(half));
     const long double w = kPi / static_cast<long double>(n);
@@ -658,7 +615,7 @@ TNodesWeights GaussChebyshevRule(std::int32_t n) {
 }
 
 TNodesWeights ClenshawCurtisRule(std::int32_t n) {
-    RequireNodes(TGaussRule::ClenshawCurtis, n);
+    RequireNodes(TQuadRule::ClenshawCurtis, n);
     const std::int64_t N = n - 1; // intervals
     const std::int64_t J = N / 2;
     const bool even = N % 2 == 0;
@@ -748,20 +705,26 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n) {
     return Mirror(n, nodes);
 }
 
-TNodesWeights ComputeGaussRule(TGaussRule rule, std::int32_t n) {
+TNodesWeights ComputeGaussRule(TQuadRule rule, std::int32_t n) {
     switch (rule) {
-    case TGaussRule::GaussLegendre:
+    case TQuadRule::GaussLegendre:
         return GaussLegendreRule(n);
-    case TGaussRule::GaussChebyshev:
+    case TQuadRule::GaussChebyshev:
         return GaussChebyshevRule(n);
-    case TGaussRule::ClenshawCurtis:
+    case TQuadRule::ClenshawCurtis:
         return ClenshawCurtisRule(n);
+    case TQuadRule::Trapezoid:
+    case TQuadRule::Simpson:
+    case TQuadRule::SMSS:
+    case TQuadRule::LMMR:
+        break;
     }
-    throw std::invalid_argument("unknown rule");
+    throw std::invalid_argument(std::string("no nodes of its own for the composite rule ") +
+                                QuadRuleInfo(rule).Key);
 }
 
-std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n) {
-    using TKey = std::pair<TGaussRule, std::int32_t>;
+std::shared_ptr<const TNodesWeights> GaussNodes(TQuadRule rule, std::int32_t n) {
+    using TKey = std::pair<TQuadRule, std::int32_t>;
     using TEntry = std::pair<TKey, std::shared_ptr<const TNodesWeights>>;
     static std::mutex mutex;
     static std::list<TEntry> cache; // most recent first
@@ -792,7 +755,7 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
     return computed;
 }
 
-TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
+TQuadResult IntegrateGaussType(TQuadRule rule, TSeries series, std::int32_t N, std::int32_t M,
                                std::int32_t n, const ProgressFn& progress) {
     RequireNodes(rule, n);
     if (N < 0 || M < 0) {
@@ -800,12 +763,12 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
     }
     const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(rule, n);
     const bool chebyshevSeries = series == TSeries::Chebyshev;
-    const bool skipEnds = rule == TGaussRule::ClenshawCurtis && chebyshevSeries;
+    const bool skipEnds = rule == TQuadRule::ClenshawCurtis && chebyshevSeries;
     // On the Gauss–Chebyshev nodes θ_k = (2k − 1)π/(2n), T_N(x_k) = cos(N·θ_k) is taken from
     // the exact angle (N·(2k − 1) reduced modulo 4n): the recurrence at the rounded node would
     // carry the node's rounding times T_N′, up to N² near ±1, and the rule would no longer be
     // exact to the last bits for its own series.
-    const bool byAngle = rule == TGaussRule::GaussChebyshev && chebyshevSeries;
+    const bool byAngle = rule == TQuadRule::GaussChebyshev && chebyshevSeries;
     const std::int64_t period = 4 * static_cast<std::int64_t>(n);
     const std::int64_t stepN = (2 * static_cast<std::int64_t>(N)) % period;
     const std::int64_t stepM = (2 * static_cast<std::int64_t>(M)) % period;
@@ -827,7 +790,7 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
             g = CosPiFraction(angleN, 2 * n) * CosPiFraction(angleM, 2 * n);
             angleN = (angleN + stepN) % period;
             angleM = (angleM + stepM) % period;
-        } else if (rule == TGaussRule::GaussChebyshev) {
+        } else if (rule == TQuadRule::GaussChebyshev) {
             g = ProductSample(series, N, M, x) * ChebyshevWeightRoot(x);
         } else {
             g = ProductSample(series, N, M, x);
@@ -836,9 +799,5 @@ TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, 
     }
     const long double value = sum.Value();
     CheckMathFlags();
-    std::string name = GaussRuleInfo(rule).Text;
-    if (skipEnds) {
-        name += " без концов";
-    }
-    return {value, name};
+    return {value, TRuleRan{.Rule = rule, .WithoutEnds = skipEnds}};
 }

@@ -5,33 +5,18 @@
 
 #include "BlockRunner.h"
 #include "Orthogonality.h"
-#include "Quadrature.h"
+#include "QuadRules.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
-enum class TGaussRule { GaussLegendre, GaussChebyshev, ClenshawCurtis };
-
-// One row per rule: its stable ASCII key and the name the study windows show.
-struct TGaussRuleInfo {
-    TGaussRule Rule;
-    const char* Key;
-    const char* Text;
-};
-std::span<const TGaussRuleInfo> GaussRuleTable();
-const TGaussRuleInfo& GaussRuleInfo(TGaussRule rule);
-std::optional<TGaussRule> GaussRuleOfKey(std::string_view key);
-// The Gauss-type rule a study rule is, if it is one, and back.
-std::optional<TGaussRule> GaussRuleOf(TQuadRule rule);
-TQuadRule QuadRuleOf(TGaussRule rule);
+// Every function here takes a Gauss-type rule (QuadRules.h); a composite rule raises
+// std::invalid_argument.
 
 // The smallest node count a rule accepts: 2 for Clenshaw–Curtis (its two ends), 1 otherwise.
-std::int32_t GaussRuleMinNodes(TGaussRule rule);
+std::int32_t GaussRuleMinNodes(TQuadRule rule);
 
 // Nodes X[0 … n − 1] in decreasing order (X[0] nearest 1) and their weights. Every rule is
 // symmetric bit for bit: X[n − 1 − i] = −X[i], W[n − 1 − i] = W[i], and the middle node of an
@@ -58,11 +43,11 @@ inline constexpr std::int32_t kClenshawCurtisExactMax = 4097;
 TNodesWeights ClenshawCurtisRule(std::int32_t n);
 
 // The rule's nodes and weights for n nodes; std::invalid_argument below GaussRuleMinNodes.
-TNodesWeights ComputeGaussRule(TGaussRule rule, std::int32_t n);
+TNodesWeights ComputeGaussRule(TQuadRule rule, std::int32_t n);
 
 // The same, computed once and kept: the last few (rule, n) asked for stay cached, so that a
 // study that asks for the same n for every pair computes it once. Safe from any thread.
-std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n);
+std::shared_ptr<const TNodesWeights> GaussNodes(TQuadRule rule, std::int32_t n);
 
 // ∫ f_N·f_M·w dx over [−1, 1] with the series' own weight w (1, or 1/√(1 − x²) for the
 // Chebyshev series) by the rule on n nodes (N, M ≥ 0): Σ W_i·g(X_i) in node order, compensated,
@@ -70,10 +55,10 @@ std::shared_ptr<const TNodesWeights> GaussNodes(TGaussRule rule, std::int32_t n)
 // 1/√(1 − x²): for the Chebyshev series g = T_N·T_M (as cos(Nθ_k)·cos(Mθ_k) from the node's
 // exact angle), for the others g = ProductSample·√(1 − x²).
 // A node where the integrand is infinite (the ends of Clenshaw–Curtis, for the Chebyshev
-// series) is left out, and the result's rule name says so. A floating-point fault raises its
+// series) is left out, and the result's rule that ran says so. A floating-point fault raises its
 // EMathError; n below the rule's minimum or a negative index raises std::invalid_argument.
 // progress, if given, hears of the nodes done every kGaussProgressNodes nodes and may throw to
 // stop (a long sum stays cancellable).
 inline constexpr std::size_t kGaussProgressNodes = std::size_t{1} << 16;
-TQuadResult IntegrateGaussType(TGaussRule rule, TSeries series, std::int32_t N, std::int32_t M,
+TQuadResult IntegrateGaussType(TQuadRule rule, TSeries series, std::int32_t N, std::int32_t M,
                                std::int32_t n, const ProgressFn& progress = {});

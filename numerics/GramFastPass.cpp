@@ -384,10 +384,10 @@ class TTileWork final : public TGramPass {
 std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
     const bool odd = intervals % 2 != 0;
     const TFastRule trapezoid{TFastSum::Trapezoid, TFastFinish::TimesH, false,
-                              QuadRuleName(TQuadRule::Trapezoid)};
+                              TQuadRule::Trapezoid};
     const TFastRule simpson = odd ? trapezoid
                                   : TFastRule{TFastSum::SimpsonPanels, TFastFinish::ThirdTimesH,
-                                              false, QuadRuleName(TQuadRule::Simpson)};
+                                              false, TQuadRule::Simpson};
     switch (rule) {
     case TQuadRule::Trapezoid:
         return trapezoid;
@@ -397,15 +397,13 @@ std::optional<TFastRule> FastRuleOf(TQuadRule rule, std::int32_t intervals) {
         if (intervals < 6) {
             return simpson;
         }
-        return TFastRule{TFastSum::SimpsonPanels, TFastFinish::TimesHThird, odd,
-                         QuadRuleName(TQuadRule::SMSS)};
+        return TFastRule{TFastSum::SimpsonPanels, TFastFinish::TimesHThird, odd, TQuadRule::SMSS};
     case TQuadRule::LMMR:
         if (intervals == 2) {
             return simpson;
         }
         if (intervals >= 3) {
-            return TFastRule{TFastSum::Lmmr, TFastFinish::TimesH, false,
-                             QuadRuleName(TQuadRule::LMMR)};
+            return TFastRule{TFastSum::Lmmr, TFastFinish::TimesH, false, TQuadRule::LMMR};
         }
         break; // one interval: LMMR's guard
     case TQuadRule::GaussLegendre:

@@ -286,7 +286,7 @@ class TGaussPairWork final : public TBlockWork {
 
 } // namespace
 
-TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
+TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TQuadRule rule,
                                 std::int32_t intervals, std::int32_t maxIndex,
                                 const ProgressFn& progress) {
     const std::int32_t nodes = intervals + 1;
@@ -307,12 +307,12 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
 
     TGramMatrix matrix;
     matrix.Series = series;
-    matrix.Rule = QuadRuleOf(rule);
+    matrix.Rule = rule;
     matrix.Intervals = intervals;
     matrix.MaxIndex = maxIndex;
     matrix.Values.assign(order * order, 0.0L);
     matrix.Exact.assign(order * order, 0.0L);
-    matrix.RuleRun = GaussRuleInfo(rule).Text;
+    matrix.RuleRun = TRuleRan{rule};
     if (!series) {
         return matrix;
     }
@@ -323,13 +323,13 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
         }
     }
     // The rule that ran, as the integrator names it (the same for every pair).
-    matrix.RuleRun = IntegrateGaussType(rule, *series, 0, 0, nodes).Rule;
+    matrix.RuleRun = IntegrateGaussType(rule, *series, 0, 0, nodes).Ran;
 
     const std::shared_ptr<const TNodesWeights> rulePtr = GaussNodes(rule, nodes);
     const TNodesWeights& nw = *rulePtr;
     const bool chebyshevSeries = series == TSeries::Chebyshev;
-    const bool skipEnds = rule == TGaussRule::ClenshawCurtis && chebyshevSeries;
-    const bool byAngle = rule == TGaussRule::GaussChebyshev && chebyshevSeries;
+    const bool skipEnds = rule == TQuadRule::ClenshawCurtis && chebyshevSeries;
+    const bool byAngle = rule == TQuadRule::GaussChebyshev && chebyshevSeries;
     const std::size_t first = skipEnds ? 1 : 0;
     const std::size_t columns = half > first ? half - first : 0;
     const bool odd = nodes % 2 != 0;
@@ -340,7 +340,7 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
     for (std::size_t j = 0; j < columns; ++j) {
         const std::size_t i = first + j;
         const long double w = odd && i + 1 == half ? nw.W[i] : 2.0L * nw.W[i];
-        if (byAngle || rule != TGaussRule::GaussChebyshev) {
+        if (byAngle || rule != TQuadRule::GaussChebyshev) {
             factors[j] = chebyshevSeries && !byAngle ? w / ChebyshevWeightRoot(nw.X[i]) : w;
         } else {
             factors[j] = w * ChebyshevWeightRoot(nw.X[i]);

@@ -171,8 +171,8 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
         throw EOutOfMemory(); // intervals + 1 points: beyond the grid's 32-bit index, as in the
                               // check
     }
-    if (const std::optional<TGaussRule> gauss = GaussRuleOf(rule)) {
-        return GaussTypeGramMatrix(series, *gauss, intervals, maxIndex, progress);
+    if (!IsCompositeRule(rule)) {
+        return GaussTypeGramMatrix(series, rule, intervals, maxIndex, progress);
     }
     const std::uint64_t bytes = GramMatrixBytes(intervals, maxIndex);
     if (bytes > std::numeric_limits<std::size_t>::max()) {
@@ -245,7 +245,7 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
     if (tiles && !factors->Misfit()) {
         RunBlocks(*tiles, tilePlan, phase);
         if (!tiles->Faulted()) {
-            matrix.RuleRun = fastRule->Name;
+            matrix.RuleRun = TRuleRan{fastRule->Ran};
             return matrix;
         }
         done += tilePlan.Points * tilePlan.UnitsPerPoint;

@@ -20,9 +20,9 @@ struct TGramMatrix {
     // Row N, column M, row after row.
     std::vector<long double> Values;
     std::vector<long double> Exact;
-    // The name of the rule that ran. It depends only on the rule and the interval count, so it is
-    // the same for every entry.
-    std::string RuleRun;
+    // The rule that ran. It depends only on the rule, the series and the interval count, so it is
+    // the same for every entry; none where no pair was integrated.
+    std::optional<TRuleRan> RuleRun;
 
     std::size_t Order() const { return static_cast<std::size_t>(MaxIndex) + 1; }
     long double Value(std::int32_t n, std::int32_t m) const { return Values[Index(n, m)]; }

@@ -71,7 +71,7 @@ class TPairWork final : public TGramPass {
                 m_matrix.Values[static_cast<std::size_t>(m) * order + static_cast<std::size_t>(n)] =
                     result.Value;
                 if (pair == 0) {
-                    m_matrix.RuleRun = result.Rule;
+                    m_matrix.RuleRun = result.Ran;
                 }
             } catch (const EMathError& error) {
                 std::feraiseexcept(FlagOf(error));

@@ -27,7 +27,7 @@ class TGramPass : public TBlockWork {
 // then the weighted sums of the pairs from the table (GramGauss.cpp states their order). Every
 // entry is within 32 ulps of the larger of its magnitude and 1 of IntegrateGaussType's for the
 // pair; without a series every entry is 0.
-TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TGaussRule rule,
+TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TQuadRule rule,
                                 std::int32_t intervals, std::int32_t maxIndex,
                                 const ProgressFn& progress);
 
@@ -81,7 +81,7 @@ struct TFastRule {
     TFastSum Sum = TFastSum::Trapezoid;
     TFastFinish Finish = TFastFinish::TimesH;
     bool CubicStart = false; // SMSS with an odd count: Simpson, then the cubic on the third
-    const char* Name = nullptr;
+    TQuadRule Ran = TQuadRule::Trapezoid;
 };
 
 // The rule that runs for rule and intervals when it is one the fast pass does; none otherwise

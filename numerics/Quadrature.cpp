@@ -1,11 +1,8 @@
 #include "Quadrature.h"
 
-#include "GaussRules.h"
 #include "Math.h"
 
-#include <array>
 #include <cfenv>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -21,77 +18,6 @@ std::int64_t IntervalCount(std::int32_t first, std::int32_t last) {
 }
 
 } // namespace
-
-namespace {
-
-constexpr TQuadRuleInfo kCompositeRules[] = {
-    {.Rule = TQuadRule::Trapezoid,
-     .Key = "trapezoid",
-     .ResultName = "Трапеций",
-     .Text = "Трапеций"},
-    {.Rule = TQuadRule::Simpson, .Key = "simpson", .ResultName = "Сипсона", .Text = "Симпсона"},
-    {.Rule = TQuadRule::SMSS,
-     .Key = "smss-simpson",
-     .ResultName = "SMSS-Сипсона",
-     .Text = "SMSS-Симпсона"},
-    {.Rule = TQuadRule::LMMR,
-     .Key = "lmmr-simpson",
-     .ResultName = "LMMR-Сипсона",
-     .Text = "LMMR-Симпсона"},
-};
-
-constexpr TQuadRule kGaussTypeRules[] = {TQuadRule::GaussLegendre, TQuadRule::GaussChebyshev,
-                                         TQuadRule::ClenshawCurtis};
-
-using TRuleTable =
-    std::array<TQuadRuleInfo, std::size(kCompositeRules) + std::size(kGaussTypeRules)>;
-
-TRuleTable MakeRuleTable() {
-    TRuleTable table{};
-    std::size_t at = 0;
-    for (const TQuadRuleInfo& row : kCompositeRules) {
-        table[at++] = row;
-    }
-    for (const TQuadRule rule : kGaussTypeRules) {
-        const TGaussRuleInfo& gauss = GaussRuleInfo(*GaussRuleOf(rule));
-        table[at++] = {
-            .Rule = rule, .Key = gauss.Key, .ResultName = gauss.Text, .Text = gauss.Text};
-    }
-    return table;
-}
-
-const TRuleTable& RuleTable() {
-    static const TRuleTable table = MakeRuleTable();
-    return table;
-}
-
-} // namespace
-
-std::span<const TQuadRuleInfo> QuadRuleTable() {
-    return RuleTable();
-}
-
-const TQuadRuleInfo& QuadRuleInfo(TQuadRule rule) {
-    for (const TQuadRuleInfo& row : RuleTable()) {
-        if (row.Rule == rule) {
-            return row;
-        }
-    }
-    return kCompositeRules[std::size(kCompositeRules) - 1];
-}
-
-std::optional<TQuadRule> QuadRuleOfKey(std::string_view key) {
-    for (const TQuadRuleInfo& row : RuleTable()) {
-        if (key == row.Key) {
-            return row.Rule;
-        }
-    }
-    return std::nullopt;
-}
-
-const char* QuadRuleName(TQuadRule rule) {
-    return QuadRuleInfo(rule).ResultName;
-}
 
 namespace {
 
@@ -163,7 +89,7 @@ TQuadResult QuadTrapezoid(const TGraphArr& Data, std::int32_t First, std::int32_
         }
         return ops.Mul(s, H);
     });
-    return {result, QuadRuleName(TQuadRule::Trapezoid)};
+    return {result, TRuleRan{TQuadRule::Trapezoid}};
 }
 
 TQuadResult QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t Last,
@@ -180,7 +106,7 @@ TQuadResult QuadSimpson(const TGraphArr& Data, std::int32_t First, std::int32_t 
         const long double s = AddSimpsonPanels(ops, y, First, Last, 0.0L);
         return ops.Mul(ops.Div(s, 3.0L), H);
     });
-    return {result, QuadRuleName(TQuadRule::Simpson)};
+    return {result, TRuleRan{TQuadRule::Simpson}};
 }
 
 TQuadResult QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H) {
@@ -212,7 +138,7 @@ TQuadResult QuadSMSS(const TGraphArr& Data, std::int32_t First, std::int32_t Las
         s = AddSimpsonPanels(ops, y, i, Last, s);
         return ops.Div(ops.Mul(s, H), 3.0L);
     });
-    return {result, QuadRuleName(TQuadRule::SMSS)};
+    return {result, TRuleRan{TQuadRule::SMSS}};
 }
 
 TQuadResult QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Last, long double H) {
@@ -245,7 +171,7 @@ TQuadResult QuadLMMR(const TGraphArr& Data, std::int32_t First, std::int32_t Las
             12.0L);
         return ops.Mul(ops.Add(ops.Add(a, s), b), H);
     });
-    return {result, QuadRuleName(TQuadRule::LMMR)};
+    return {result, TRuleRan{TQuadRule::LMMR}};
 }
 
 TQuadResult Integrate(TQuadRule rule, const TGraphArr& Data, std::int32_t First, std::int32_t Last,

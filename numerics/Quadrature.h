@@ -1,62 +1,17 @@
-// Four composite quadrature rules over sampled data, each naming the rule that produced its value,
-// and the rule list the study windows compare: those four and the three Gauss-type rules, which
-// take nodes of their own instead of samples (GaussRules.h).
+// The four composite quadrature rules over sampled data, each naming the rule that produced its
+// value (QuadRules.h has the rule table).
 #pragma once
 
 #include "GraphArr.h"
+#include "QuadRules.h"
 
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-
-// The first four are the main window's; the last three are Gauss-type (GaussRuleOf).
-enum class TQuadRule {
-    Trapezoid,
-    Simpson,
-    SMSS,
-    LMMR,
-    GaussLegendre,
-    GaussChebyshev,
-    ClenshawCurtis
-};
-
-// Whether a rule integrates sampled data (the four composite rules).
-constexpr bool IsCompositeRule(TQuadRule rule) {
-    return rule == TQuadRule::Trapezoid || rule == TQuadRule::Simpson || rule == TQuadRule::SMSS ||
-           rule == TQuadRule::LMMR;
-}
-
-// The name a rule goes by in the window: "Трапеций", "Сипсона", "SMSS-Сипсона" or "LMMR-Сипсона".
-const char* QuadRuleName(TQuadRule rule);
-
-// One row per rule, the four composite rules first: its stable ASCII key (file names, the command
-// line), the name its results go by (QuadRuleName, as the main window shows it) and the properly
-// spelt name the study windows show. A Gauss-type rule's keys and names are GaussRuleTable's, and
-// its results go by its Text.
-struct TQuadRuleInfo {
-    TQuadRule Rule;
-    const char* Key;
-    const char* ResultName;
-    const char* Text;
-};
-std::span<const TQuadRuleInfo> QuadRuleTable();
-const TQuadRuleInfo& QuadRuleInfo(TQuadRule rule);
-std::optional<TQuadRule> QuadRuleOfKey(std::string_view key);
-
-// A rule's value and the name of the rule that produced it, which after a hand-over is the
-// simpler rule's; empty when a guard returned 0.
-struct TQuadResult {
-    long double Value = 0;
-    std::string Rule;
-};
 
 // Each rule integrates the Y of points First … Last of Data, taken as equally spaced by H, from
 // the abscissa of point First to that of point Last; X is never read, the array is not changed.
 // n = Last − First is the interval count. Guards, checked in this order: fewer than 2 points (3
 // for QuadLMMR), Last ≤ First, First < 0, Last beyond the last index; a guard that holds returns
-// 0 with no rule name. The sums run sequentially in the written order, each step rounded to
+// 0 with no rule that ran. The sums run sequentially in the written order, each step rounded to
 // extended. A floating-point fault in the computation raises its EMathError (an overflow
 // EOverflow).
 

@@ -19,19 +19,9 @@ namespace {
 // An undefined order, and every number of a rule that did not run.
 const char* const kUndefinedOrder = "—";
 
-// The key of the rule a result names; empty when no rule ran.
-std::string KeyOfResult(const std::string& resultName) {
-    // Clenshaw–Curtis leaves out its end nodes where the Chebyshev weight is infinite.
-    static const std::string kWithoutEnds = " без концов";
-    for (const TQuadRuleInfo& info : QuadRuleTable()) {
-        if (resultName == info.ResultName) {
-            return info.Key;
-        }
-        if (resultName == info.ResultName + kWithoutEnds) {
-            return std::string(info.Key) + "-without-ends";
-        }
-    }
-    return resultName;
+// The key of the rule that ran; empty when none did.
+std::string RanKey(const TQuadResult& result) {
+    return result.Ran ? RuleRanKey(*result.Ran) : std::string();
 }
 
 } // namespace
@@ -85,7 +75,7 @@ long double TConvergenceModel::Error(std::size_t row, TQuadRule rule) const {
 
 std::optional<long double> TConvergenceModel::Order(std::size_t row, TQuadRule rule) const {
     if (row == 0 || !Ran(row - 1, rule) || !Ran(row, rule) ||
-        Result(row - 1, rule).Rule != Result(row, rule).Rule) {
+        Result(row - 1, rule).Ran != Result(row, rule).Ran) {
         return std::nullopt;
     }
     const long double coarse = std::fabs(Error(row - 1, rule));
@@ -101,8 +91,11 @@ std::string TConvergenceModel::HandedOverTo(std::size_t row, TQuadRule rule) con
     if (!Ran(row, rule)) {
         return {};
     }
-    const std::string& ran = Result(row, rule).Rule;
-    return ran == QuadRuleInfo(rule).ResultName ? std::string() : RanRuleText(ran).toStdString();
+    const std::optional<TRuleRan>& ran = Result(row, rule).Ran;
+    if (!ran) {
+        return {};
+    }
+    return *ran == TRuleRan{rule} ? std::string() : RanRuleText(*ran).toStdString();
 }
 
 std::string TConvergenceModel::Text(std::size_t row, int column) const {
@@ -182,7 +175,7 @@ std::vector<std::vector<std::string>> TConvergenceModel::CsvRows() const {
             }
             const std::optional<long double> order = Order(row, rule);
             rows.push_back({series, IntToStr(m_n), IntToStr(m_m), IntToStr(m_rows[row].Intervals),
-                            QuadRuleInfo(rule).Key, KeyOfResult(Result(row, rule).Rule),
+                            QuadRuleInfo(rule).Key, RanKey(Result(row, rule)),
                             ShortestText(Result(row, rule).Value), ShortestText(m_exact),
                             ShortestText(Error(row, rule)),
                             order ? ShortestText(*order) : std::string()});

@@ -20,17 +20,17 @@ TConvergenceRow ComputeConvergenceRow(const std::optional<TSeries>& series, std:
                                       const ProgressFn& progress) {
     TConvergenceRow row;
     row.Intervals = intervals;
-    const bool composite = intervals >= kCheckMinIntervals;
+    const bool composite = intervals >= kCompositeMinIntervals;
     const bool sampled = composite && std::any_of(rules.begin(), rules.end(), IsCompositeRule);
     const TGraphArr samples =
         sampled ? SampleCheckProduct(series, intervals, n, m, progress) : TGraphArr();
     for (const TQuadRule rule : rules) {
-        if (const std::optional<TGaussRule> gauss = GaussRuleOf(rule)) {
+        if (!IsCompositeRule(rule)) {
             // The nodes and weights, refused as the check's grid is when memory is short.
             GridPoints(intervals, 2 * sizeof(long double));
             row.Results.push_back(
-                series ? IntegrateGaussType(*gauss, *series, n, m, intervals + 1, progress)
-                       : TQuadResult{.Value = 0, .Rule = GaussRuleInfo(*gauss).Text});
+                series ? IntegrateGaussType(rule, *series, n, m, intervals + 1, progress)
+                       : TQuadResult{.Value = 0, .Ran = TRuleRan{rule}});
         } else if (composite) {
             row.Results.push_back(IntegrateCheckProduct(rule, samples, intervals));
         } else {

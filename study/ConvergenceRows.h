@@ -22,14 +22,11 @@ struct TConvergenceJob {
 // R₀, 2R₀, 4R₀, … while ≤ last (none when last < first); for first ≥ 1.
 std::vector<std::int32_t> DoublingResolutions(std::int32_t first, std::int32_t last);
 
-// The check refuses fewer intervals: below, the composite rules do not run.
-inline constexpr std::int32_t kCheckMinIntervals = 32;
-
 // One row, the rules in their order: the composite rules over the check's samples for the
-// resolution (made once, with the check's memory check, and only from kCheckMinIntervals on), a
-// Gauss-type rule by IntegrateGaussType on intervals + 1 nodes of its own (0 without a series).
-// Plain numerics on the calling thread; progress as SampleProduct reports it, and it may throw
-// to stop.
+// resolution (made once, with the check's memory check, and only from kCompositeMinIntervals
+// on), a Gauss-type rule by IntegrateGaussType on intervals + 1 nodes of its own (0 without a
+// series). Plain numerics on the calling thread; progress as SampleProduct reports it, and it
+// may throw to stop.
 TConvergenceRow ComputeConvergenceRow(const std::optional<TSeries>& series, std::int32_t n,
                                       std::int32_t m, std::int32_t intervals,
                                       const std::vector<TQuadRule>& rules,

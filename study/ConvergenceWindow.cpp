@@ -29,7 +29,7 @@
 namespace {
 
 // One interval is two nodes for a Gauss-type rule; the composite rules run from
-// kCheckMinIntervals on.
+// kCompositeMinIntervals on.
 constexpr int kMinIntervals = 1;
 // R + 1 points must stay within the 32-bit range.
 constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;

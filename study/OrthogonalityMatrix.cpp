@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kMaxIndexLimit = 512;
 constexpr int kDefaultMaxIndex = 16;
-constexpr int kMinIntervals = 32; // as the check asks, for the composite rules
+constexpr int kMinIntervals = kCompositeMinIntervals; // the composite rules'
 // A Gauss-type rule runs on R + 1 nodes of its own from two on: small R is where it shines.
 constexpr int kMinGaussIntervals = 1;
 // intervals + 1 grid points must keep a 32-bit index.
@@ -145,7 +145,7 @@ void TOrthogonalityMatrix::BuildInputs(QGridLayout& grid) {
     grid.setColumnStretch(3, 1);
     connect(m_rule, &QComboBox::currentIndexChanged, this, [this] {
         const auto rule = static_cast<TQuadRule>(m_rule->currentData().toInt());
-        m_intervals->SetMinimum(GaussRuleOf(rule) ? kMinGaussIntervals : kMinIntervals);
+        m_intervals->SetMinimum(IsCompositeRule(rule) ? kMinIntervals : kMinGaussIntervals);
     });
 }
 
@@ -168,7 +168,7 @@ void TOrthogonalityMatrix::ShowMatrix(std::shared_ptr<const TGramMatrix> matrix)
     if (matrix) {
         m_caption->setText(tr("%1; метод %2, сработал %3; R = %4; K = %5")
                                .arg(SeriesText(matrix->Series), RuleText(matrix->Rule),
-                                    RanRuleText(matrix->RuleRun))
+                                    matrix->RuleRun ? RanRuleText(*matrix->RuleRun) : QString())
                                .arg(matrix->Intervals)
                                .arg(matrix->MaxIndex));
     } else {

@@ -43,17 +43,8 @@ QString RuleText(TQuadRule rule) {
     return {};
 }
 
-QString RanRuleText(const std::string& resultName) {
-    // As IntegrateGaussType names a rule that left out the ends where the weight is infinite.
-    static const std::string kWithoutEnds = " без концов";
-    for (const TQuadRuleInfo& info : QuadRuleTable()) {
-        if (resultName == info.ResultName) {
-            return RuleText(info.Rule);
-        }
-        if (resultName == info.ResultName + kWithoutEnds) {
-            return QCoreApplication::translate("StudyNames", "%1 без концов")
-                .arg(RuleText(info.Rule));
-        }
-    }
-    return QString::fromStdString(resultName);
+QString RanRuleText(const TRuleRan& ran) {
+    return ran.WithoutEnds
+               ? QCoreApplication::translate("StudyNames", "%1 без концов").arg(RuleText(ran.Rule))
+               : RuleText(ran.Rule);
 }

@@ -1,6 +1,6 @@
-// The names the study windows give the series and the rules, in the user's language. The
-// numerics' tables keep their own texts (the main window's spelling and the command line's keys);
-// the study windows, which are new, spell the names properly: "Симпсона", "Радемахера".
+// The names the study windows give the series and the rules, in the user's language. The main
+// window has its own spelling of the rules (RuleCaption) and the command line their keys; the
+// study windows, which are new, spell the names properly: "Симпсона", "Радемахера".
 #pragma once
 
 #include "Orthogonality.h"
@@ -9,12 +9,10 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 
 QString SeriesText(TSeries series);
 // "без ряда" where there is none.
 QString SeriesText(const std::optional<TSeries>& series);
 QString RuleText(TQuadRule rule);
-// The name of the rule a result names (a rule's ResultName, also "… без концов" for a rule that
-// left out its end nodes); a name it does not know, as it is.
-QString RanRuleText(const std::string& resultName);
+// The name of the rule that ran, with "без концов" for a rule that left out its end nodes.
+QString RanRuleText(const TRuleRan& ran);

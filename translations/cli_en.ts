@@ -32,22 +32,6 @@
         <translation>Required: (N &gt;= 0) and (M &gt;= 0)</translation>
     </message>
     <message>
-        <source>Трапеций</source>
-        <translation>Trapezoid</translation>
-    </message>
-    <message>
-        <source>Сипсона</source>
-        <translation>Simpson</translation>
-    </message>
-    <message>
-        <source>SMSS-Сипсона</source>
-        <translation>SMSS-Simpson</translation>
-    </message>
-    <message>
-        <source>LMMR-Сипсона</source>
-        <translation>LMMR-Simpson</translation>
-    </message>
-    <message>
         <source>неизвестный формат «%1»</source>
         <translation>unknown format &apos;%1&apos;</translation>
     </message>

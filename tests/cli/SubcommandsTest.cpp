@@ -143,7 +143,8 @@ TEST(CheckSubcommand, TextIsTheWindowsFourFields) {
         EXPECT_EQ(lines[1], orthogonal ? std::string("0") : FloatToStr(expected.Exact));
         EXPECT_EQ(lines[2], FloatToStr(orthogonal ? expected.Result.Value
                                                   : expected.Result.Value - expected.Exact));
-        EXPECT_EQ(lines[3], expected.Result.Rule);
+        ASSERT_TRUE(expected.Result.Ran);
+        EXPECT_EQ(lines[3], QuadRuleInfo(expected.Result.Ran->Rule).Caption);
         EXPECT_TRUE(run.Err.empty()) << run.Err;
     }
 }
@@ -255,7 +256,10 @@ TEST(ConvergenceSubcommand, RowsAreTheWindowsTableInLongForm) {
 }
 
 TEST(NodesSubcommand, NodesAndWeightsCarryEveryBit) {
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (info.Composite) {
+            continue;
+        }
         const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(info.Rule, 17);
         const TRun run =
             Orthopoly({QStringLiteral("nodes"), QStringLiteral("--rule"),

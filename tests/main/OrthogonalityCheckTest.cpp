@@ -181,7 +181,8 @@ TEST_F(OrthogonalityTest, AnyOtherIndexMeansNoSeriesAndTheLMMRRule) {
                                    progress);
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->Value, 0);
-        EXPECT_EQ(result->Rule, "LMMR-Сипсона");
+        ASSERT_TRUE(result->Ran);
+        EXPECT_EQ(RuleCaption(result->Ran->Rule), "LMMR-Сипсона");
         ASSERT_EQ(Samples().Length(), 65u);
         for (std::size_t i = 0; i < Samples().Length(); ++i) {
             // Steps of 1/32 are exact: the grid is there, the samples are 0.
@@ -207,6 +208,11 @@ TEST(MainWindowRules, FourItemsForTheFourCompositeRules) {
         EXPECT_THROW(Integrate(rule, TGraphArr(65), 0, 64, 1.0L / 32), std::invalid_argument);
     }
     EXPECT_EQ(RuleOfIndex(4), TQuadRule::LMMR);
+    // The captions the check shows are the window's own spelling, as the rule table records it.
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        EXPECT_EQ(RuleCaption(info.Rule), info.Caption) << info.Key;
+    }
+    EXPECT_EQ(RuleCaption(TQuadRule::Simpson), "Сипсона");
 }
 
 TEST_F(OrthogonalityTest, RefusalsKeepWhatTheyShould) {

@@ -93,22 +93,31 @@ long double EvenMoment(const TNodesWeights& rule, int j) {
 }
 
 TEST(GaussRulesTest, TableKeysAndTexts) {
-    ASSERT_EQ(GaussRuleTable().size(), 3u);
-    EXPECT_STREQ(GaussRuleInfo(TGaussRule::GaussLegendre).Text, "Гаусса–Лежандра");
-    EXPECT_STREQ(GaussRuleInfo(TGaussRule::GaussChebyshev).Text, "Гаусса–Чебышёва");
-    EXPECT_STREQ(GaussRuleInfo(TGaussRule::ClenshawCurtis).Text, "Кленшоу–Кёртиса");
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
-        EXPECT_EQ(GaussRuleOfKey(info.Key), info.Rule) << info.Key;
+    std::vector<TQuadRule> gaussType;
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (!info.Composite) {
+            gaussType.push_back(info.Rule);
+        }
     }
-    EXPECT_EQ(GaussRuleOfKey("gauss-legendre"), TGaussRule::GaussLegendre);
-    EXPECT_EQ(GaussRuleOfKey("clenshaw-curtis"), TGaussRule::ClenshawCurtis);
-    EXPECT_FALSE(GaussRuleOfKey("gauss"));
-    EXPECT_THROW(ComputeGaussRule(TGaussRule::GaussLegendre, 0), std::invalid_argument);
-    EXPECT_THROW(ComputeGaussRule(TGaussRule::GaussChebyshev, -3), std::invalid_argument);
-    EXPECT_THROW(ComputeGaussRule(TGaussRule::ClenshawCurtis, 1), std::invalid_argument);
-    EXPECT_THROW(IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Sine, 1, 1, 1),
+    ASSERT_EQ(gaussType.size(), 3u);
+    EXPECT_STREQ(QuadRuleInfo(TQuadRule::GaussLegendre).Name, "Гаусса–Лежандра");
+    EXPECT_STREQ(QuadRuleInfo(TQuadRule::GaussChebyshev).Name, "Гаусса–Чебышёва");
+    EXPECT_STREQ(QuadRuleInfo(TQuadRule::ClenshawCurtis).Name, "Кленшоу–Кёртиса");
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        EXPECT_EQ(QuadRuleOfKey(info.Key), info.Rule) << info.Key;
+    }
+    EXPECT_EQ(QuadRuleOfKey("gauss-legendre"), TQuadRule::GaussLegendre);
+    EXPECT_EQ(QuadRuleOfKey("clenshaw-curtis"), TQuadRule::ClenshawCurtis);
+    EXPECT_FALSE(QuadRuleOfKey("gauss"));
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::Simpson, 5), std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::LMMR, TSeries::Sine, 1, 1, 5),
                  std::invalid_argument);
-    EXPECT_THROW(IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, -1, 1, 4),
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::GaussLegendre, 0), std::invalid_argument);
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::GaussChebyshev, -3), std::invalid_argument);
+    EXPECT_THROW(ComputeGaussRule(TQuadRule::ClenshawCurtis, 1), std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::ClenshawCurtis, TSeries::Sine, 1, 1, 1),
+                 std::invalid_argument);
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, -1, 1, 4),
                  std::invalid_argument);
 }
 
@@ -120,7 +129,10 @@ TEST(GaussRulesTest, SymmetricAndOrdered) {
         sizes.push_back(n);
     }
     sizes.insert(sizes.end(), {999, 1000, 5000, 5001, 40001});
-    for (const TGaussRuleInfo& info : GaussRuleTable()) {
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (info.Composite) {
+            continue;
+        }
         for (const std::int32_t n : sizes) {
             if (n < GaussRuleMinNodes(info.Rule)) {
                 continue;
@@ -128,7 +140,7 @@ TEST(GaussRulesTest, SymmetricAndOrdered) {
             const TNodesWeights rule = ComputeGaussRule(info.Rule, n);
             ASSERT_EQ(rule.X.size(), static_cast<std::size_t>(n));
             ASSERT_EQ(rule.W.size(), static_cast<std::size_t>(n));
-            const bool ends = info.Rule == TGaussRule::ClenshawCurtis;
+            const bool ends = info.Rule == TQuadRule::ClenshawCurtis;
             EXPECT_EQ(rule.X.front(), ends ? 1.0L : rule.X.front()) << info.Key << " " << n;
             EXPECT_LT(rule.X.front(), ends ? 1.5L : 1.0L) << info.Key << " " << n;
             for (std::size_t i = 0; i < rule.X.size(); ++i) {
@@ -262,39 +274,39 @@ TEST(GaussRulesTest, OwnSeriesProductsAreExact) {
         for (std::int32_t M = 0; M <= 64; ++M) {
             const std::int32_t n = (N + M) / 2 + 1;
             const TQuadResult legendre =
-                IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Legendre, N, M, n);
+                IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Legendre, N, M, n);
             ASSERT_TRUE(WithinUlps(legendre.Value, ExactIntegral(TSeries::Legendre, N, M), 32))
                 << "Legendre " << N << "·" << M << ", n = " << n;
             const TQuadResult chebyshev =
-                IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Chebyshev, N, M, n);
+                IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Chebyshev, N, M, n);
             ASSERT_TRUE(WithinUlps(chebyshev.Value, ExactIntegral(TSeries::Chebyshev, N, M), 32))
                 << "Chebyshev " << N << "·" << M << ", n = " << n;
         }
     }
-    EXPECT_EQ(IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Legendre, 3, 3, 4).Rule,
-              "Гаусса–Лежандра");
-    EXPECT_EQ(IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Chebyshev, 3, 3, 4).Rule,
-              "Гаусса–Чебышёва");
+    EXPECT_EQ(IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Legendre, 3, 3, 4).Ran,
+              TRuleRan{TQuadRule::GaussLegendre});
+    EXPECT_EQ(IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Chebyshev, 3, 3, 4).Ran,
+              TRuleRan{TQuadRule::GaussChebyshev});
 }
 
 // What each rule sums for a series that is not its own, and the Chebyshev ends left out.
 TEST(GaussRulesTest, WeightsOfOtherSeries) {
     // Gauss–Chebyshev sums P_2²·√(1 − x²) against 1/√(1 − x²): it tends to ∫ P_2² dx = 2/5.
     const TQuadResult legendre =
-        IntegrateGaussType(TGaussRule::GaussChebyshev, TSeries::Legendre, 2, 2, 2000);
+        IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Legendre, 2, 2, 2000);
     EXPECT_NEAR(static_cast<double>(legendre.Value), 0.4, 1e-6);
-    EXPECT_EQ(legendre.Rule, "Гаусса–Чебышёва");
+    EXPECT_EQ(legendre.Ran, TRuleRan{TQuadRule::GaussChebyshev});
     // Clenshaw–Curtis on the Chebyshev series skips ±1, where 1/√(1 − x²) is infinite.
     const TQuadResult chebyshev =
-        IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Chebyshev, 1, 1, 65);
-    EXPECT_EQ(chebyshev.Rule, "Кленшоу–Кёртиса без концов");
+        IntegrateGaussType(TQuadRule::ClenshawCurtis, TSeries::Chebyshev, 1, 1, 65);
+    EXPECT_EQ(chebyshev.Ran, (TRuleRan{.Rule = TQuadRule::ClenshawCurtis, .WithoutEnds = true}));
     EXPECT_TRUE(std::isfinite(chebyshev.Value));
     EXPECT_NEAR(static_cast<double>(chebyshev.Value), 1.5707963, 0.2);
-    EXPECT_EQ(IntegrateGaussType(TGaussRule::ClenshawCurtis, TSeries::Cosine, 1, 1, 65).Rule,
-              "Кленшоу–Кёртиса");
+    EXPECT_EQ(IntegrateGaussType(TQuadRule::ClenshawCurtis, TSeries::Cosine, 1, 1, 65).Ran,
+              TRuleRan{TQuadRule::ClenshawCurtis});
     // Gauss–Legendre of the Chebyshev series has no node at ±1.
     const TQuadResult weighted =
-        IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Chebyshev, 2, 2, 400);
+        IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Chebyshev, 2, 2, 400);
     EXPECT_NEAR(static_cast<double>(weighted.Value), 1.5707963, 0.05);
 }
 
@@ -303,7 +315,7 @@ TEST(GaussRulesTest, ConvergesGeometricallyForSmoothProducts) {
     long double previous = 1;
     for (std::int32_t n = 20; n <= 40; n += 4) {
         const long double error = std::fabs(
-            IntegrateGaussType(TGaussRule::GaussLegendre, TSeries::Sine, 5, 5, n).Value - 1.0L);
+            IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, 5, 5, n).Value - 1.0L);
         EXPECT_TRUE(error < previous / 10 || error < 1e-18L) << n << ": " << Show(error);
         previous = error;
     }
@@ -311,16 +323,16 @@ TEST(GaussRulesTest, ConvergesGeometricallyForSmoothProducts) {
 }
 
 TEST(GaussRulesTest, CacheKeepsRecentRules) {
-    const auto first = GaussNodes(TGaussRule::GaussLegendre, 77);
-    EXPECT_EQ(GaussNodes(TGaussRule::GaussLegendre, 77), first);
-    const auto other = GaussNodes(TGaussRule::ClenshawCurtis, 77);
+    const auto first = GaussNodes(TQuadRule::GaussLegendre, 77);
+    EXPECT_EQ(GaussNodes(TQuadRule::GaussLegendre, 77), first);
+    const auto other = GaussNodes(TQuadRule::ClenshawCurtis, 77);
     EXPECT_NE(other, first);
-    EXPECT_EQ(GaussNodes(TGaussRule::GaussLegendre, 77), first);
+    EXPECT_EQ(GaussNodes(TQuadRule::GaussLegendre, 77), first);
     // Ten other entries push it out; it comes back equal, as a new object.
     for (std::int32_t n = 2; n < 12; ++n) {
-        GaussNodes(TGaussRule::GaussChebyshev, n);
+        GaussNodes(TQuadRule::GaussChebyshev, n);
     }
-    const auto again = GaussNodes(TGaussRule::GaussLegendre, 77);
+    const auto again = GaussNodes(TQuadRule::GaussLegendre, 77);
     EXPECT_NE(again, first);
     EXPECT_EQ(again->X, first->X);
     EXPECT_EQ(again->W, first->W);

@@ -24,8 +24,8 @@ namespace {
 // nodes: every entry must be this, bit for bit.
 TQuadResult CheckValue(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
                        std::int32_t n, std::int32_t m) {
-    if (const std::optional<TGaussRule> gauss = GaussRuleOf(rule); gauss && series) {
-        return IntegrateGaussType(*gauss, *series, n, m, intervals + 1);
+    if (!IsCompositeRule(rule) && series) {
+        return IntegrateGaussType(rule, *series, n, m, intervals + 1);
     }
     TGraphArr data(static_cast<std::size_t>(intervals) + 1);
     if (series) {
@@ -59,7 +59,7 @@ TEST(GramMatrix, EveryEntryIsTheChecksValueBitForBit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.series ? SeriesName(*c.series) : std::string("no series")) + ", rule " +
-                     QuadRuleName(c.rule) + ", R = " + std::to_string(c.intervals) +
+                     QuadRuleInfo(c.rule).Key + ", R = " + std::to_string(c.intervals) +
                      ", K = " + std::to_string(c.maxIndex));
         const TGramMatrix g = ComputeGramMatrix(c.series, c.rule, c.intervals, c.maxIndex);
         ASSERT_EQ(g.Values.size(), g.Order() * g.Order());
@@ -69,7 +69,7 @@ TEST(GramMatrix, EveryEntryIsTheChecksValueBitForBit) {
             for (std::int32_t m = 0; m <= c.maxIndex; ++m) {
                 const TQuadResult check = CheckValue(c.series, c.rule, c.intervals, n, m);
                 ASSERT_TRUE(SameBits(g.Value(n, m), check.Value)) << "N = " << n << ", M = " << m;
-                ASSERT_EQ(g.RuleRun, check.Rule);
+                ASSERT_EQ(g.RuleRun, check.Ran);
                 const long double exact = c.series ? ExactIntegral(*c.series, n, m) : 0.0L;
                 ASSERT_TRUE(SameBits(g.ExactValue(n, m), exact)) << "N = " << n << ", M = " << m;
             }
@@ -91,7 +91,7 @@ TEST(GramMatrix, EverySeriesAndRuleOnShortAndLongGrids) {
                 const TGramMatrix g =
                     ComputeGramMatrix(series.Series, rule.Rule, intervals, maxIndex);
                 // Gauss-type entries come from a table in an order of their own: within 32 ulps.
-                const bool gauss = GaussRuleOf(rule.Rule).has_value();
+                const bool gauss = !IsCompositeRule(rule.Rule);
                 for (std::int32_t n = 0; n <= maxIndex; ++n) {
                     for (std::int32_t m = n; m <= maxIndex; ++m) {
                         const TQuadResult check =
@@ -107,7 +107,7 @@ TEST(GramMatrix, EverySeriesAndRuleOnShortAndLongGrids) {
                             ASSERT_TRUE(SameBits(g.Value(m, n), check.Value))
                                 << "N = " << m << ", M = " << n;
                         }
-                        ASSERT_EQ(g.RuleRun, check.Rule);
+                        ASSERT_EQ(g.RuleRun, check.Ran);
                     }
                 }
             }
@@ -123,12 +123,15 @@ TEST(GramMatrix, GaussTypeEntriesAreWithin32UlpsOfTheIntegrator) {
     constexpr std::int32_t maxIndex = 37;
     const std::int32_t grids[] = {1, 2, 40, 41, 600};
     for (const TSeriesInfo& series : SeriesTable()) {
-        for (const TGaussRuleInfo& rule : GaussRuleTable()) {
+        for (const TQuadRuleInfo& rule : QuadRuleTable()) {
+            if (rule.Composite) {
+                continue;
+            }
             for (const std::int32_t intervals : grids) {
                 SCOPED_TRACE(SeriesName(series.Series) + ", rule " + rule.Key +
                              ", R = " + std::to_string(intervals));
                 const TGramMatrix g =
-                    ComputeGramMatrix(series.Series, QuadRuleOf(rule.Rule), intervals, maxIndex);
+                    ComputeGramMatrix(series.Series, rule.Rule, intervals, maxIndex);
                 for (std::int32_t n = 0; n <= maxIndex; ++n) {
                     for (std::int32_t m = n; m <= maxIndex; ++m) {
                         const TQuadResult check =
@@ -136,7 +139,7 @@ TEST(GramMatrix, GaussTypeEntriesAreWithin32UlpsOfTheIntegrator) {
                         ASSERT_TRUE(WithinUlps(g.Value(n, m), check.Value, 32))
                             << "N = " << n << ", M = " << m;
                         ASSERT_TRUE(SameBits(g.Value(m, n), g.Value(n, m)));
-                        ASSERT_EQ(g.RuleRun, check.Rule);
+                        ASSERT_EQ(g.RuleRun, check.Ran);
                     }
                 }
             }
@@ -184,7 +187,7 @@ TEST(GramMatrix, GaussLegendreGivesTheLegendreDiagonal) {
         const TGramMatrix g =
             ComputeGramMatrix(TSeries::Legendre, TQuadRule::GaussLegendre, intervals, maxIndex);
         EXPECT_EQ(g.Rule, TQuadRule::GaussLegendre);
-        EXPECT_EQ(g.RuleRun, QuadRuleInfo(TQuadRule::GaussLegendre).ResultName);
+        EXPECT_EQ(g.RuleRun, TRuleRan{TQuadRule::GaussLegendre});
         for (std::int32_t n = 0; n <= maxIndex; ++n) {
             for (std::int32_t m = 0; m <= maxIndex; ++m) {
                 if (n == m) {

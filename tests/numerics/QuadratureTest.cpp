@@ -21,6 +21,11 @@ const char* const kSimpson = "Сипсона";
 const char* const kSMSS = "SMSS-Сипсона";
 const char* const kLMMR = "LMMR-Сипсона";
 
+// The main window's caption of the rule that ran; empty when none did.
+std::string Reported(const TQuadResult& result) {
+    return result.Ran ? QuadRuleInfo(result.Ran->Rule).Caption : "";
+}
+
 TGraphArr Samples(const std::vector<long double>& ys) {
     TGraphArr data(ys.size());
     for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -111,7 +116,7 @@ TEST(Quadrature, UnitSamplesGiveTheWeightTable) {
             // Each weight is a quotient of small integers, rounded once or twice.
             const TQuadResult result = row.rule(Samples(ys), first, last, 1.0L);
             EXPECT_TRUE(WithinUlps(result.Value, row.weights[j], 2));
-            EXPECT_EQ(result.Rule, row.report);
+            EXPECT_EQ(Reported(result), row.report);
         }
     }
 }
@@ -130,7 +135,7 @@ TEST(Quadrature, ConstantOneAtFivePointsGivesTwoFromEveryRule) {
         SCOPED_TRACE(r.report);
         const TQuadResult result = r.rule(ones, 0, 4, 0.5L);
         EXPECT_EQ(result.Value, 2.0L);
-        EXPECT_EQ(result.Rule, r.report);
+        EXPECT_EQ(Reported(result), r.report);
     }
 }
 
@@ -192,7 +197,7 @@ TEST(Quadrature, GuardsReturnZeroAndNameNoRule) {
             const TGraphArr data = Samples(std::vector<long double>(c.points, 1.0L));
             const TQuadResult result = r.rule(data, c.first, c.last, 1.0L);
             EXPECT_EQ(result.Value, 0.0L);
-            EXPECT_EQ(result.Rule, "");
+            EXPECT_EQ(Reported(result), "");
         }
     }
 }
@@ -222,7 +227,7 @@ TEST(Quadrature, HandOversNameTheRuleThatRan) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TQuadResult result = c.rule(data, 1, 1 + c.n, 0.25L);
-        EXPECT_EQ(result.Rule, c.report);
+        EXPECT_EQ(Reported(result), c.report);
         if (c.ran != c.rule) {
             EXPECT_EQ(result.Value, c.ran(data, 1, 1 + c.n, 0.25L).Value);
         }
@@ -246,7 +251,7 @@ TEST(Quadrature, IntegrateRunsTheChosenRule) {
         SCOPED_TRACE(c.report);
         // Seven intervals: Simpson hands over, SMSS applies its correction.
         const TQuadResult result = Integrate(c.rule, data, 0, 7, 1.0L);
-        EXPECT_EQ(result.Rule, c.report);
+        EXPECT_EQ(Reported(result), c.report);
         EXPECT_EQ(result.Value, c.function(data, 0, 7, 1.0L).Value);
     }
 }

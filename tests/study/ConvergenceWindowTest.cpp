@@ -196,10 +196,13 @@ TEST_F(ConvergenceTest, EveryCellIsTheMainWindowsCheck) {
                 EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Value)), Form().edConv->Text());
                 EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Error)),
                           Form().stxtAbsErrConvL->Caption());
-                const std::string ran = Cell(window, row, model.Column(rule, Q::Ran));
-                // The window spells the rule properly where the main window keeps its own text.
-                EXPECT_EQ(ran.empty() ? RuleText(rule).toStdString() : ran,
-                          RanRuleText(Form().stxtReportI->Caption()).toStdString());
+                // The rule that ran is the main window's, which keeps its own spelling; the
+                // window names it properly, and only after a hand-over.
+                ASSERT_TRUE(model.Result(static_cast<std::size_t>(row), rule).Ran);
+                const TRuleRan ran = *model.Result(static_cast<std::size_t>(row), rule).Ran;
+                EXPECT_EQ(Form().stxtReportI->Caption(), RuleCaption(ran.Rule));
+                EXPECT_EQ(Cell(window, row, model.Column(rule, Q::Ran)),
+                          ran.Rule == rule ? std::string() : RanRuleText(ran).toStdString());
 
                 TCommandProgress progress(Form1);
                 const std::optional<TQuadResult> check =
@@ -355,7 +358,7 @@ TEST_F(ConvergenceTest, ChartDrawsTheDifferencesOnLogAxesWithReferenceSlopes) {
         for (const TQuadRule rule : model.Rules()) {
             QLineSeries* line = chart->RuleLine(rule);
             EXPECT_TRUE(line->pointsVisible());
-            EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Text);
+            EXPECT_EQ(line->name().toStdString(), QuadRuleInfo(rule).Name);
             colors.insert(line->pen().color().rgb());
             if (!IsCompositeRule(rule)) {
                 continue; // exact for P₅² from R = 32 on: its zeros are left out
@@ -396,7 +399,7 @@ TEST_F(ConvergenceTest, RuleBoxesChooseWhatTheTableAndTheChartShowAndAreKept) {
         QCheckBox* box = window.RuleBox(rule);
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isChecked());
-        EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Text);
+        EXPECT_EQ(box->text().toStdString(), QuadRuleInfo(rule).Name);
         EXPECT_EQ(box->accessibleName(), box->text());
     }
     const double trapezoidFirst = chart->RuleLine(kTrapezoid)->at(0).y();
@@ -466,7 +469,7 @@ TEST_F(ConvergenceTest, TheChartIsReadableAtTheDefaultSize) {
         EXPECT_TRUE(shown(marker->label().toStdString())) << marker->label().toStdString();
     }
     for (const TQuadRule rule : window.Model().Rules()) {
-        EXPECT_TRUE(shown(QuadRuleInfo(rule).Text)) << QuadRuleInfo(rule).Text;
+        EXPECT_TRUE(shown(QuadRuleInfo(rule).Name)) << QuadRuleInfo(rule).Name;
     }
     EXPECT_TRUE(shown(window.Chart()->chart()->title().toStdString()));
     EXPECT_TRUE(shown("R"));

@@ -400,12 +400,13 @@ TEST_F(StudyTest, TheToolWindowsNameTheSeriesProperly) {
         }
         EXPECT_EQ(shown, expected);
     }
-    EXPECT_EQ(RanRuleText("Сипсона"), "Симпсона");
-    EXPECT_EQ(RanRuleText("Кленшоу–Кёртиса без концов"), "Кленшоу–Кёртиса без концов");
-    EXPECT_EQ(RanRuleText(""), "");
+    EXPECT_EQ(RanRuleText({TQuadRule::Simpson}), "Симпсона");
+    EXPECT_EQ(RanRuleText({.Rule = TQuadRule::ClenshawCurtis, .WithoutEnds = true}),
+              "Кленшоу–Кёртиса без концов");
     ASSERT_TRUE(UseLanguage(TLanguage::English));
-    EXPECT_EQ(RanRuleText("LMMR-Сипсона"), "LMMR-Simpson");
-    EXPECT_EQ(RanRuleText("Кленшоу–Кёртиса без концов"), "Clenshaw–Curtis without the ends");
+    EXPECT_EQ(RanRuleText({TQuadRule::LMMR}), "LMMR-Simpson");
+    EXPECT_EQ(RanRuleText({.Rule = TQuadRule::ClenshawCurtis, .WithoutEnds = true}),
+              "Clenshaw–Curtis without the ends");
     UseLanguage(TLanguage::Russian);
 }
 

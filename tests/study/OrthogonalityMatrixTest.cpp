@@ -120,7 +120,7 @@ TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs)
             i < 4 ? RuleOfIndex(i) : QuadRuleTable()[static_cast<std::size_t>(i)].Rule;
         EXPECT_EQ(IsCompositeRule(rule), i < 4);
         EXPECT_EQ(window.RuleBox()->itemData(i).toInt(), static_cast<int>(rule));
-        EXPECT_EQ(window.RuleBox()->itemText(i).toStdString(), QuadRuleInfo(rule).Text);
+        EXPECT_EQ(window.RuleBox()->itemText(i).toStdString(), QuadRuleInfo(rule).Name);
     }
     for (int i = 0; i < window.SeriesBox()->count(); ++i) {
         EXPECT_EQ(window.SeriesBox()->itemData(i).toInt(), static_cast<int>(*SeriesOfIndex(i)));
@@ -188,7 +188,8 @@ TEST_F(OrthogonalityMatrixTest, EveryEntryIsWhatTheCheckShows) {
             EXPECT_EQ(Form().edConv->Text(), FloatToStr(g)) << n << ", " << m;
             EXPECT_EQ(Form().stxtConv->Caption(), FloatToStr(e)) << n << ", " << m;
             EXPECT_EQ(Form().stxtAbsErrConvL->Caption(), FloatToStr(g - e)) << n << ", " << m;
-            EXPECT_EQ(Form().stxtReportI->Caption(), matrix->RuleRun);
+            ASSERT_TRUE(matrix->RuleRun);
+            EXPECT_EQ(Form().stxtReportI->Caption(), QuadRuleInfo(matrix->RuleRun->Rule).Caption);
         }
     }
 }
