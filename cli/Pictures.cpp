@@ -8,10 +8,15 @@
 #include "MainForm.h"
 #include "Options.h"
 #include "PlotFiles.h"
+#include "Progress.h"
 #include "SaveFile.h"
 #include "StudyGroup.h"
+#include "Terminal.h"
 
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -39,6 +44,11 @@ std::unique_ptr<TGuardedApplication> Widgets;
 TRefusingPresenter& StartWidgets() {
     static TRefusingPresenter presenter;
     if (!Widgets) {
+        // The windows remember folders, formats and choices; a command's run changes none of
+        // them, nor reads them.
+        static QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(DropQtMessages);
         static int argc = 1;
@@ -68,12 +78,25 @@ void ThrowIfRefused(TRefusingPresenter& presenter) {
     throw TRefusal(text);
 }
 
+void CancelIfInterrupted(QProgressDialog& dialog) {
+    if (InterruptSignal() != 0) {
+        dialog.cancel();
+    }
+}
+
 // The main window with its study group, as the program makes them.
 class TMainWindow {
   public:
     TMainWindow() : m_presenter(StartWidgets()) {
         Form1 = new TForm1();
         m_group = new TStudyGroup(*Form1);
+        // An interrupt cancels the window's command as its Cancel button would, at its next step.
+        TProgressOptions& progress = TProgressOptions::Of(Form1);
+        progress.DelayMs = 0;
+        progress.OnShown = [](QProgressDialog& dialog) { CancelIfInterrupted(dialog); };
+        progress.OnStep = [](QProgressDialog& dialog, std::uint64_t, std::uint64_t) {
+            CancelIfInterrupted(dialog);
+        };
     }
     ~TMainWindow() {
         PolyData.SetLength(0);
@@ -111,11 +134,6 @@ void EndPictures() {
     }
 }
 
-QString PictureSuffix(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("png") || suffix == QLatin1String("svg") ? suffix : QString();
-}
-
 void SaveFamilyPlot(bool legendre, std::int32_t members, std::int32_t intervals,
                     const QString& path) {
     TMainWindow window;
@@ -151,7 +169,7 @@ void SaveConvergenceChart(const TConvergenceModel& model, const QString& path) {
     try {
         SavePng(chart.Picture(), path);
     } catch (const TSaveError& error) {
-        throw TRefusal(error.what());
+        throw SaveRefusal(path, error);
     }
     ThrowIfRefused(presenter);
 }
@@ -164,7 +182,7 @@ void SaveHeatMap(std::shared_ptr<const TGramMatrix> matrix, const QString& path)
     try {
         SavePng(map.Image(), path);
     } catch (const TSaveError& error) {
-        throw TRefusal(error.what());
+        throw SaveRefusal(path, error);
     }
     ThrowIfRefused(presenter);
 }

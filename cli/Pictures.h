@@ -29,9 +29,6 @@ void StartPictures();
 // nothing behind).
 void EndPictures();
 
-// The suffix of a picture file (png or svg), empty for any other file.
-QString PictureSuffix(const QString& path);
-
 // The main window's family plot, saved as "Сохранить график…" saves it (PNG or SVG by suffix).
 void SaveFamilyPlot(bool legendre, std::int32_t members, std::int32_t intervals,
                     const QString& path);
