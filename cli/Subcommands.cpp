@@ -1,6 +1,5 @@
 #include "Subcommands.h"
 
-#include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
 #include "CsvFile.h"
 #include "FamilySampler.h"
@@ -24,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -241,36 +239,27 @@ int RunCheck(const TOptions& options) {
     const std::int32_t intervals = options.Number("-R");
     const TQuadRule rule = RuleOf(options.Required("--rule"), true);
     const TFormat format = FormatOf(options, {TFormat::Text, TFormat::Csv, TFormat::Json});
-    CheckResolution(intervals);
-    if (n < 0 || m < 0) {
-        throw TRefusal(CliText(kIndexMessage));
+    // The window's refusals, in its order.
+    if (const std::optional<TCheckRefusal> refusal = CheckRefusal(n, m, intervals)) {
+        throw TRefusal(
+            CliText(*refusal == TCheckRefusal::Resolution ? kResolutionMessage : kIndexMessage));
     }
+    const TCheckInputs inputs{
+        .Series = series, .N = n, .M = m, .Intervals = intervals, .Rule = rule};
     const std::optional<std::string> plot = options.Optional("--plot");
-    if (plot && format == TFormat::Text) {
-        // The window's own texts, read from its fields.
-        const TCheckTexts texts =
-            CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
-        TOutput output;
-        output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
-                     texts.RuleRan + "\n");
-        output.Finish();
-        return 0;
-    }
     TProgressBar bar(options.Has("--quiet"));
     const TGraphArr samples = SampleCheckProduct(series, intervals, n, m, bar.Callback());
     const TQuadResult result = IntegrateCheckProduct(rule, samples, intervals);
     const long double exact = CheckExactValue(series, n, m);
     const long double difference = result.Value - exact;
     if (plot) {
-        CheckWithPlot(series, n, m, intervals, rule, QString::fromStdString(*plot));
+        SaveProductPlot(inputs, samples, QString::fromStdString(*plot), bar.Callback());
     }
     TOutput output;
     if (format == TFormat::Text) {
         // The window's three fields and its rule caption.
-        const bool orthogonal = n != m && exact == 0;
-        output.Write(FloatToStr(result.Value) + "\n" +
-                     (orthogonal ? std::string("0") : FloatToStr(exact)) + "\n" +
-                     FloatToStr(orthogonal ? result.Value : difference) + "\n" +
+        const TCheckFields fields = CheckFields(inputs, result.Value, exact);
+        output.Write(fields.Value + "\n" + fields.Exact + "\n" + fields.Difference + "\n" +
                      RanCaption(result) + "\n");
         output.Finish();
         return 0;
@@ -314,7 +303,9 @@ int RunFamily(const TOptions& options) {
         if (members < 1) {
             throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: N >= 1")));
         }
-        SaveFamilyPlot(legendre, members, intervals, path);
+        TProgressBar bar(options.Has("--quiet"));
+        SaveFamilyPlot(legendre ? TFamily::Legendre : TFamily::Chebyshev, members, intervals, path,
+                       bar.Callback());
         return 0;
     }
     TProgressBar bar(options.Has("--quiet"));
@@ -420,36 +411,31 @@ int RunConvergence(const TOptions& options) {
     CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Последнее R")), last, 1, kMaxIntervals);
     const QString path = OutputPath(options);
     const bool chart = PictureSuffix(path) == QLatin1String("png");
-    if (chart) {
-        StartPictures(); // the model's texts in the chart's language
-    }
-    // The window's own table, so that every cell is the one it shows and saves.
-    TConvergenceModel model(rules);
-    model.Restart(series, n, m);
+    TConvergenceResults results(rules);
+    results.Restart(series, n, m);
     TProgressBar bar(options.Has("--quiet"));
     ComputeConvergenceRows(
         {series, n, m, DoublingResolutions(first, last)}, rules,
-        [&model](const TConvergenceRow& row) { model.Append(row); }, bar.Callback());
+        [&results](const TConvergenceRow& row) { results.Append(row); }, bar.Callback());
     if (chart) {
-        SaveConvergenceChart(model, path);
+        SaveConvergenceChart(results, path);
         return 0;
     }
-    const std::vector<std::vector<std::string>> rows = model.CsvRows();
+    // The window's saved table in long form, its numbers as numbers.
     TOutput output(path);
-    TTableWriter table(output, format, rows.front());
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        TRow row;
-        for (std::size_t c = 0; c < rows[i].size(); ++c) {
-            const std::string& cell = rows[i][c];
-            const std::string& column = rows.front()[c];
-            const bool text = column == "series" || column == "rule" || column == "rule_ran";
-            if (text) {
-                row.emplace_back(cell);
-            } else if (cell.empty()) {
-                row.emplace_back(std::string()); // no order across a hand-over
-            } else {
-                row.emplace_back(std::strtold(cell.c_str(), nullptr));
-            }
+    TTableWriter table(output, format, ConvergenceColumns());
+    const std::string seriesKey = SeriesInfo(series).Key;
+    for (const TConvergenceRecord& record : results.Records()) {
+        TRow row = {seriesKey, std::int64_t{n}, std::int64_t{m}, std::int64_t{record.Intervals},
+                    QuadRuleInfo(record.Rule).Key};
+        if (record.Ran) {
+            row.insert(row.end(), {record.RuleRan ? RuleRanKey(*record.RuleRan) : std::string(),
+                                   record.Value, results.Exact(), record.Difference,
+                                   record.Order ? TCell(*record.Order) : TCell(std::string())});
+        } else {
+            // A composite rule below the check's fewest intervals.
+            row.insert(row.end(), {std::string(), std::string(), results.Exact(), std::string(),
+                                   std::string()});
         }
         table.Add(row);
     }
