@@ -1,0 +1,159 @@
+// The numbers the help pages quote, computed again as the program computes them: a page that no
+// longer says what the program shows fails here, in either language.
+#include "ConvergenceModel.h"
+#include "ConvergenceRows.h"
+#include "HelpTopic.h"
+#include "Language.h"
+#include "NumberText.h"
+#include "Polynomials.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const TLanguage kLanguages[] = {TLanguage::Russian, TLanguage::English};
+
+// A page's text with every run of blanks and line breaks made one blank, as a reader sees it.
+QString PageText(TLanguage language, const char* page) {
+    QFile file(HelpFolder(language) + u'/' + QLatin1StringView(page));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+    return QString::fromUtf8(file.readAll()).simplified();
+}
+
+// The pages' own notation: a decimal comma in Russian, a true minus sign.
+QString Localized(const std::string& text, TLanguage language) {
+    QString result = QString::fromStdString(text);
+    result.replace(u'-', QChar(0x2212));
+    if (language == TLanguage::Russian) {
+        result.replace(u'.', u',');
+    }
+    return result;
+}
+
+// value with the decimals given: as m·10<sup>e</sup>, or in plain decimals.
+QString Scientific(long double value, int decimals, TLanguage language) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Le", decimals, value);
+    const std::string written(text);
+    const std::size_t e = written.find('e');
+    const int exponent = std::stoi(written.substr(e + 1));
+    return Localized(written.substr(0, e) + "·10<sup>" + std::to_string(exponent) + "</sup>",
+                     language);
+}
+QString Fixed(long double value, int decimals, TLanguage language) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+    return Localized(text, language);
+}
+
+// A convergence study of one rule from R = first to last, as the window runs it.
+struct TStudy {
+    explicit TStudy(TSeries series, std::int32_t n, std::int32_t m, std::int32_t first,
+                    std::int32_t last, TQuadRule rule)
+        : Rule(rule), Model(std::make_unique<TConvergenceModel>(std::vector<TQuadRule>{rule})) {
+        Model->Restart(series, n, m);
+        ComputeConvergenceRows(
+            {series, n, m, DoublingResolutions(first, last)}, Model->Rules(),
+            [this](TConvergenceRow row) { Model->Append(row); },
+            [](std::uint64_t, std::uint64_t) {});
+    }
+    std::size_t Row(std::int32_t intervals) const {
+        for (std::size_t row = 0; row < Model->Rows().size(); ++row) {
+            if (Model->Rows()[row].Intervals == intervals) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row for R = " << intervals;
+        return 0;
+    }
+    long double Error(std::int32_t intervals) const { return Model->Error(Row(intervals), Rule); }
+    long double Order(std::int32_t intervals) const {
+        return Model->Order(Row(intervals), Rule).value_or(NAN);
+    }
+    // The orders at R = first, 2·first, … last, as a page lists them: "0.33, 2.99, −1.16".
+    QString Orders(std::int32_t first, std::int32_t last, TLanguage language) const {
+        QStringList orders;
+        for (std::int32_t r = first; r <= last; r *= 2) {
+            orders << Fixed(Order(r), 2, language);
+        }
+        return orders.join(QStringLiteral(", "));
+    }
+    TQuadRule Rule;
+    std::unique_ptr<TConvergenceModel> Model;
+};
+
+TEST(HelpNumbers, PagesQuoteWhatTheProgramComputes) {
+    using enum TQuadRule;
+    // The order-½ table and the early orders of a higher pair.
+    const TStudy simpson(TSeries::Chebyshev, 1, 1, 32, 524288, Simpson);
+    const TStudy trapezoid55(TSeries::Chebyshev, 5, 5, 32, 1024, Trapezoid);
+    const TStudy simpson55(TSeries::Chebyshev, 5, 5, 32, 1024, Simpson);
+    // The Gauss-type rules on other series than their own.
+    const TStudy sines(TSeries::Sine, 3, 3, 32, 4096, GaussChebyshev);
+    const TStudy cosines(TSeries::Cosine, 3, 3, 32, 4096, GaussChebyshev);
+    const TStudy curtis(TSeries::Sine, 3, 3, 32, 64, ClenshawCurtis);
+    const TStudy legendre(TSeries::Chebyshev, 1, 1, 128, 1024, GaussLegendre);
+    const TStudy lmmr(TSeries::Sine, 3, 3, 512, 512, LMMR);
+    // The rounding floor.
+    const TStudy bound(TSeries::Sine, 3, 3, 32, 65536, Trapezoid);
+    long double worst = 0;
+    for (std::size_t row = 0; row < bound.Model->Rows().size(); ++row) {
+        worst = std::max(worst, std::fabs(bound.Model->Error(row, Trapezoid)));
+    }
+    EXPECT_EQ(bound.Error(65536), -worst) << "the largest at the last R, as the page says";
+    for (const std::int32_t r : {32, 64, 256}) {
+        EXPECT_EQ(bound.Error(r), 0) << r;
+    }
+
+    for (const TLanguage language : kLanguages) {
+        SCOPED_TRACE(language == TLanguage::English ? "English" : "Russian");
+        const QString rules = PageText(language, "rules.html");
+        const QString series = PageText(language, "series.html");
+        const QString convergence = PageText(language, "convergence.html");
+        const QString cell = QStringLiteral("<td align=\"right\">%1</td>");
+        for (std::int32_t r = 32; r <= 524288; r *= 4) {
+            const QString row =
+                cell.arg(r) + cell.arg(Scientific(simpson.Error(r), 3, language)) +
+                cell.arg(r == 32 ? QStringLiteral("—") : Fixed(simpson.Order(r), 2, language));
+            EXPECT_TRUE(rules.contains(row)) << row.toStdString();
+        }
+        const QString quoted[][2] = {
+            {rules, trapezoid55.Orders(64, 1024, language)},
+            {rules, simpson55.Orders(64, 1024, language)},
+            {rules, Scientific(trapezoid55.Error(128), 2, language)},
+            {rules, Scientific(trapezoid55.Error(256), 2, language)},
+            {rules, Scientific(simpson55.Error(128), 2, language)},
+            {rules, Scientific(simpson55.Error(256), 2, language)},
+            {rules, Scientific(sines.Error(32), 2, language)},
+            {rules, Scientific(sines.Error(2048), 1, language)},
+            {rules, Scientific(cosines.Error(32), 1, language)},
+            {rules, Scientific(cosines.Error(4096), 1, language)},
+            {rules, Scientific(curtis.Error(32), 2, language)},
+            {rules, Scientific(curtis.Error(64), 1, language)},
+            {rules, Scientific(legendre.Error(128), 2, language)},
+            {rules, Scientific(legendre.Error(1024), 2, language)},
+            {rules, Scientific(lmmr.Error(512), 1, language)},
+            {convergence, Scientific(worst, 2, language)},
+            {series, Localized(ShortestText(LegendreP(3, 1.0L)), language)},
+            {series, Localized(ShortestText(LegendreP(8, 1.0L)), language)},
+        };
+        for (const auto& [page, number] : quoted) {
+            EXPECT_TRUE(page.contains(number)) << number.toStdString();
+        }
+    }
+    // The pages' claims about these numbers.
+    EXPECT_EQ(sines.Error(4096), 0);
+    EXPECT_EQ(LegendreP(3, 1.0L), 1.0L - std::ldexp(1.0L, -64));
+    EXPECT_EQ(LegendreP(8, 1.0L), 1.0L - 10 * std::ldexp(1.0L, -64));
+}
+
+} // namespace
