@@ -15,7 +15,9 @@
 #include "Polynomials.h"
 #include "ProductCheck.h"
 #include "Quadrature.h"
+#include "StudyTables.h"
 #include "SysUtils.h"
+#include "TableWriter.h"
 #include "Terminal.h"
 
 #include <QLocale>
@@ -39,116 +41,6 @@ const char* const kResolutionMessage =
 const char* const kIndexMessage =
     QT_TRANSLATE_NOOP("Subcommands", "Необходимо: (N >= 0) и (M >= 0)");
 constexpr std::int32_t kMaxMatrixIndex = 512;
-
-enum class TFormat { Text, Csv, Json };
-
-// ---- tables: CSV by the saved files' writer, or JSON ----
-
-// The saved files' cells: a text, an extended number or a count.
-using TCell = TCsvCell;
-using TRow = std::vector<TCell>;
-
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                quoted += escaped;
-            } else {
-                quoted += c;
-            }
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string JsonCell(const TCell& cell) {
-    if (const auto* number = std::get_if<long double>(&cell)) {
-        // JSON has no infinities or NaNs.
-        const std::string text = ShortestText(*number);
-        return text.find_first_of("in") == std::string::npos ? text : std::string("null");
-    }
-    if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
-        return std::to_string(*whole);
-    }
-    // An empty cell (no order across a hand-over) is no value.
-    const std::string& text = std::get<std::string>(cell);
-    return text.empty() ? std::string("null") : JsonString(text);
-}
-
-// One row as a JSON object, a member a line.
-std::string JsonObject(const std::vector<std::string>& columns, const TRow& row) {
-    std::string text = "{";
-    for (std::size_t c = 0; c < row.size(); ++c) {
-        text += (c == 0 ? "\n  " : ",\n  ") + JsonString(columns[c]) + ": " + JsonCell(row[c]);
-    }
-    return text + "\n}\n";
-}
-
-// Writes a table a row at a time, so that a table of millions of rows needs no more memory than
-// its rows being made.
-class TTableWriter {
-  public:
-    TTableWriter(TOutput& output, TFormat format, std::vector<std::string> columns)
-        : m_output(output), m_format(format), m_columns(std::move(columns)) {
-        if (m_format == TFormat::Csv) {
-            AppendCsvRow(m_buffer, std::vector<TCell>(m_columns.begin(), m_columns.end()));
-        } else {
-            m_buffer = "[";
-        }
-    }
-
-    void Add(const TRow& row) {
-        if (m_format == TFormat::Csv) {
-            AppendCsvRow(m_buffer, row);
-        } else {
-            m_buffer += m_rows == 0 ? "\n  {" : ",\n  {";
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                m_buffer +=
-                    (c == 0 ? "" : ", ") + JsonString(m_columns[c]) + ": " + JsonCell(row[c]);
-            }
-            m_buffer += "}";
-        }
-        ++m_rows;
-        if (m_buffer.size() >= (std::size_t{1} << 16)) {
-            m_output.Write(m_buffer);
-            m_buffer.clear();
-        }
-    }
-
-    void Finish() {
-        if (m_format == TFormat::Json) {
-            m_buffer += m_rows == 0 ? "]\n" : "\n]\n";
-        }
-        m_output.Write(m_buffer);
-        m_output.Finish();
-    }
-
-  private:
-    TOutput& m_output;
-    TFormat m_format;
-    std::vector<std::string> m_columns;
-    std::string m_buffer;
-    std::size_t m_rows = 0;
-};
 
 // ---- reading the options ----
 
@@ -313,16 +205,14 @@ int RunFamily(const TOptions& options) {
     TGraphArr grid;
     grid.SetLengthForOverwrite(GridPoints(intervals, sizeof(TGraphPoint)));
     FillAbscissae(grid, intervals, step);
-    std::vector<std::string> columns{"x"};
-    for (std::int32_t k = 1; k <= members; ++k) {
-        columns.push_back((legendre ? "P" : "T") + std::to_string(k));
-    }
+    const TFamily family = legendre ? TFamily::Legendre : TFamily::Chebyshev;
+    const std::vector<std::string> columns = FamilyColumns(family, members);
     TOutput output(OutputPath(options));
     TTableWriter table(output, format, columns);
     TRow row(columns.size());
     std::vector<long double> values(columns.size());
     for (std::size_t i = 0; i < grid.Length(); ++i) {
-        FamilyRow(legendre ? TFamily::Legendre : TFamily::Chebyshev, grid[i].X, values);
+        FamilyRow(family, grid[i].X, values);
         for (std::size_t c = 0; c < values.size(); ++c) {
             row[c] = values[c];
         }
@@ -355,13 +245,11 @@ int RunMatrix(const TOptions& options) {
         return 0;
     }
     TOutput output(OutputPath(options));
-    TTableWriter table(output, format, {"N", "M", "value", "exact", "difference"});
-    for (std::int32_t n = 0; n <= maxIndex; ++n) {
-        for (std::int32_t m = 0; m <= maxIndex; ++m) {
-            const long double value = gram.Value(n, m);
-            const long double exact = gram.ExactValue(n, m);
-            table.Add({std::int64_t{n}, std::int64_t{m}, value, exact, value - exact});
-        }
+    TTableWriter table(output, format, GramMatrixColumns());
+    for (std::size_t row = 0; row < gram.Order() * gram.Order(); ++row) {
+        const TGramEntry entry = GramMatrixEntry(gram, row);
+        table.Add({std::int64_t{entry.N}, std::int64_t{entry.M}, entry.Value, entry.Exact,
+                   entry.Difference});
     }
     table.Finish();
     return 0;

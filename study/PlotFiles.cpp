@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MainForm.h"
 #include "Polynomials.h"
+#include "StudyTables.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -239,10 +240,7 @@ TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
         };
         return table;
     }
-    const bool legendre = shown.Family == TFamily::Legendre;
-    for (std::int32_t k = 1; k <= shown.Members; ++k) {
-        table.Columns.push_back((legendre ? "P" : "T") + std::to_string(k));
-    }
+    table.Columns = FamilyColumns(shown.Family, shown.Members);
     table.Row = [data, family = shown.Family,
                  values = std::vector<long double>(table.Columns.size())](
                     std::size_t row, std::vector<TCsvCell>& cells) mutable {
