@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Language.h"
+#include "Subcommands.h"
 
 #include <QString>
 
@@ -19,17 +20,24 @@ QString Say(const char* source) {
     return Translate("CommandLine", source);
 }
 
+// %1: the subcommands, a line each.
 const char* const kHelp = QT_TRANSLATE_NOOP(
     "CommandLine",
     "Использование: orthopoly [параметры]\n"
+    "       orthopoly КОМАНДА [параметры команды]\n"
+    "       orthopoly help КОМАНДА\n"
     "Ортогональные многочлены: графики многочленов Чебышева и Лежандра и численная\n"
     "проверка ортогональности систем функций на [−1, 1] квадратурными формулами.\n"
     "Без параметров открывает окно программы.\n"
+    "\n"
+    "Команды (работают без окна и без дисплея):\n"
+    "%1"
     "\n"
     "Параметры:\n"
     "  -h, --help     показать эту справку и выйти\n"
     "  -v, --version  показать версию и выйти\n"
     "\n"
+    "Справка по команде: orthopoly КОМАНДА --help или orthopoly help КОМАНДА.\n"
     "Параметры Qt (например, -platform offscreen или -style Fusion) передаются Qt.\n");
 
 // Qt's documented command-line options of a widget application. Those with a value take it as
@@ -95,6 +103,22 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
 
 TCommandLine ParseCommandLine(const QStringList& arguments) {
     TCommandLine line;
+    if (!arguments.isEmpty() && arguments[0] == u"help") {
+        // git's way: help alone, or help and a command's name.
+        line.Action = TCommandLine::TAction::Help;
+        if (arguments.size() > 2) {
+            return UsageError(Say(QT_TRANSLATE_NOOP("CommandLine", "неизвестный аргумент «%1»"))
+                                  .arg(arguments[2]));
+        }
+        if (arguments.size() == 2) {
+            if (!SubcommandHelp(arguments[1].toStdString())) {
+                return UsageError(Say(QT_TRANSLATE_NOOP("CommandLine", "неизвестная команда «%1»"))
+                                      .arg(arguments[1]));
+            }
+            line.Topic = arguments[1];
+        }
+        return line;
+    }
     for (qsizetype i = 0; i < arguments.size();) {
         const QString& argument = arguments[i];
         if (argument == u"-h" || argument == u"--help") {
@@ -128,7 +152,9 @@ std::optional<int> AnswerCommandLine(const TCommandLine& line) {
     case TCommandLine::TAction::Window:
         return std::nullopt;
     case TCommandLine::TAction::Help:
-        Print(stdout, Say(kHelp));
+        Print(stdout, line.Topic.isEmpty()
+                          ? Say(kHelp).arg(QString::fromStdString(SubcommandList()))
+                          : QString::fromStdString(*SubcommandHelp(line.Topic.toStdString())));
         return 0;
     case TCommandLine::TAction::Version:
         Print(stdout, QStringLiteral("Orthopoly " ORTHOPOLY_VERSION "\n"));

@@ -17,13 +17,16 @@ struct TCommandLine {
     TAction Action = TAction::Window;
     // UsageError: what to tell the user (one line, without the program's name).
     QString Error;
+    // Help: the command whose help was asked for (orthopoly help check); empty for the program's.
+    QString Topic;
 };
 
 // The arguments as the program got them, without the program's name, in the locale's encoding.
 QStringList ArgumentsOf(int argc, const char* const* argv);
 
-// Reads the arguments (without the program's name): every argument must be -h/--help,
-// -v/--version or one of Qt's options with its value. (Subcommands are read before, by cli.)
+// Reads the arguments (without the program's name): "help" with an optional command's name, or
+// arguments each of which is -h/--help, -v/--version or one of Qt's options with its value.
+// (Subcommands are read before, by cli.)
 TCommandLine ParseCommandLine(const QStringList& arguments);
 
 // Does what needs no window: prints the help, the version or the usage error. The exit status (0

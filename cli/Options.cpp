@@ -80,20 +80,59 @@ const std::string& TOptions::Required(const std::string& name) const {
     return found->second;
 }
 
-std::int32_t TOptions::Number(const std::string& name) const {
+TRefusal OutOfRange(const std::string& name, const std::string& value, std::int32_t low,
+                    std::int32_t high) {
+    return TRefusal(CliText(
+        QT_TRANSLATE_NOOP("Subcommands", "%1 %2 вне допустимых значений: нужно целое от %3 до %4"),
+        name, value, std::to_string(low), std::to_string(high)));
+}
+
+namespace {
+
+// Decimal digits with an optional sign and blanks before, as StrToInt reads a decimal number.
+bool IsDecimal(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return false;
+    }
+    const std::size_t last = text.size() - 1;
+    std::size_t at = first + (text[first] == '+' || text[first] == '-' ? 1 : 0);
+    if (at > last) {
+        return false;
+    }
+    for (; at <= last; ++at) {
+        if (text[at] < '0' || text[at] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::int32_t TOptions::Number(const std::string& name, std::int32_t low, std::int32_t high) const {
     const std::string& text = Required(name);
+    std::int32_t value = 0;
     try {
-        return StrToInt(text);
+        value = StrToInt(text);
     } catch (const std::exception&) {
+        if (IsDecimal(text)) {
+            throw OutOfRange(name, text, low, high); // beyond 32 bits
+        }
         throw TUsageError(
             CliText(QT_TRANSLATE_NOOP("Subcommands", "не могу прочитать число «%1» в параметре %2"),
                     text, name));
     }
+    if (value < low || value > high) {
+        throw OutOfRange(name, std::to_string(value), low, high);
+    }
+    return value;
 }
 
-std::optional<std::int32_t> TOptions::OptionalNumber(const std::string& name) const {
+std::optional<std::int32_t> TOptions::OptionalNumber(const std::string& name, std::int32_t low,
+                                                     std::int32_t high) const {
     if (!Has(name)) {
         return std::nullopt;
     }
-    return Number(name);
+    return Number(name, low, high);
 }

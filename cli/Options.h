@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -20,7 +21,7 @@ class TUsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The input is readable but the program refuses it, with the window's own message.
+// The input is readable but the program refuses it, naming the option and what it needs.
 class TRefusal : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -30,6 +31,12 @@ struct TKnownOption {
     std::vector<std::string> Names; // "-N", "--series", …
     bool TakesValue = true;
 };
+
+inline constexpr std::int32_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+
+// The refusal of a number outside the range an option takes.
+TRefusal OutOfRange(const std::string& name, const std::string& value, std::int32_t low,
+                    std::int32_t high);
 
 class TOptions {
   public:
@@ -41,9 +48,11 @@ class TOptions {
     // The value given under any of the option's names; TUsageError when absent.
     const std::string& Required(const std::string& name) const;
     std::optional<std::string> Optional(const std::string& name) const;
-    // A whole number read as the window reads its fields; TUsageError when unreadable.
-    std::int32_t Number(const std::string& name) const;
-    std::optional<std::int32_t> OptionalNumber(const std::string& name) const;
+    // A whole number read as the window reads its fields, from low to high: TUsageError when
+    // unreadable, TRefusal naming the option and the range when outside it (also beyond 32 bits).
+    std::int32_t Number(const std::string& name, std::int32_t low, std::int32_t high) const;
+    std::optional<std::int32_t> OptionalNumber(const std::string& name, std::int32_t low,
+                                               std::int32_t high) const;
 
   private:
     const TKnownOption* Find(const std::string& name) const;

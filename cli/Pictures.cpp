@@ -11,8 +11,10 @@
 #include "PlotFiles.h"
 #include "PlotPicture.h"
 #include "SaveFile.h"
+#include "Terminal.h"
 
-#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -40,6 +42,11 @@ std::unique_ptr<TGuardedApplication> Widgets;
 TRefusingPresenter& StartWidgets() {
     static TRefusingPresenter presenter;
     if (!Widgets) {
+        // The windows remember folders, formats and choices; a command's run changes none of
+        // them, nor reads them.
+        static QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(DropQtMessages);
         static int argc = 1;
@@ -101,11 +108,6 @@ void EndPictures() {
     }
 }
 
-QString PictureSuffix(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("png") || suffix == QLatin1String("svg") ? suffix : QString();
-}
-
 void SaveFamilyPlot(TFamily family, std::int32_t members, std::int32_t intervals,
                     const QString& path, const ProgressFn& progress) {
     TRefusingPresenter& presenter = StartWidgets();
@@ -140,7 +142,7 @@ void SaveConvergenceChart(const TConvergenceResults& results, const QString& pat
     try {
         SavePng(chart.Picture(), path);
     } catch (const TSaveError& error) {
-        throw TRefusal(error.what());
+        throw SaveRefusal(path, error);
     }
     ThrowIfRefused(presenter);
 }
@@ -153,7 +155,7 @@ void SaveHeatMap(std::shared_ptr<const TGramMatrix> matrix, const QString& path)
     try {
         SavePng(map.Image(), path);
     } catch (const TSaveError& error) {
-        throw TRefusal(error.what());
+        throw SaveRefusal(path, error);
     }
     ThrowIfRefused(presenter);
 }

@@ -22,9 +22,6 @@ void StartPictures();
 // nothing behind).
 void EndPictures();
 
-// The suffix of a picture file (png or svg), empty for any other file.
-QString PictureSuffix(const QString& path);
-
 // The main window's family plot, drawn on its plot panel and saved as "Сохранить график…" saves
 // it (PNG, SVG or CSV by suffix).
 void SaveFamilyPlot(TFamily family, std::int32_t members, std::int32_t intervals,

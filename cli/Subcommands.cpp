@@ -20,6 +20,7 @@
 #include "TableWriter.h"
 #include "Terminal.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QString>
 
@@ -29,27 +30,74 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace {
 
-// The window's refusals, in its own words.
-const char* const kResolutionMessage =
-    QT_TRANSLATE_NOOP("Subcommands", "Необходимо: Мкс. индекс по  X >= 32");
-const char* const kIndexMessage =
-    QT_TRANSLATE_NOOP("Subcommands", "Необходимо: (N >= 0) и (M >= 0)");
+// R + 1 grid points keep a 32-bit index.
+constexpr std::int32_t kMaxIntervals = kMaxInt32 - 1;
 constexpr std::int32_t kMaxMatrixIndex = 512;
 
 // ---- reading the options ----
 
-TFormat FormatOf(const TOptions& options, const std::vector<TFormat>& allowed) {
+// The file an option names (empty: standard output) and its suffix in lower case, empty for a
+// name without one (/dev/stdout).
+struct TTarget {
+    QString Path;
+    QString Suffix;
+    bool Picture() const { return Suffix == u"png" || Suffix == u"svg"; }
+};
+
+// The file the option names, refused before any work unless its suffix is one of those given;
+// a name without a suffix is taken when bareAllowed, for a table in --format.
+TTarget TargetOption(const TOptions& options, const std::string& name,
+                     const std::vector<std::string>& suffixes, bool bareAllowed) {
+    const std::optional<std::string> value = options.Optional(name);
+    if (!value) {
+        return {};
+    }
+    if (value->empty()) {
+        throw TUsageError(
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "параметру %1 нужно имя файла"), name));
+    }
+    TTarget target{QString::fromStdString(*value), {}};
+    target.Suffix = QFileInfo(target.Path).suffix().toLower();
+    const bool known = target.Suffix.isEmpty()
+                           ? bareAllowed
+                           : std::find(suffixes.begin(), suffixes.end(),
+                                       target.Suffix.toStdString()) != suffixes.end();
+    if (!known) {
+        std::string list;
+        for (const std::string& suffix : suffixes) {
+            list += (list.empty() ? "." : ", .") + suffix;
+        }
+        throw TUsageError(
+            CliText(QT_TRANSLATE_NOOP("Subcommands",
+                                      "у файла «%1» нет известного расширения; возможны: %2"),
+                    *value, list));
+    }
+    CheckWritable(target.Path);
+    return target;
+}
+
+TFormat FormatOf(const TOptions& options, const std::vector<TFormat>& allowed,
+                 const QString& suffix = {}) {
     static constexpr std::pair<const char*, TFormat> kNames[] = {
         {"text", TFormat::Text}, {"csv", TFormat::Csv}, {"json", TFormat::Json}};
-    // The first allowed format is the default.
-    const std::string text =
-        options.Optional("--format").value_or(allowed.front() == TFormat::Text ? "text" : "csv");
+    const std::optional<std::string> given = options.Optional("--format");
+    // A table file's suffix names its format; else the first allowed format is the default.
+    const bool tableSuffix = suffix == u"csv" || suffix == u"json";
+    const std::string text = given.value_or(tableSuffix ? suffix.toStdString()
+                                            : allowed.front() == TFormat::Text ? "text"
+                                                                               : "csv");
+    if (given && tableSuffix && *given != suffix.toStdString()) {
+        throw TUsageError(CliText(
+            QT_TRANSLATE_NOOP("Subcommands", "формат «%1» не подходит к расширению файла «.%2»"),
+            *given, suffix.toStdString()));
+    }
     for (const auto& [name, format] : kNames) {
         if (text == name && std::find(allowed.begin(), allowed.end(), format) != allowed.end()) {
             return format;
@@ -106,16 +154,6 @@ std::string RanCaption(const TQuadResult& result) {
     return result.Ran ? RuleCaption(result.Ran->Rule) : std::string();
 }
 
-void CheckResolution(std::int32_t intervals) {
-    if (intervals < kCompositeMinIntervals) {
-        throw TRefusal(CliText(kResolutionMessage));
-    }
-}
-
-QString OutputPath(const TOptions& options) {
-    return QString::fromStdString(options.Optional("-o").value_or(""));
-}
-
 // The decimal separator of the user's settings, as the window reads it at start-up.
 void InitializeNumberTexts() {
     const QString point = QLocale::system().decimalPoint();
@@ -126,26 +164,21 @@ void InitializeNumberTexts() {
 
 int RunCheck(const TOptions& options) {
     const TSeries series = SeriesOption(options);
-    const std::int32_t n = options.Number("-N");
-    const std::int32_t m = options.Number("-M");
-    const std::int32_t intervals = options.Number("-R");
     const TQuadRule rule = RuleOf(options.Required("--rule"), true);
     const TFormat format = FormatOf(options, {TFormat::Text, TFormat::Csv, TFormat::Json});
-    // The window's refusals, in its order.
-    if (const std::optional<TCheckRefusal> refusal = CheckRefusal(n, m, intervals)) {
-        throw TRefusal(
-            CliText(*refusal == TCheckRefusal::Resolution ? kResolutionMessage : kIndexMessage));
-    }
+    const TTarget plot = TargetOption(options, "--plot", {"png", "svg", "csv"}, false);
+    const std::int32_t n = options.Number("-N", 0, kMaxInt32);
+    const std::int32_t m = options.Number("-M", 0, kMaxInt32);
+    const std::int32_t intervals = options.Number("-R", kCompositeMinIntervals, kMaxInt32);
     const TCheckInputs inputs{
         .Series = series, .N = n, .M = m, .Intervals = intervals, .Rule = rule};
-    const std::optional<std::string> plot = options.Optional("--plot");
     TProgressBar bar(options.Has("--quiet"));
     const TGraphArr samples = SampleCheckProduct(series, intervals, n, m, bar.Callback());
     const TQuadResult result = IntegrateCheckProduct(rule, samples, intervals);
     const long double exact = CheckExactValue(series, n, m);
     const long double difference = result.Value - exact;
-    if (plot) {
-        SaveProductPlot(inputs, samples, QString::fromStdString(*plot), bar.Callback());
+    if (!plot.Path.isEmpty()) {
+        SaveProductPlot(inputs, samples, plot.Path, bar.Callback());
     }
     TOutput output;
     if (format == TFormat::Text) {
@@ -187,37 +220,35 @@ int RunFamily(const TOptions& options) {
                     key, std::string("legendre, chebyshev")));
     }
     const bool legendre = key == "legendre";
-    const std::int32_t members = options.Number("-N");
-    const std::int32_t intervals = options.Number("-R");
-    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
-    CheckResolution(intervals);
-    if (const QString path = OutputPath(options); !PictureSuffix(path).isEmpty()) {
-        if (members < 1) {
-            throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: N >= 1")));
-        }
+    const TTarget target = TargetOption(options, "-o", {"csv", "json", "png", "svg"}, true);
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
+    const std::int32_t members = options.Number("-N", 1, kMaxInt32);
+    const std::int32_t intervals = options.Number("-R", kCompositeMinIntervals, kMaxInt32);
+    const TFamily family = legendre ? TFamily::Legendre : TFamily::Chebyshev;
+    if (target.Picture()) {
         TProgressBar bar(options.Has("--quiet"));
-        SaveFamilyPlot(legendre ? TFamily::Legendre : TFamily::Chebyshev, members, intervals, path,
-                       bar.Callback());
+        SaveFamilyPlot(family, members, intervals, target.Path, bar.Callback());
         return 0;
     }
+    TOutput output(target.Path);
     TProgressBar bar(options.Has("--quiet"));
-    const ProgressFn step = bar.Callback();
     TGraphArr grid;
     grid.SetLengthForOverwrite(GridPoints(intervals, sizeof(TGraphPoint)));
-    FillAbscissae(grid, intervals, step);
-    const TFamily family = legendre ? TFamily::Legendre : TFamily::Chebyshev;
+    FillAbscissae(grid, intervals, bar.Callback(0.0, 0.05));
     const std::vector<std::string> columns = FamilyColumns(family, members);
-    TOutput output(OutputPath(options));
     TTableWriter table(output, format, columns);
     TRow row(columns.size());
     std::vector<long double> values(columns.size());
+    // A step every few thousand values, however many members a row has.
+    const std::size_t rowsPerStep = std::max<std::size_t>(1, 4096 / columns.size());
+    const ProgressFn step = bar.Callback(0.05, 1.0);
     for (std::size_t i = 0; i < grid.Length(); ++i) {
         FamilyRow(family, grid[i].X, values);
         for (std::size_t c = 0; c < values.size(); ++c) {
             row[c] = values[c];
         }
         table.Add(row);
-        if (i % 4096 == 4095) {
+        if (i % rowsPerStep == rowsPerStep - 1) {
             step(i + 1, grid.Length());
         }
     }
@@ -228,24 +259,25 @@ int RunFamily(const TOptions& options) {
 int RunMatrix(const TOptions& options) {
     const TSeries series = SeriesOption(options);
     const TQuadRule rule = RuleOf(options.Required("--rule"));
-    const std::int32_t intervals = options.Number("-R");
-    const std::int32_t maxIndex = options.Number("-K");
-    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
-    CheckResolution(intervals);
-    if (maxIndex < 0 || maxIndex > kMaxMatrixIndex) {
-        throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: 0 <= K <= %1"),
-                               std::to_string(kMaxMatrixIndex)));
+    const TTarget target = TargetOption(options, "-o", {"csv", "json", "png"}, true);
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
+    // As the matrix window takes them: a Gauss-type rule from one interval on.
+    const std::int32_t intervals =
+        options.Number("-R", IsCompositeRule(rule) ? kCompositeMinIntervals : 1, kMaxIntervals);
+    const std::int32_t maxIndex = options.Number("-K", 0, kMaxMatrixIndex);
+    std::optional<TOutput> output;
+    if (!target.Picture()) {
+        output.emplace(target.Path);
     }
     TProgressBar bar(options.Has("--quiet"));
     auto matrix = std::make_shared<const TGramMatrix>(
         ComputeGramMatrix(series, rule, intervals, maxIndex, bar.Callback()));
     const TGramMatrix& gram = *matrix;
-    if (const QString path = OutputPath(options); PictureSuffix(path) == QLatin1String("png")) {
-        SaveHeatMap(matrix, path);
+    if (target.Picture()) {
+        SaveHeatMap(matrix, target.Path);
         return 0;
     }
-    TOutput output(OutputPath(options));
-    TTableWriter table(output, format, GramMatrixColumns());
+    TTableWriter table(*output, format, GramMatrixColumns());
     for (std::size_t row = 0; row < gram.Order() * gram.Order(); ++row) {
         const TGramEntry entry = GramMatrixEntry(gram, row);
         table.Add({std::int64_t{entry.N}, std::int64_t{entry.M}, entry.Value, entry.Exact,
@@ -253,15 +285,6 @@ int RunMatrix(const TOptions& options) {
     }
     table.Finish();
     return 0;
-}
-
-// The convergence window's range message for a field.
-void CheckRange(const std::string& field, std::int32_t value, std::int32_t low, std::int32_t high) {
-    if (value < low || value > high) {
-        throw TRefusal(
-            CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: «%1» — целое число от %2 до %3"),
-                    field, std::to_string(low), std::to_string(high)));
-    }
 }
 
 std::vector<TQuadRule> RulesOption(const TOptions& options) {
@@ -285,20 +308,24 @@ std::vector<TQuadRule> RulesOption(const TOptions& options) {
 }
 
 int RunConvergence(const TOptions& options) {
-    constexpr std::int32_t kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
     const TSeries series = SeriesOption(options);
-    const std::int32_t n = options.Number("-N");
-    const std::int32_t m = options.Number("-M");
-    const std::int32_t first = options.OptionalNumber("--first").value_or(32);
-    const std::int32_t last = options.OptionalNumber("--last").value_or(65536);
     const std::vector<TQuadRule> rules = RulesOption(options);
-    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
-    CheckRange("N", n, 0, std::numeric_limits<std::int32_t>::max());
-    CheckRange("M", m, 0, std::numeric_limits<std::int32_t>::max());
-    CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Первое R")), first, 1, kMaxIntervals);
-    CheckRange(CliText(QT_TRANSLATE_NOOP("Subcommands", "Последнее R")), last, 1, kMaxIntervals);
-    const QString path = OutputPath(options);
-    const bool chart = PictureSuffix(path) == QLatin1String("png");
+    const TTarget target = TargetOption(options, "-o", {"csv", "json", "png"}, true);
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
+    const std::int32_t n = options.Number("-N", 0, kMaxInt32);
+    const std::int32_t m = options.Number("-M", 0, kMaxInt32);
+    const std::int32_t first = options.OptionalNumber("--first", 1, kMaxIntervals).value_or(32);
+    const std::int32_t last = options.OptionalNumber("--last", 1, kMaxIntervals).value_or(65536);
+    if (last < first) {
+        // As the convergence window refuses it.
+        throw TRefusal(CliText(QT_TRANSLATE_NOOP("Subcommands", "Необходимо: --last ≥ --first")));
+    }
+    const QString& path = target.Path;
+    const bool chart = target.Picture();
+    std::optional<TOutput> output;
+    if (!chart) {
+        output.emplace(path);
+    }
     TConvergenceResults results(rules);
     results.Restart(series, n, m);
     TProgressBar bar(options.Has("--quiet"));
@@ -310,8 +337,7 @@ int RunConvergence(const TOptions& options) {
         return 0;
     }
     // The window's saved table in long form, its numbers as numbers.
-    TOutput output(path);
-    TTableWriter table(output, format, ConvergenceColumns());
+    TTableWriter table(*output, format, ConvergenceColumns());
     const std::string seriesKey = SeriesInfo(series).Key;
     for (const TConvergenceRecord& record : results.Records()) {
         TRow row = {seriesKey, std::int64_t{n}, std::int64_t{m}, std::int64_t{record.Intervals},
@@ -343,16 +369,23 @@ int RunNodes(const TOptions& options) {
         }
         throw TUsageError(UnknownRule(key, keys));
     }
-    const std::int32_t count = options.Number("-n");
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
-    CheckRange("n", count, GaussRuleMinNodes(*rule), std::numeric_limits<std::int32_t>::max());
+    const std::int32_t count = options.Number("-n", GaussRuleMinNodes(*rule), kMaxInt32);
     // The nodes, the weights and their working copies.
     CheckAllocation(static_cast<std::size_t>(count), 4 * sizeof(long double), SystemMemory());
+    TProgressBar bar(options.Has("--quiet"));
+    bar.Step(0, 1);
     const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(*rule, count);
+    // The rows' shortest texts cost about what the nodes did.
+    const ProgressFn step = bar.Callback(0.5, 1.0);
+    step(0, nodes->X.size());
     TOutput output;
     TTableWriter table(output, format, {"k", "x", "w"});
     for (std::size_t k = 0; k < nodes->X.size(); ++k) {
         table.Add({static_cast<std::int64_t>(k + 1), nodes->X[k], nodes->W[k]});
+        if (k % 4096 == 4095) {
+            step(k + 1, nodes->X.size());
+        }
     }
     table.Finish();
     return 0;
@@ -362,7 +395,8 @@ int RunNodes(const TOptions& options) {
 
 struct TSubcommand {
     const char* Name;
-    const char* Usage; // marked for the catalogue
+    const char* Summary; // one line for the program's help, marked for the catalogue
+    const char* Usage;   // marked for the catalogue
     std::vector<TKnownOption> Options;
     std::function<int(const TOptions&)> Run;
 };
@@ -373,14 +407,15 @@ const std::vector<TKnownOption> kCommon = {
 const std::vector<TSubcommand>& Subcommands() {
     static const std::vector<TSubcommand> table = {
         {"check",
+         QT_TRANSLATE_NOOP("Subcommands", "проверка ортогональности, как в главном окне"),
          QT_TRANSLATE_NOOP(
              "Subcommands",
              "Использование: orthopoly check --series КЛЮЧ -N n -M m -R интервалы --rule КЛЮЧ\n"
              "                              [--format text|csv|json] [--plot ФАЙЛ] [--quiet]\n"
              "Проверка ортогональности, как в главном окне: ∫ f_N·f_M по [−1, 1] выбранным "
              "методом\n"
-             "на R интервалах. Формат text (по умолчанию) печатает четыре строки: вычисленное\n"
-             "значение, точное значение, разность и метод, который сработал.\n"
+             "на R интервалах (R ≥ 32). Формат text (по умолчанию) печатает четыре строки:\n"
+             "вычисленное значение, точное значение, разность и метод, который сработал.\n"
              "  --series  sin, cos, legendre, chebyshev, square\n"
              "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson\n"
              "  --plot    сохранить график произведения (.png, .svg или .csv)\n"),
@@ -392,28 +427,19 @@ const std::vector<TSubcommand>& Subcommands() {
           {{"--plot"}, true}},
          RunCheck},
         {"family",
+         QT_TRANSLATE_NOOP("Subcommands", "многочлены Чебышева или Лежандра на сетке"),
          QT_TRANSLATE_NOOP(
              "Subcommands",
              "Использование: orthopoly family --family legendre|chebyshev -N n -R интервалы\n"
              "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
              "Значения многочленов семейства с индексами 1 … N на сетке из R интервалов\n"
-             "(столбцы x,P1,…,PN или x,T1,…,TN). С -o рисунок.png или рисунок.svg — график.\n"),
+             "(столбцы x,P1,…,PN или x,T1,…,TN; N ≥ 1, R ≥ 32).\n"
+             "  --family  legendre, chebyshev\n"
+             "  -o        файл .csv или .json; .png или .svg — график, как в главном окне\n"),
          {{{"--family"}, true}, {{"-N"}, true}, {{"-R"}, true}, {{"-o", "--output"}, true}},
          RunFamily},
-        {"matrix",
-         QT_TRANSLATE_NOOP(
-             "Subcommands",
-             "Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k\n"
-             "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
-             "Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки\n"
-             "N,M,value,exact,difference. С -o карта.png — тепловая карта.\n"),
-         {{{"--series"}, true},
-          {{"--rule"}, true},
-          {{"-R"}, true},
-          {{"-K"}, true},
-          {{"-o", "--output"}, true}},
-         RunMatrix},
         {"convergence",
+         QT_TRANSLATE_NOOP("Subcommands", "сходимость квадратур при удвоении R"),
          QT_TRANSLATE_NOOP(
              "Subcommands",
              "Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last "
@@ -423,7 +449,11 @@ const std::vector<TSubcommand>& Subcommands() {
              "Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1\n"
              "(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,\n"
              "rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой "
-             "метод.\n"),
+             "метод.\n"
+             "  --series  sin, cos, legendre, chebyshev, square\n"
+             "  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,\n"
+             "            gauss-chebyshev, clenshaw-curtis или all (все семь)\n"
+             "  -o        файл .csv или .json; .png — график сходимости\n"),
          {{{"--series"}, true},
           {{"-N"}, true},
           {{"-M"}, true},
@@ -432,10 +462,29 @@ const std::vector<TSubcommand>& Subcommands() {
           {{"--rules"}, true},
           {{"-o", "--output"}, true}},
          RunConvergence},
-        {"nodes",
+        {"matrix",
+         QT_TRANSLATE_NOOP("Subcommands", "матрица ортогональности ⟨f_N, f_M⟩ до индекса K"),
          QT_TRANSLATE_NOOP(
              "Subcommands",
-             "Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json]\n"
+             "Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k\n"
+             "                               [--format csv|json] [-o ФАЙЛ] [--quiet]\n"
+             "Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки\n"
+             "N,M,value,exact,difference. R ≥ 32, для методов гауссова типа R ≥ 1.\n"
+             "  --series  sin, cos, legendre, chebyshev, square\n"
+             "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,\n"
+             "            gauss-chebyshev, clenshaw-curtis\n"
+             "  -o        файл .csv или .json; .png — тепловая карта\n"),
+         {{{"--series"}, true},
+          {{"--rule"}, true},
+          {{"-R"}, true},
+          {{"-K"}, true},
+          {{"-o", "--output"}, true}},
+         RunMatrix},
+        {"nodes",
+         QT_TRANSLATE_NOOP("Subcommands", "узлы и веса квадратур гауссова типа"),
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json] [--quiet]\n"
              "Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.\n"
              "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n"),
          {{{"--rule"}, true}, {{"-n"}, true}},
@@ -471,6 +520,24 @@ bool IsSubcommand(const char* word) {
     return word != nullptr && Find(word) != nullptr;
 }
 
+std::string SubcommandList() {
+    std::string list;
+    for (const TSubcommand& command : Subcommands()) {
+        std::string name = command.Name;
+        name.resize(13, ' ');
+        list += "  " + name + CliText(command.Summary) + "\n";
+    }
+    return list;
+}
+
+std::optional<std::string> SubcommandHelp(const std::string& name) {
+    const TSubcommand* command = Find(name.c_str());
+    if (command == nullptr) {
+        return std::nullopt;
+    }
+    return CliText(command->Usage);
+}
+
 int RunSubcommand(int argc, char** argv) {
     const TSubcommand& command = *Find(argv[1]);
     UseLanguage(UserLanguage());
@@ -486,7 +553,9 @@ int RunSubcommand(int argc, char** argv) {
         CatchInterrupts();
         const int status = command.Run(options);
         EndPictures();
-        return status;
+        // A command that ended on its own after an interrupt still answers for the interrupt:
+        // whatever it had left to write was not written.
+        return InterruptSignal() != 0 ? 128 + InterruptSignal() : status;
     } catch (const TUsageError& error) {
         EndPictures();
         PrintError(std::string(error.what()) + "\n" +
@@ -497,8 +566,11 @@ int RunSubcommand(int argc, char** argv) {
         EndPictures();
         return 128 + InterruptSignal();
     } catch (const std::exception& error) {
-        // The window's refusals and the run-time errors (memory, math) in their own words.
         EndPictures();
+        if (InterruptSignal() != 0) {
+            return 128 + InterruptSignal(); // a failure the interrupt caused is no refusal
+        }
+        // The window's refusals and the run-time errors (memory, math) in their own words.
         PrintError(CliText(error.what()));
         return 1;
     }

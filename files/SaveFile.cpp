@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,32 @@ std::string QtErrorText(QFileDevice::FileError error) {
 
 std::string ErrnoOr(int error, QFileDevice::FileError fallback) {
     return error > 0 ? SystemErrorText(error) : QtErrorText(fallback);
+}
+
+// The open descriptor a name of one stands for (/dev/stdout, /dev/fd/3, /proc/self/fd/3): written
+// through a copy of it, so that a shell's `>>` keeps appending; -1 for any other name.
+int NamedDescriptor(const QString& path) {
+    if (path == QLatin1String("/dev/stdout")) {
+        return STDOUT_FILENO;
+    }
+    if (path == QLatin1String("/dev/stderr")) {
+        return STDERR_FILENO;
+    }
+    for (const QLatin1String folder :
+         {QLatin1String("/dev/fd/"), QLatin1String("/proc/self/fd/")}) {
+        if (path.startsWith(folder)) {
+            bool number = false;
+            const int descriptor = path.mid(folder.size()).toInt(&number);
+            return number && descriptor >= 0 ? descriptor : -1;
+        }
+    }
+    return -1;
+}
+
+void CheckCancel() {
+    if (const std::function<void()>& check = SaveFileCancelCheck()) {
+        check();
+    }
 }
 
 } // namespace
@@ -96,7 +124,32 @@ TWriteCall& SaveFileWriteCall() {
     return call;
 }
 
+std::function<void()>& SaveFileCancelCheck() {
+    static std::function<void()> check;
+    return check;
+}
+
 TSaveFile::TSaveFile(const QString& path) : m_file(path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const int descriptor = NamedDescriptor(absolute); descriptor >= 0) {
+        m_handle = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (m_handle < 0) {
+            Fail(errno);
+        }
+        m_direct = true;
+        return;
+    }
+    struct stat existing {};
+    if (::stat(QFile::encodeName(absolute).constData(), &existing) == 0 &&
+        !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        // A FIFO's open waits for its reader, as any writer's does.
+        m_handle = ::open(QFile::encodeName(absolute).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (m_handle < 0) {
+            Fail(errno);
+        }
+        m_direct = true;
+        return;
+    }
     // QSaveFile refuses a folder or a write-protected file before any system call, and then no
     // error number says why: look first, and keep the number the system gives.
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -126,10 +179,17 @@ TSaveFile::TSaveFile(const QString& path) : m_file(path) {
     m_handle = m_file.handle();
 }
 
+TSaveFile::~TSaveFile() {
+    if (m_direct) {
+        ::close(m_handle);
+    }
+}
+
 void TSaveFile::Write(std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        CheckCancel();
         const ssize_t written = SaveFileWriteCall()(m_handle, data, std::min(left, kWriteBlock));
         if (written < 0) {
             if (errno == EINTR) {
@@ -138,7 +198,7 @@ void TSaveFile::Write(std::string_view bytes) {
             Fail(errno);
         }
         if (written == 0) {
-            Fail(EIO); // a regular file takes at least one byte or says why not
+            Fail(EIO); // a file takes at least one byte or says why not
         }
         data += written;
         left -= static_cast<std::size_t>(written);
@@ -146,6 +206,15 @@ void TSaveFile::Write(std::string_view bytes) {
 }
 
 void TSaveFile::Commit() {
+    CheckCancel();
+    if (m_direct) {
+        const int handle = std::exchange(m_handle, -1);
+        m_direct = false;
+        if (::close(handle) != 0 && errno != EINTR) {
+            throw TSaveError(SystemErrorText(errno));
+        }
+        return;
+    }
     // Where the disk allocates late (network and some local file systems), a full disk shows only
     // here. A handle that cannot sync (EINVAL) has nothing to flush.
     if (::fsync(m_handle) != 0 && errno != EINVAL) {

@@ -2,6 +2,9 @@
 // beside the target (QSaveFile); every write and the flush to the disk are checked, and only then
 // does the temporary file take the target's place. On any failure the temporary file is removed,
 // the target stays as it was, and TSaveError says why in the user's language.
+// A target that is no regular file (a device such as /dev/null, a FIFO, a terminal, standard
+// output as /dev/stdout or /dev/fd/1) cannot be replaced, and must not be: its bytes go straight
+// into it.
 #pragma once
 
 #include <QSaveFile>
@@ -27,7 +30,7 @@ class TSaveFile {
     // Opens the temporary file; throws TSaveError when the target cannot be written.
     explicit TSaveFile(const QString& path);
     // Without Commit the temporary file goes and the target stays as it was.
-    ~TSaveFile() = default;
+    ~TSaveFile();
     TSaveFile(const TSaveFile&) = delete;
     TSaveFile& operator=(const TSaveFile&) = delete;
 
@@ -41,6 +44,7 @@ class TSaveFile {
 
     QSaveFile m_file;
     int m_handle = -1;
+    bool m_direct = false; // m_handle is the target itself, ours to close
 };
 
 // One whole file.
@@ -56,3 +60,8 @@ std::string SystemErrorText(int error);
 // full disk would.
 using TWriteCall = std::function<ssize_t(int handle, const void* data, std::size_t size)>;
 TWriteCall& SaveFileWriteCall();
+
+// Asked before every write and before the new file takes the target's place; it cancels the save
+// by throwing (the command line's interrupt), and then the target stays as it was. Empty by
+// default.
+std::function<void()>& SaveFileCancelCheck();

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormDescription.h"
+#include "Language.h"
 #include "Progress.h"
 #include "SysUtils.h"
 
@@ -57,7 +58,11 @@ QWidget* CreateControl(const TControlDescription& d, QWidget* parent) {
     }
     case TControlClass::Edit: {
         auto* edit = new TEdit(parent);
-        edit->SetText(d.Caption);
+        // The form's designer left the field's own name as its first text ("edConv"): the
+        // program's own language keeps it; a translation shows no internal name, only an empty
+        // field.
+        const bool ownName = d.Caption == d.Name && CurrentLanguage() != TLanguage::Russian;
+        edit->SetText(ownName ? std::string() : d.Caption);
         return edit;
     }
     case TControlClass::Button: {

@@ -31,7 +31,9 @@ constexpr QRgb kExactColor = 0xffc8c8c8;
 QString ExactName() {
     return QCoreApplication::translate("TGramHeatMap", "серый: G = E точно");
 }
-const QString kBarTitle = QStringLiteral("lg|G − E|");
+QString BarTitle() {
+    return QCoreApplication::translate("TGramHeatMap", "lg|G − E|");
+}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -123,7 +125,7 @@ void TGramHeatMap::Layout() {
     const int labelHeight = metrics.height() + 2;
     const int barColumn =
         kGap * 2 + std::max({kBarWidth + kGap + metrics.horizontalAdvance(QStringLiteral("-00.0")),
-                             metrics.horizontalAdvance(kBarTitle),
+                             metrics.horizontalAdvance(BarTitle()),
                              kSwatchSize + kGap + metrics.horizontalAdvance(ExactName())});
     const int left = kMargin + labelWidth;
     const int top = kMargin + labelHeight;
@@ -211,7 +213,7 @@ void TGramHeatMap::DrawColorBar(QPainter& painter) const {
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(Qt::black);
     painter.drawText(QRect(m_bar.left(), m_map.top(), width() - m_bar.left(), metrics.height()),
-                     Qt::AlignLeft | Qt::AlignTop, kBarTitle);
+                     Qt::AlignLeft | Qt::AlignTop, BarTitle());
     if (m_bar.height() > 1) {
         for (int y = 0; y < m_bar.height(); ++y) {
             const double t = 1.0 - static_cast<double>(y) / (m_bar.height() - 1);

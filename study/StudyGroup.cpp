@@ -18,6 +18,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,8 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     m_matrix = button("butOrthogonalityMatrix", 78,
                       QCoreApplication::translate("TStudyGroup", "Матрица ортогональности…"),
                       [this] { OpenMatrix(); });
+
+    AddRuleToolTips();
 
     auto* shortcut = new QShortcut(QKeySequence::Save, &form);
     connect(shortcut, &QShortcut::activated, this, [this] {
@@ -124,6 +127,25 @@ void TStudyGroup::OpenMatrix() {
     m_matrixWindow->show();
     m_matrixWindow->raise();
     m_matrixWindow->activateWindow();
+}
+
+void TStudyGroup::AddRuleToolTips() {
+    // The window's list names the corrected rules by short names (in English abbreviated further,
+    // "SMSS-Simps."): the item's tip says in full what each is.
+    const char* const tips[] = {
+        QT_TRANSLATE_NOOP("TStudyGroup", "Составная формула трапеций"),
+        QT_TRANSLATE_NOOP("TStudyGroup", "Составная формула Симпсона"),
+        QT_TRANSLATE_NOOP("TStudyGroup",
+                          "SMSS-Симпсон: формула Симпсона, при нечётном числе интервалов с "
+                          "кубической формулой на третьем интервале"),
+        QT_TRANSLATE_NOOP("TStudyGroup",
+                          "LMMR-Симпсон: четырёхточечная кубическая формула на каждом внутреннем "
+                          "интервале, трёхточечная на двух крайних"),
+    };
+    TComboBox& rules = *m_form.CbBoxMethod;
+    for (int i = 0; i < rules.ItemCount() && i < static_cast<int>(std::size(tips)); ++i) {
+        rules.setItemData(i, QCoreApplication::translate("TStudyGroup", tips[i]), Qt::ToolTipRole);
+    }
 }
 
 TConvergenceWindow* TStudyGroup::ConvergenceWindow() const {

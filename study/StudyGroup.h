@@ -54,6 +54,8 @@ class TStudyGroup : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Tips on the main window's rule list that name each rule in full.
+    void AddRuleToolTips();
     QString DefaultName() const;
 
     TForm1& m_form;

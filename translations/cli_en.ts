@@ -24,14 +24,6 @@
         <translation>cannot read the number &apos;%1&apos; of option %2</translation>
     </message>
     <message>
-        <source>Необходимо: Мкс. индекс по  X &gt;= 32</source>
-        <translation>Required: Max. index in X &gt;= 32</translation>
-    </message>
-    <message>
-        <source>Необходимо: (N &gt;= 0) и (M &gt;= 0)</source>
-        <translation>Required: (N &gt;= 0) and (M &gt;= 0)</translation>
-    </message>
-    <message>
         <source>неизвестный формат «%1»</source>
         <translation>unknown format &apos;%1&apos;</translation>
     </message>
@@ -46,94 +38,6 @@
     <message>
         <source>неизвестное семейство «%1»; возможны: %2</source>
         <translation>unknown family &apos;%1&apos;; one of: %2</translation>
-    </message>
-    <message>
-        <source>Необходимо: N &gt;= 1</source>
-        <translation>Required: N &gt;= 1</translation>
-    </message>
-    <message>
-        <source>Необходимо: 0 &lt;= K &lt;= %1</source>
-        <translation>Required: 0 &lt;= K &lt;= %1</translation>
-    </message>
-    <message>
-        <source>Необходимо: «%1» — целое число от %2 до %3</source>
-        <translation>&apos;%1&apos; must be a whole number from %2 to %3</translation>
-    </message>
-    <message>
-        <source>Первое R</source>
-        <translation>First R</translation>
-    </message>
-    <message>
-        <source>Последнее R</source>
-        <translation>Last R</translation>
-    </message>
-    <message>
-        <source>Использование: orthopoly check --series КЛЮЧ -N n -M m -R интервалы --rule КЛЮЧ
-                              [--format text|csv|json] [--plot ФАЙЛ] [--quiet]
-Проверка ортогональности, как в главном окне: ∫ f_N·f_M по [−1, 1] выбранным методом
-на R интервалах. Формат text (по умолчанию) печатает четыре строки: вычисленное
-значение, точное значение, разность и метод, который сработал.
-  --series  sin, cos, legendre, chebyshev, square
-  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson
-  --plot    сохранить график произведения (.png, .svg или .csv)
-</source>
-        <translation>Usage: orthopoly check --series KEY -N n -M m -R intervals --rule KEY
-                       [--format text|csv|json] [--plot FILE] [--quiet]
-The main window&apos;s orthogonality check: the integral of f_N·f_M over [-1, 1] by the
-chosen rule on R intervals. The text format (the default) prints four lines: the
-computed value, the exact value, the difference and the rule that ran.
-  --series  sin, cos, legendre, chebyshev, square
-  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson
-  --plot    also save the product&apos;s plot (.png, .svg or .csv)
-</translation>
-    </message>
-    <message>
-        <source>Использование: orthopoly family --family legendre|chebyshev -N n -R интервалы
-                               [--format csv|json] [-o ФАЙЛ] [--quiet]
-Значения многочленов семейства с индексами 1 … N на сетке из R интервалов
-(столбцы x,P1,…,PN или x,T1,…,TN). С -o рисунок.png или рисунок.svg — график.
-</source>
-        <translation>Usage: orthopoly family --family legendre|chebyshev -N n -R intervals
-                        [--format csv|json] [-o FILE] [--quiet]
-The family&apos;s members 1 … N sampled on a grid of R intervals (columns x,P1,…,PN or
-x,T1,…,TN). With -o picture.png or picture.svg, the plot instead.
-</translation>
-    </message>
-    <message>
-        <source>Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k
-                               [--format csv|json] [-o ФАЙЛ] [--quiet]
-Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки
-N,M,value,exact,difference. С -o карта.png — тепловая карта.
-</source>
-        <translation>Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k
-                        [--format csv|json] [-o FILE] [--quiet]
-The orthogonality matrix: &lt;f_N, f_M&gt; for every 0 &lt;= N, M &lt;= K (K &lt;= 512), rows
-N,M,value,exact,difference. With -o map.png, the heat map instead.
-</translation>
-    </message>
-    <message>
-        <source>Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]
-                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o ФАЙЛ]
-Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1
-(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,
-rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.
-</source>
-        <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
-                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
-The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),
-one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The
-order is empty where a different rule ran.
-</translation>
-    </message>
-    <message>
-        <source>Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json]
-Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.
-  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis
-</source>
-        <translation>Usage: orthopoly nodes --rule KEY -n COUNT [--format csv|json]
-The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest form.
-  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis
-</translation>
     </message>
     <message>
         <source>Справка: orthopoly %1 --help</source>
@@ -162,6 +66,134 @@ The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest f
     <message>
         <source>Переполнение при операции с плавающей точкой</source>
         <translation>Floating point overflow</translation>
+    </message>
+    <message>
+        <source>%1 %2 вне допустимых значений: нужно целое от %3 до %4</source>
+        <translation>%1 %2 is out of range: a whole number from %3 to %4 is needed</translation>
+    </message>
+    <message>
+        <source>параметру %1 нужно имя файла</source>
+        <translation>option %1 needs a file name</translation>
+    </message>
+    <message>
+        <source>у файла «%1» нет известного расширения; возможны: %2</source>
+        <translation>the file &apos;%1&apos; has no suffix this command writes; one of: %2</translation>
+    </message>
+    <message>
+        <source>формат «%1» не подходит к расширению файла «.%2»</source>
+        <translation>the format &apos;%1&apos; does not match the file&apos;s suffix &apos;.%2&apos;</translation>
+    </message>
+    <message>
+        <source>Необходимо: --last ≥ --first</source>
+        <translation>Required: --last ≥ --first</translation>
+    </message>
+    <message>
+        <source>проверка ортогональности, как в главном окне</source>
+        <translation>the main window&apos;s orthogonality check</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly check --series КЛЮЧ -N n -M m -R интервалы --rule КЛЮЧ
+                              [--format text|csv|json] [--plot ФАЙЛ] [--quiet]
+Проверка ортогональности, как в главном окне: ∫ f_N·f_M по [−1, 1] выбранным методом
+на R интервалах (R ≥ 32). Формат text (по умолчанию) печатает четыре строки:
+вычисленное значение, точное значение, разность и метод, который сработал.
+  --series  sin, cos, legendre, chebyshev, square
+  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson
+  --plot    сохранить график произведения (.png, .svg или .csv)
+</source>
+        <translation>Usage: orthopoly check --series KEY -N n -M m -R intervals --rule KEY
+                       [--format text|csv|json] [--plot FILE] [--quiet]
+The main window&apos;s orthogonality check: the integral of f_N·f_M over [−1, 1] by the
+chosen rule on R intervals (R ≥ 32). The text format (the default) prints four lines:
+the computed value, the exact value, the difference and the rule that ran.
+  --series  sin, cos, legendre, chebyshev, square
+  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson
+  --plot    also save the product&apos;s plot (.png, .svg or .csv)
+</translation>
+    </message>
+    <message>
+        <source>многочлены Чебышева или Лежандра на сетке</source>
+        <translation>Chebyshev or Legendre polynomials on a grid</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly family --family legendre|chebyshev -N n -R интервалы
+                               [--format csv|json] [-o ФАЙЛ] [--quiet]
+Значения многочленов семейства с индексами 1 … N на сетке из R интервалов
+(столбцы x,P1,…,PN или x,T1,…,TN; N ≥ 1, R ≥ 32).
+  --family  legendre, chebyshev
+  -o        файл .csv или .json; .png или .svg — график, как в главном окне
+</source>
+        <translation>Usage: orthopoly family --family legendre|chebyshev -N n -R intervals
+                        [--format csv|json] [-o FILE] [--quiet]
+The family&apos;s members 1 … N sampled on a grid of R intervals (columns x,P1,…,PN or
+x,T1,…,TN; N ≥ 1, R ≥ 32).
+  --family  legendre, chebyshev
+  -o        a .csv or .json file; .png or .svg: the plot, as the main window draws it
+</translation>
+    </message>
+    <message>
+        <source>сходимость квадратур при удвоении R</source>
+        <translation>the quadrature convergence study as R doubles</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]
+                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o ФАЙЛ]
+Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1
+(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,
+rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.
+  --series  sin, cos, legendre, chebyshev, square
+  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+            gauss-chebyshev, clenshaw-curtis или all (все семь)
+  -o        файл .csv или .json; .png — график сходимости
+</source>
+        <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
+                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
+The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),
+one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The
+order is empty where a different rule ran.
+  --series  sin, cos, legendre, chebyshev, square
+  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+            gauss-chebyshev, clenshaw-curtis or all (all seven)
+  -o        a .csv or .json file; .png: the convergence chart
+</translation>
+    </message>
+    <message>
+        <source>матрица ортогональности ⟨f_N, f_M⟩ до индекса K</source>
+        <translation>the orthogonality matrix ⟨f_N, f_M⟩ up to an index K</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly matrix --series КЛЮЧ --rule КЛЮЧ -R интервалы -K k
+                               [--format csv|json] [-o ФАЙЛ] [--quiet]
+Матрица ортогональности: ⟨f_N, f_M⟩ для всех 0 ≤ N, M ≤ K (K ≤ 512), строки
+N,M,value,exact,difference. R ≥ 32, для методов гауссова типа R ≥ 1.
+  --series  sin, cos, legendre, chebyshev, square
+  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+            gauss-chebyshev, clenshaw-curtis
+  -o        файл .csv или .json; .png — тепловая карта
+</source>
+        <translation>Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k
+                        [--format csv|json] [-o FILE] [--quiet]
+The orthogonality matrix: ⟨f_N, f_M⟩ for every 0 ≤ N, M ≤ K (K ≤ 512), rows
+N,M,value,exact,difference. R ≥ 32, for the Gauss-type rules R ≥ 1.
+  --series  sin, cos, legendre, chebyshev, square
+  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+            gauss-chebyshev, clenshaw-curtis
+  -o        a .csv or .json file; .png: the heat map
+</translation>
+    </message>
+    <message>
+        <source>узлы и веса квадратур гауссова типа</source>
+        <translation>the nodes and weights of the Gauss-type rules</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly nodes --rule КЛЮЧ -n ЧИСЛО [--format csv|json] [--quiet]
+Узлы и веса квадратуры гауссова типа (k,x,w), 80-битные числа в кратчайшей записи.
+  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis
+</source>
+        <translation>Usage: orthopoly nodes --rule KEY -n COUNT [--format csv|json] [--quiet]
+The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest form.
+  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis
+</translation>
     </message>
 </context>
 </TS>

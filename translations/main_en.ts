@@ -24,7 +24,7 @@
     </message>
     <message>
         <source>Мкс. индекс по  X</source>
-        <translation>Max. index in X</translation>
+        <translation>Intervals R</translation>
     </message>
     <message>
         <source>Выбор семейства полиномов</source>
@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Абсолютная ошибка</source>
-        <translation>Absolute error</translation>
+        <translation>Difference (computed − exact)</translation>
     </message>
     <message>
         <source>Квадратуры</source>
@@ -96,7 +96,7 @@
     </message>
     <message>
         <source> Ряда Родемахера</source>
-        <translation>Rademacher functions</translation>
+        <translation>Square waves sign(cos nπx)</translation>
     </message>
     <message>
         <source>Симпсон</source>
@@ -116,7 +116,7 @@
     </message>
     <message>
         <source>Необходимо: Мкс. индекс по  X &gt;= 32</source>
-        <translation>Required: Max. index in X &gt;= 32</translation>
+        <translation>Required: Intervals R ≥ 32</translation>
     </message>
     <message>
         <source>Трапеций</source>
@@ -148,7 +148,7 @@
     </message>
     <message>
         <source>Необходимо: (N &gt;= 0) и (M &gt;= 0)</source>
-        <translation>Required: (N &gt;= 0) and (M &gt;= 0)</translation>
+        <translation>Required: (N ≥ 0) and (M ≥ 0)</translation>
     </message>
 </context>
 </TS>

@@ -5,23 +5,23 @@
     <name>TCurvix</name>
     <message>
         <source>TCurvix : Массив функции не задан</source>
-        <translation>TCurvix : No function data given</translation>
+        <translation>No function data given</translation>
     </message>
     <message>
         <source>TCurvix : По одной из осей нулевой масштаб</source>
-        <translation>TCurvix : Zero scale on one of the axes</translation>
+        <translation>Zero scale on one of the axes</translation>
     </message>
     <message>
         <source>TCurvix : Неправильные масштабы по осям</source>
-        <translation>TCurvix : Invalid axis scales</translation>
+        <translation>Invalid axis scales</translation>
     </message>
     <message>
         <source>TCurvix : Чило точек функции меньше двух</source>
-        <translation>TCurvix : Fewer than two function points</translation>
+        <translation>Fewer than two function points</translation>
     </message>
     <message>
         <source>TCurvix : не могу прорисовать график</source>
-        <translation>TCurvix : Cannot draw the plot</translation>
+        <translation>Cannot draw the plot</translation>
     </message>
     <message>
         <source>%1:<byte value="xd"/>
@@ -66,24 +66,24 @@ clamped to %2</translation>
     <message>
         <source>TCurvix : Функция с инверсным<byte value="xd"/>
 или очень малым диапазоном по X.</source>
-        <translation>TCurvix : Function with a reversed<byte value="xd"/>
+        <translation>Function with a reversed<byte value="xd"/>
 or very small X range.</translation>
     </message>
     <message>
         <source>Curvix : Не могу вычислить масштаб для оси Y</source>
-        <translation>Curvix : Cannot compute the Y axis scale</translation>
+        <translation>Cannot compute the Y axis scale</translation>
     </message>
     <message>
         <source>TCurvix : Функция с нулевым диапазоном по Y</source>
-        <translation>TCurvix : Function with a zero Y range</translation>
+        <translation>Function with a zero Y range</translation>
     </message>
     <message>
         <source>TCurvix : Функция с нулевым диапазоном по X</source>
-        <translation>TCurvix : Function with a zero X range</translation>
+        <translation>Function with a zero X range</translation>
     </message>
     <message>
         <source>Панель Curvixv1 для отображения табличных функций</source>
-        <translation>Curvixv1 panel for tabulated functions</translation>
+        <translation>Plot</translation>
     </message>
 </context>
 </TS>

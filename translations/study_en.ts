@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>Ряда Радемахера</source>
-        <translation>Rademacher series</translation>
+        <translation>Square waves sign(cos nπx)</translation>
     </message>
     <message>
         <source>без ряда</source>
@@ -137,7 +137,7 @@
     </message>
     <message>
         <source>Необходимо: последнее R &gt;= первого R</source>
-        <translation>Required: last R &gt;= first R</translation>
+        <translation>Required: last R ≥ first R</translation>
     </message>
     <message>
         <source>%1, N = %2, M = %3: точное значение E = %4</source>
@@ -195,6 +195,10 @@ difference: %5</translation>
         <source>Нажмите «Выполнить»</source>
         <translation>Press “Run”</translation>
     </message>
+    <message>
+        <source>lg|G − E|</source>
+        <translation>log₁₀|G − E|</translation>
+    </message>
 </context>
 <context>
     <name>TIntField</name>
@@ -235,7 +239,7 @@ difference: %5</translation>
     </message>
     <message>
         <source>Разрешение R</source>
-        <translation>Resolution R</translation>
+        <translation>Intervals R</translation>
     </message>
     <message>
         <source>Наибольший индекс K</source>
@@ -251,7 +255,7 @@ difference: %5</translation>
     </message>
     <message>
         <source>Разрешение &amp;R:</source>
-        <translation>Resolution &amp;R:</translation>
+        <translation>Intervals &amp;R:</translation>
     </message>
     <message>
         <source>Наибольший индекс &amp;K:</source>
@@ -312,6 +316,22 @@ difference: %5</translation>
 Сохраните его как рисунок PNG.</source>
         <translation>The picture is too large for SVG: it has more than %1 points.<byte value="xd"/>
 Save it as a PNG image.</translation>
+    </message>
+    <message>
+        <source>Составная формула трапеций</source>
+        <translation>The composite trapezoid rule</translation>
+    </message>
+    <message>
+        <source>Составная формула Симпсона</source>
+        <translation>The composite Simpson rule</translation>
+    </message>
+    <message>
+        <source>SMSS-Симпсон: формула Симпсона, при нечётном числе интервалов с кубической формулой на третьем интервале</source>
+        <translation>SMSS-Simpson: Simpson&apos;s rule, for an odd number of intervals with a cubic formula on the third interval</translation>
+    </message>
+    <message>
+        <source>LMMR-Симпсон: четырёхточечная кубическая формула на каждом внутреннем интервале, трёхточечная на двух крайних</source>
+        <translation>LMMR-Simpson: the four-point cubic formula on every inner interval, a three-point formula on the two end intervals</translation>
     </message>
 </context>
 <context>

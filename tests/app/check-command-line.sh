@@ -2,9 +2,10 @@
 # Drives the real executable's command line as a shell user would, on a machine with no display:
 # exit status, standard output and standard error for each case. Nothing may print a stray
 # warning, and nothing may need the window system.
-# Usage: check-command-line.sh <program>
+# Usage: check-command-line.sh <program> <packaging folder>
 set -uo pipefail
 program=$1
+packaging=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -79,5 +80,58 @@ check "stray word after Qt's option" $en 2 '' "unknown argument 'stray'" -platfo
 check "stray word beside help" $en 2 '' "unknown argument 'stray'" --help stray
 check "Qt's option without value" $en 2 '' "option '-platform' needs a value" -platform
 check "value taken as Qt's" $en 0 "$version" '' -qwindowtitle --help --version
+# The help names the commands, git-style; `help COMMAND` answers as `COMMAND --help`.
+check "help lists the commands" $en 0 '^  convergence +the quadrature convergence' '' --help
+check "help lists the commands in Russian" $ru 0 '^  nodes +узлы и веса' '' --help
+check "help on a command" $en 0 '^Usage: orthopoly matrix' '' help matrix
+check "help on a command in Russian" $ru 0 '^Использование: orthopoly nodes' '' help nodes
+check "help alone" $en 0 '^Usage: orthopoly' '' help
+check "help on no command" $en 2 '' "unknown command 'plot'" help plot
+check "help on two commands" $en 2 '' "unknown argument 'nodes'" help check nodes
+# No display: one line and status 1, where Qt alone would abort.
+check "no display" $en 1 '' '^orthopoly: no display for the window; the commands work without one: orthopoly --help
+$'
+check "no display in Russian" $ru 1 '' '^orthopoly: нет дисплея для окна'
+
+# The manual page keeps up with the help: every command, option and key the help names.
+manual=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\&//g' "$packaging/orthopoly.1")
+named() { grep -qE -- "(^|[^a-z0-9-])$1([^a-z0-9-]|$)" <<<"$manual"; }
+words=$(LANG=$en LC_ALL=$en "$program" --help | sed -n 's/^  \([a-z]\+\)  .*/\1/p')
+for command in $words; do
+  named "$command" || { echo "FAIL: the manual page lacks the command $command"; failures=$((failures + 1)); }
+  help=$(LANG=$en LC_ALL=$en "$program" "$command" --help)
+  # Options anywhere, and the keys listed after an option ("  --rule    trapezoid, simpson, …").
+  for word in $(grep -oE -- '(^|[ [|])--?[a-zA-Z][a-z-]*' <<<"$help" | tr -d ' [|') \
+              $(grep -E '^ +(--[a-z]+ +)?[a-z]+-?[a-z]*(, [a-z-]+)+' <<<"$help" |
+                sed -E 's/^ +(--[a-z]+ +)?//; s/ or .*//; s/[,(]/ /g'); do
+    named "$word" || { echo "FAIL: the manual page lacks '$word' of $command"; failures=$((failures + 1)); }
+  done
+done
+[ -n "$words" ] || { echo "FAIL: the help lists no command"; failures=$((failures + 1)); }
+
+# The completion offers what each command takes.
+complete_at() {
+  bash -c '_init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
+             words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+           compopt() { :; }; _filedir() { :; }
+           source "$1"; shift; COMP_WORDS=(orthopoly "$@"); COMP_CWORD=$#; _orthopoly
+           echo "${COMPREPLY[*]}"' sh "$packaging/orthopoly.bash-completion" "$@"
+}
+completes() {
+  local expected=$1; shift
+  local answer; answer=$(complete_at "$@")
+  if [ "$answer" = "$expected" ]; then passes=$((passes + 1)); else
+    echo "FAIL: completing 'orthopoly $*' offers '$answer', expected '$expected'"
+    failures=$((failures + 1)); fi
+}
+completes "convergence" con
+completes "help" hel
+completes "check" help ch
+completes "gauss-legendre gauss-chebyshev clenshaw-curtis" nodes --rule ""
+completes "trapezoid simpson smss-simpson lmmr-simpson" check --rule ""
+completes "gauss-legendre gauss-chebyshev" matrix --rule g
+completes "simpson,simpson simpson,smss-simpson" convergence --rules simpson,s
+completes "trapezoid,simpson,gauss-legendre trapezoid,simpson,gauss-chebyshev" convergence --rules trapezoid,simpson,gauss-
+completes "all" convergence --rules a
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -12,11 +12,12 @@ TEST(Pictures, TheWindowsSpeakTheLanguageChosenBeforeThem) {
     StartPictures();
     ASSERT_NE(QCoreApplication::instance(), nullptr);
     // What the windows' tr() reads: the catalogues installed in the application.
-    const auto lastR = [] {
-        return QCoreApplication::translate("Subcommands", "Последнее R").toStdString();
+    const auto hint = [] {
+        return QCoreApplication::translate("Subcommands", "Справка: orthopoly %1 --help")
+            .toStdString();
     };
-    EXPECT_EQ(lastR(), "Last R");
+    EXPECT_EQ(hint(), "Try: orthopoly %1 --help");
     UseLanguage(TLanguage::Russian);
-    EXPECT_EQ(lastR(), "Последнее R");
+    EXPECT_EQ(hint(), "Справка: orthopoly %1 --help");
     EndPictures();
 }

@@ -13,6 +13,7 @@
 #include "SysUtils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,7 +26,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -338,8 +345,14 @@ TEST(Subcommands, PicturesNeedNoDisplay) {
     }
 }
 
+// Every refusal of the command line, in one table: the option it names, the range it takes, and
+// a file refused before any work (a run that computed first would say "Недостаточно памяти"
+// at R = 2·10⁹, or take minutes).
 TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing"));
     const QString lr = QStringLiteral("legendre");
+    const std::string range = " вне допустимых значений: нужно целое от ";
     struct TCase {
         QStringList Arguments;
         int Status;
@@ -348,15 +361,54 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
     const std::vector<TCase> cases = {
         {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "31", "--rule", "simpson"},
          1,
-         "Необходимо: Мкс. индекс по  X >= 32"},
+         "-R 31" + range + "32 до 2147483647"},
         {{"check", "--series", lr, "-N", "-1", "-M", "4", "-R", "100", "--rule", "simpson"},
          1,
-         "Необходимо: (N >= 0) и (M >= 0)"},
+         "-N -1" + range + "0 до 2147483647"},
+        // Beyond 32 bits: out of range, not unreadable.
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "100000000000", "--rule", "simpson"},
+         1,
+         "-R 100000000000" + range + "32 до 2147483647"},
         {{"check", "--series", lr, "-N", "2147483647", "-M", "4", "-R", "2147483647", "--rule",
           "simpson"},
          1,
          "Недостаточно памяти"},
-        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "513"}, 1, "512"},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "513"},
+         1,
+         "-K 513" + range + "0 до 512"},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "8", "-K", "3"},
+         1,
+         "-R 8" + range + "32 до 2147483646"},
+        {{"family", "--family", lr, "-N", "0", "-R", "100"}, 1, "-N 0" + range + "1 до"},
+        {{"family", "--family", lr, "-N", "-3", "-R", "100", "--format", "json"},
+         1,
+         "-N -3" + range + "1 до"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "0"},
+         1,
+         "--first 0" + range + "1 до 2147483646"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "64", "--last", "32"},
+         1,
+         "Необходимо: --last ≥ --first"},
+        {{"nodes", "--rule", "clenshaw-curtis", "-n", "1"}, 1, "-n 1" + range + "2 до"},
+        // Files that cannot be written, refused before the work.
+        {{"family", "--family", lr, "-N", "3", "-R", "2000000000", "-o", missing + "/f.csv"},
+         1,
+         "Не удалось сохранить файл «" + missing.toStdString() + "/f.csv»: Папка не существует"},
+        {{"family", "--family", lr, "-N", "3", "-R", "2000000000", "-o", missing + "/f.png"},
+         1,
+         "«" + missing.toStdString() + "/f.png»: Папка не существует"},
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "2000000000", "--rule", "simpson",
+          "--plot", missing + "/p.svg"},
+         1,
+         "«" + missing.toStdString() + "/p.svg»: Папка не существует"},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "3", "-o",
+          missing + "/m.png"},
+         1,
+         "«" + missing.toStdString() + "/m.png»: Папка не существует"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "-o", missing + "/c.png"},
+         1,
+         "«" + missing.toStdString() + "/c.png»: Папка не существует"},
+        // Usage errors.
         {{"check", "--series", "fourier", "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson"},
          2,
          "fourier"},
@@ -378,12 +430,34 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
         {{"family", "--family", "hermite", "-N", "3", "-R", "100"}, 2, "hermite"},
         {{"family", "--family", lr, "-N", "3", "-R", "100", "--format", "xml"}, 2, "xml"},
         {{"family", "--family", lr, "-N", "3", "-R"}, 2, "-R"},
-        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "0"}, 1, "Первое R"},
+        {{"family", "--family", lr, "-N", "3", "-R", "100", "-o", ""},
+         2,
+         "параметру -o нужно имя файла"},
+        {{"family", "--family", lr, "-N", "3", "-R", "100", "-o", "t.csv", "--format", "json"},
+         2,
+         "формат «json» не подходит к расширению файла «.csv»"},
+        // A suffix that names no format the command writes.
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson", "--plot",
+          "p.txt"},
+         2,
+         "у файла «p.txt» нет известного расширения; возможны: .png, .svg, .csv"},
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson", "--plot",
+          "b"},
+         2,
+         "у файла «b» нет известного расширения"},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "3", "-o", "m.svg"},
+         2,
+         "возможны: .csv, .json, .png"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "-o", "c.svg"},
+         2,
+         "у файла «c.svg» нет известного расширения"},
+        {{"family", "--family", lr, "-N", "3", "-R", "100", "-o", "f.txt"},
+         2,
+         "у файла «f.txt» нет известного расширения; возможны: .csv, .json, .png, .svg"},
         {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--rules", "simpson,euler"},
          2,
          "euler"},
         {{"nodes", "--rule", "simpson", "-n", "5"}, 2, "simpson"},
-        {{"nodes", "--rule", "clenshaw-curtis", "-n", "1"}, 1, "«n»"},
     };
     for (const TCase& c : cases) {
         const TRun run = Orthopoly(c.Arguments);
@@ -393,6 +467,8 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
             << c.Arguments.join(' ').toStdString() << "\n"
             << run.Err;
         EXPECT_TRUE(run.Out.empty());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
         if (c.Status == 2) {
             EXPECT_NE(run.Err.find("orthopoly " + c.Arguments[0].toStdString() + " --help"),
                       std::string::npos)
@@ -450,17 +526,26 @@ TEST(Subcommands, MessagesInTheUsersLanguage) {
         {{"nodes", "--rule=gauss-legendre", "-n"},
          "orthopoly: параметру -n нужно значение\nСправка: orthopoly nodes --help\n",
          "orthopoly: option -n needs a value\nTry: orthopoly nodes --help\n"},
-        // The window's refusals in the window's words.
+        // Refusals name the command line's own options and the range they take.
         {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "31", "--rule", "simpson"},
-         "orthopoly: Необходимо: Мкс. индекс по  X >= 32\n",
-         "orthopoly: Required: Max. index in X >= 32\n"},
+         "orthopoly: -R 31 вне допустимых значений: нужно целое от 32 до 2147483647\n",
+         "orthopoly: -R 31 is out of range: a whole number from 32 to 2147483647 is needed\n"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--first", "64", "--last", "32"},
+         "orthopoly: Необходимо: --last ≥ --first\n",
+         "orthopoly: Required: --last ≥ --first\n"},
+        {{"check", "--series", lr, "-N", "3", "-M", "4", "-R", "100", "--rule", "simpson", "--plot",
+          "p.txt"},
+         "orthopoly: у файла «p.txt» нет известного расширения; возможны: .png, .svg, .csv\n"
+         "Справка: orthopoly check --help\n",
+         "orthopoly: the file 'p.txt' has no suffix this command writes; one of: .png, .svg, "
+         ".csv\nTry: orthopoly check --help\n"},
         {{"check", "--series", lr, "-N", "2147483647", "-M", "4", "-R", "2147483647", "--rule",
           "simpson"},
          "orthopoly: Недостаточно памяти\n",
          "orthopoly: Out of memory\n"},
         {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "0"},
-         "orthopoly: Необходимо: «Последнее R» — целое число от 1 до 2147483646\n",
-         "orthopoly: 'Last R' must be a whole number from 1 to 2147483646\n"},
+         "orthopoly: --last 0 вне допустимых значений: нужно целое от 1 до 2147483646\n",
+         "orthopoly: --last 0 is out of range: a whole number from 1 to 2147483646 is needed\n"},
     };
     for (const TCase& c : cases) {
         for (const char* locale : {"ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"}) {
@@ -553,4 +638,205 @@ TEST(Subcommands, AClosedPipeEndsQuietly) {
     EXPECT_EQ(shell.exitCode(), 0);
     EXPECT_EQ(shell.readAllStandardError(), QByteArray());
     EXPECT_TRUE(shell.readAllStandardOutput().startsWith("x,T1,T2"));
+}
+
+namespace {
+
+// Whether the process catches the signal yet (its handler is installed): /proc's SigCgt mask.
+bool Catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            const unsigned long long mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return (mask >> (signal - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Ctrl+C or SIGTERM during any kind of work and output: the status says so, an existing file
+// stays as it was and no other file is left. The signal comes once the program catches it, while
+// the work is far from done.
+TEST(Subcommands, AnInterruptEndsEveryOutputAndKeepsTheOldFile) {
+    const QString lr = QStringLiteral("legendre");
+    struct TCase {
+        QStringList Arguments; // the file's name is appended after -o or --plot
+        const char* File;      // empty: standard output
+        int Signal;
+    };
+    const std::vector<TCase> cases = {
+        {{"family", "--family", lr, "-N", "300", "-R", "1000000", "-o"}, "f.png", SIGINT},
+        {{"family", "--family", "chebyshev", "-N", "300", "-R", "1000000", "-o"}, "f.svg", SIGTERM},
+        {{"check", "--series", lr, "-N", "3000", "-M", "3000", "-R", "2000000", "--rule", "simpson",
+          "--plot"},
+         "p.png",
+         SIGINT},
+        {{"convergence", "--series", lr, "-N", "3000", "-M", "3000", "--first", "1048576", "--last",
+          "4194304", "-o"},
+         "c.png",
+         SIGTERM},
+        {{"family", "--family", lr, "-N", "300", "-R", "2000000"}, "", SIGINT},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString() + " " + c.File);
+        QTemporaryDir dir;
+        QStringList arguments = c.Arguments;
+        const QString path = dir.filePath(QString::fromUtf8(c.File));
+        if (*c.File != '\0') {
+            arguments << path;
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old contents\n");
+        }
+        QProcess process;
+        process.setProcessEnvironment(ShellEnvironment());
+        process.start(QStringLiteral(ORTHOPOLY_EXE), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        while (!Catches(process.processId(), c.Signal) && process.state() == QProcess::Running) {
+            process.waitForFinished(5);
+        }
+        ASSERT_EQ(process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(process.processId()), c.Signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + c.Signal) << process.readAllStandardError().data();
+        if (*c.File != '\0') {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("old contents\n"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QString::fromUtf8(c.File)});
+        }
+    }
+}
+
+// What is no regular file is written into: a FIFO (a device as root would be replaced by a
+// regular file otherwise) and standard output by its name. A table file's suffix names its format.
+TEST(Subcommands, OutputGoesStraightIntoWhatIsNoRegularFile) {
+    const QStringList family = {QStringLiteral("family"),    QStringLiteral("--family"),
+                                QStringLiteral("chebyshev"), QStringLiteral("-N"),
+                                QStringLiteral("4"),         QStringLiteral("-R"),
+                                QStringLiteral("64")};
+    const TRun plain = Orthopoly(family);
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    const TRun named =
+        Orthopoly(QStringList(family) << QStringLiteral("-o") << QStringLiteral("/dev/stdout"));
+    EXPECT_EQ(named.Status, 0) << named.Err;
+    EXPECT_EQ(named.Out, plain.Out);
+
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    process.setProcessEnvironment(ShellEnvironment());
+    process.start(QStringLiteral(ORTHOPOLY_EXE), QStringList(family)
+                                                     << QStringLiteral("-o") << fifo);
+    QFile reader(fifo);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    const QByteArray heard = reader.readAll();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().data();
+    EXPECT_EQ(heard.toStdString(), plain.Out);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::System | QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("fifo")});
+
+    const QString json = dir.filePath(QStringLiteral("f.json"));
+    const TRun byName = Orthopoly(QStringList(family) << QStringLiteral("-o") << json);
+    EXPECT_EQ(byName.Status, 0) << byName.Err;
+    QFile written(json);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("[\n  {\"x\": ")) << json.toStdString();
+}
+
+// The Gauss-type rules take R from 1, as the matrix window does.
+TEST(MatrixSubcommand, GaussTypeRulesTakeAnyNumberOfIntervals) {
+    const TRun run =
+        Orthopoly({QStringLiteral("matrix"), QStringLiteral("--series"), QStringLiteral("legendre"),
+                   QStringLiteral("--rule"), QStringLiteral("gauss-legendre"), QStringLiteral("-R"),
+                   QStringLiteral("1"), QStringLiteral("-K"), QStringLiteral("3")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TGramMatrix gram = ComputeGramMatrix(TSeries::Legendre, TQuadRule::GaussLegendre, 1, 3);
+    const std::vector<std::string> rows = Split(run.Out, "\r\n");
+    ASSERT_EQ(rows.size(), 17u);
+    EXPECT_TRUE(SameBits(gram.Value(1, 1), Number(Split(rows[6], ",")[2])));
+}
+
+// A run from the command line, pictures included, leaves the windows' remembered settings alone.
+TEST(Subcommands, TheWindowsSettingsStayAsTheyWere) {
+    QTemporaryDir home;
+    QTemporaryDir dir;
+    QProcess process;
+    QProcessEnvironment env = ShellEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    process.setProcessEnvironment(env);
+    for (const char* file : {"f.png", "f.svg"}) {
+        process.start(QStringLiteral(ORTHOPOLY_EXE),
+                      {QStringLiteral("family"), QStringLiteral("--family"),
+                       QStringLiteral("legendre"), QStringLiteral("-N"), QStringLiteral("3"),
+                       QStringLiteral("-R"), QStringLiteral("100"), QStringLiteral("-o"),
+                       dir.filePath(QString::fromUtf8(file))});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().data();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("f.svg"))));
+    QStringList left;
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        left << it.next();
+    }
+    EXPECT_EQ(left, QStringList());
+}
+
+// On a terminal the bar is one bar for the whole run: its percentage never goes back.
+TEST(Subcommands, TheProgressBarNeverGoesBack) {
+    QTemporaryDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"family", "--family", "legendre", "-N", "10", "-R", "2000000", "-o",
+         dir.filePath(QStringLiteral("f.csv")).toStdString()},
+        {"convergence", "--series", "legendre", "-N", "5", "-M", "5", "--first", "262144", "--last",
+         "4194304"},
+        {"nodes", "--rule", "gauss-legendre", "-n", "2000000"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        int terminal = -1;
+        int side = -1;
+        ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, side, 2);
+        posix_spawn_file_actions_addclose(&actions, terminal);
+        std::vector<char*> argv{const_cast<char*>(ORTHOPOLY_EXE)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, ORTHOPOLY_EXE, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(side);
+        std::string shown;
+        char bytes[4096];
+        for (ssize_t got; (got = ::read(terminal, bytes, sizeof bytes)) > 0;) {
+            shown.append(bytes, static_cast<std::size_t>(got));
+        }
+        ::close(terminal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+        std::vector<int> percents;
+        for (std::size_t at = 0; (at = shown.find("] ", at)) != std::string::npos; at += 2) {
+            percents.push_back(std::atoi(shown.c_str() + at + 2));
+        }
+        EXPECT_GE(percents.size(), 2u) << shown;
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << shown;
+    }
 }

@@ -66,7 +66,7 @@ TEST_F(EnglishTest, EveryControlSpeaksEnglish) {
         const char* control;
         const char* text;
     } controls[] = {
-        {"Label10", "Max. index in X"},
+        {"Label10", "Intervals R"},
         {"Label1", "Polynomial family"},
         {"Label2", "Max. index"},
         {"CbBoxSelPoly", "Chebyshev polynomials"},
@@ -76,7 +76,7 @@ TEST_F(EnglishTest, EveryControlSpeaksEnglish) {
         {"Label5", "Orthogonality check"},
         {"Label6", "Computed value"},
         {"Label7", "Exact value"},
-        {"Label8", "Absolute error"},
+        {"Label8", "Difference (computed − exact)"},
         {"Label9", "Quadrature"},
         {"Label11", "Rule applied"},
         {"butConv", "Run"},
@@ -87,9 +87,10 @@ TEST_F(EnglishTest, EveryControlSpeaksEnglish) {
         SCOPED_TRACE(c.control);
         EXPECT_EQ(CaptionOf(Control(c.control)), c.text);
     }
-    // Numbers are numbers in every language.
+    // Numbers are numbers in every language; no internal name stands in a field.
     EXPECT_EQ(Form().edMaxIndX->Text(), "512");
     EXPECT_EQ(Form().edMaxIndP->Text(), "5");
+    EXPECT_EQ(Form().edConv->Text(), "");
 
     const struct {
         TComboBox* combo;
@@ -98,7 +99,7 @@ TEST_F(EnglishTest, EveryControlSpeaksEnglish) {
         {Form().CbBoxSelPoly, {"Chebyshev polynomials", "Legendre polynomials"}},
         {Form().cbBoxSeries,
          {"Fourier sine series", "Fourier cosine series", "Legendre polynomials",
-          "Chebyshev polynomials", "Rademacher functions"}},
+          "Chebyshev polynomials", "Square waves sign(cos nπx)"}},
         // Abbreviated: the full names do not fit the box.
         {Form().CbBoxMethod, {"Trapezoid", "Simpson", "SMSS-Simps.", "LMMR-Simps."}},
     };
@@ -172,7 +173,7 @@ TEST_F(EnglishTest, AssistiveTechnologyHearsEnglishNames) {
         {Form().butConv, "Run"},
         {Form().Label6, "Computed value"},
         // Edits go by the label that names them.
-        {Form().edMaxIndX, "Max. index in X"},
+        {Form().edMaxIndX, "Intervals R"},
         {Form().edMaxIndP, "Max. index"},
         {Form().edIndN, "Index N"},
         {Form().edIndM, "Index M"},
@@ -203,13 +204,13 @@ TEST_F(EnglishTest, TheBoxesSpeakEnglish) {
              form.edMaxIndX->SetText("16");
              form.Button1->click();
          },
-         {"Required: Max. index in X >= 32"}},
+         {"Required: Intervals R ≥ 32"}},
         {"a negative index",
          [](TForm1& form) {
              form.edIndM->SetText("-1");
              form.butConv->click();
          },
-         {"Required: (N >= 0) and (M >= 0)"}},
+         {"Required: (N ≥ 0) and (M ≥ 0)"}},
         // The platform's default error box.
         {"the default error box", [](TForm1&) { throw EZeroDivide(); }, {"Division by zero."}},
         {"no memory", [](TForm1&) { throw std::bad_alloc(); }, {"Out of memory."}},
@@ -268,7 +269,7 @@ TEST_F(EnglishTest, TitlesTheFamilyPlotInEnglish) {
 
 // The plot panel on the window: its caption before any plot, and its boxes, titled by the plot.
 TEST_F(EnglishTest, ThePlotPanelSpeaksEnglish) {
-    EXPECT_EQ(PlotPanel->Caption(), "Curvixv1 panel for tabulated functions");
+    EXPECT_EQ(PlotPanel->Caption(), "Plot");
     PlotPanel->SetTitle("T");
     TGraphArr one;
     one.SetLength(1);
@@ -280,7 +281,7 @@ TEST_F(EnglishTest, ThePlotPanelSpeaksEnglish) {
     PlotPanel->Plot(huge, clBlue);
     EXPECT_EQ(Recorder.Texts(),
               (Texts{"T:\r\nFewer than two plot points\r\nPlotting cancelled...",
-                     "TCurvix : Zero scale on one of the axes",
+                     "Zero scale on one of the axes",
                      "T:\r\nThe Y range was limited.\r\nAll values outside the range are "
                      "shown\r\nclamped to 1E4000"}));
     ASSERT_EQ(Recorder.Boxes.size(), 3u);

@@ -4,16 +4,21 @@
 #include "StudyTestSupport.h"
 
 #include "SaveFile.h"
+#include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -236,6 +241,64 @@ TEST_F(SaveFileTest, AReadOnlyDiskIsNamedAsSuch) {
     }
     EXPECT_EQ(ReadAll(path), kOld);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"});
+}
+
+// What is no regular file is written into, never replaced: a device, a FIFO, a descriptor by its
+// name. (Run as root, an atomic replace would put a regular file in /dev/null's place.)
+TEST(SaveFile, WritesStraightIntoWhatIsNoRegularFile) {
+    struct stat before {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    SaveBytes(QStringLiteral("/dev/null"), std::string_view("nothing\n"));
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::string heard;
+    std::thread reader([&] {
+        QFile file(fifo);
+        if (file.open(QIODevice::ReadOnly)) {
+            heard = file.readAll().toStdString();
+        }
+    });
+    SaveBytes(fifo, std::string_view("through the fifo\n"));
+    reader.join();
+    EXPECT_EQ(heard, "through the fifo\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::System | QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("fifo")});
+
+    // A pipe by its descriptor's name, as a shell's /dev/stdout is.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    SaveBytes(QStringLiteral("/dev/fd/%1").arg(ends[1]), std::string_view("piped"));
+    ::close(ends[1]);
+    char bytes[16] = {};
+    EXPECT_EQ(::read(ends[0], bytes, sizeof bytes), 5);
+    EXPECT_EQ(std::string(bytes), "piped");
+    ::close(ends[0]);
+}
+
+// A cancel before the new file takes the old one's place keeps the old one and leaves no other.
+TEST(SaveFile, ACancelKeepsTheOldFile) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("old.csv"));
+    WriteAll(path, kOld);
+    for (const int cancelAt : {1, 2}) {
+        int asked = 0;
+        SaveFileCancelCheck() = [&] {
+            if (++asked == cancelAt) {
+                throw EAbort();
+            }
+        };
+        EXPECT_THROW(SaveBytes(path, std::string_view("new")), EAbort) << cancelAt;
+        SaveFileCancelCheck() = nullptr;
+        EXPECT_EQ(ReadAll(path), kOld);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("old.csv")});
+    }
 }
 
 TEST(SystemErrorText, SaysEveryReasonInRussian) {

@@ -29,6 +29,7 @@
 #include <QTableView>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,84 @@ class EnglishTest : public StudyTest {
     QString Filters, Proposed;
 };
 
+// Every English text a mathematician reads in the windows, their boxes and their pictures, in one
+// table: no internal name of the program's code, one name for R in every window, square waves by
+// their formula, "≥" where a bound is stated, log₁₀ for lg, and the abbreviated rules named in
+// full in their tips.
+TEST_F(EnglishTest, TheTextsReadAsAMathematicianWritesThem) {
+    Group->MatrixButton()->click();
+    Group->ConvergenceButton()->click();
+    TOrthogonalityMatrix& matrix = *Group->MatrixWindow();
+    TConvergenceWindow& convergence = *Group->ConvergenceWindow();
+    const auto tip = [this](int item) {
+        return Form().CbBoxMethod->itemData(item, Qt::ToolTipRole).toString().toStdString();
+    };
+    const auto refusal = [this](const std::function<void()>& act) {
+        Recorder.Clear();
+        TApplication::Guard(act);
+        const std::vector<std::string> texts = Recorder.Texts();
+        Form().edMaxIndX->SetText("512");
+        Form().edIndM->SetText("5");
+        return texts.empty() ? std::string() : texts.back();
+    };
+    const struct {
+        const char* what;
+        std::function<std::string()> text;
+        const char* english;
+    } cases[] = {
+        {"the computed value's field at start", [this] { return Form().edConv->Text(); }, ""},
+        {"the plot's header at start", [] { return PlotPanel->Caption(); }, "Plot"},
+        {"the number of intervals", [this] { return Form().Label10->Caption(); }, "Intervals R"},
+        {"the matrix window's intervals",
+         [&] { return matrix.IntervalsBox()->accessibleName().toStdString(); }, "Intervals R"},
+        {"the signed difference", [this] { return Form().Label8->Caption(); },
+         "Difference (computed − exact)"},
+        {"the square waves", [this] { return Form().cbBoxSeries->Item(4); },
+         "Square waves sign(cos nπx)"},
+        {"the tools' square waves",
+         [&] { return convergence.SeriesBox()->itemText(4).toStdString(); },
+         "Square waves sign(cos nπx)"},
+        {"the heat map's scale",
+         [] { return QCoreApplication::translate("TGramHeatMap", "lg|G − E|").toStdString(); },
+         "log₁₀|G − E|"},
+        {"too few intervals",
+         [&] {
+             return refusal([this] {
+                 Form().edMaxIndX->SetText("16");
+                 Form().Button1->click();
+             });
+         },
+         "Required: Intervals R ≥ 32"},
+        {"a negative index",
+         [&] {
+             return refusal([this] {
+                 Form().edIndM->SetText("-1");
+                 Form().butConv->click();
+             });
+         },
+         "Required: (N ≥ 0) and (M ≥ 0)"},
+        {"a plot panel's error",
+         [&] {
+             return refusal([] {
+                 TGraphArr one; // the last of its boxes comes from the panel itself
+                 one.SetLength(1);
+                 PlotPanel->Plot(one, clBlue);
+             });
+         },
+         "Zero scale on one of the axes"},
+        {"SMSS in full", [&] { return tip(2); },
+         "SMSS-Simpson: Simpson's rule, for an odd number of intervals with a cubic formula on "
+         "the third interval"},
+        {"LMMR in full", [&] { return tip(3); },
+         "LMMR-Simpson: the four-point cubic formula on every inner interval, a three-point "
+         "formula on the two end intervals"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.text(), c.english);
+    }
+}
+
 TEST_F(EnglishTest, TheGroupsCommandsSpeakEnglishAndFitTheirButtons) {
     EXPECT_EQ(Group->Panel()->accessibleName(), "Studies");
     const struct {
@@ -198,7 +277,7 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     }
     EXPECT_EQ(series,
               (QStringList{"Fourier sine series", "Fourier cosine series", "Legendre polynomials",
-                           "Chebyshev polynomials", "Rademacher series"}));
+                           "Chebyshev polynomials", "Square waves sign(cos nπx)"}));
     EXPECT_EQ(window.FirstBox()->toolTip(), "An integer from 1 to 2147483646");
 
     // A refused field and a refused range, in English.
@@ -209,7 +288,7 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     window.RunButton()->click();
     EXPECT_EQ(Recorder.Texts(),
               (std::vector<std::string>{"Required: “First R” is an integer from 1 to 2147483646",
-                                        "Required: last R >= first R"}));
+                                        "Required: last R ≥ first R"}));
     Recorder.Clear();
 
     // A run at odd R, where Simpson's rule hands over to the trapezoid.
@@ -273,7 +352,7 @@ TEST_F(EnglishTest, TheMatrixWindowSpeaksEnglish) {
     } controls[] = {
         {window.SeriesBox(), "Series"},
         {window.RuleBox(), "Rule"},
-        {window.IntervalsBox(), "Resolution R"},
+        {window.IntervalsBox(), "Intervals R"},
         {window.MaxIndexBox(), "Largest index K"},
         {window.RunButton(), "Run"},
         {window.SaveMatrixButton(), "Save matrix…"},
