@@ -1,10 +1,10 @@
 // The convergence table: one row per resolution R, and for each rule the value it gave, its
 // difference from the exact value, the observed order between this row and the one before (R/2),
-// and the rule that ran when the rule handed over to a simpler one.
+// and the rule that ran when the rule handed over to a simpler one. The numbers are
+// TConvergenceResults'; the model gives them their texts.
 #pragma once
 
-#include "Orthogonality.h"
-#include "Quadrature.h"
+#include "ConvergenceRows.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -14,17 +14,6 @@
 #include <string>
 #include <vector>
 
-// The rules a study compares: every rule of the rule table, in its order (the four composite
-// rules, then the three Gauss-type rules).
-std::vector<TQuadRule> StudyRules();
-
-struct TConvergenceRow {
-    std::int32_t Intervals = 0;
-    // In the order of the model's rules; none where the rule did not run (a composite rule below
-    // the check's fewest intervals).
-    std::vector<std::optional<TQuadResult>> Results;
-};
-
 class TConvergenceModel : public QAbstractTableModel {
   public:
     enum class TQuantity { Value, Error, Order, Ran };
@@ -33,7 +22,7 @@ class TConvergenceModel : public QAbstractTableModel {
     explicit TConvergenceModel(std::vector<TQuadRule> rules = StudyRules(),
                                QObject* parent = nullptr);
 
-    const std::vector<TQuadRule>& Rules() const { return m_rules; }
+    const std::vector<TQuadRule>& Rules() const { return m_results.Rules(); }
     // Whether the table and the chart show the rule (every rule at first). The rows, the copy and
     // the CSV file keep every rule's results whatever is shown, so that a choice takes effect at
     // once, without a new run.
@@ -50,18 +39,18 @@ class TConvergenceModel : public QAbstractTableModel {
     void Restart(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m);
     void Append(const TConvergenceRow& row);
 
-    const std::vector<TConvergenceRow>& Rows() const { return m_rows; }
-    long double Exact() const { return m_exact; }
-    // Whether the rule ran in the row; Result and Error are for rules that ran.
-    bool Ran(std::size_t row, TQuadRule rule) const;
-    const TQuadResult& Result(std::size_t row, TQuadRule rule) const;
-    // V − E of a rule in a row, as the main window forms it.
-    long double Error(std::size_t row, TQuadRule rule) const;
-    // log₂(|e(R/2)| / |e(R)|) for the row and the one before it; none for the first row, where
-    // either difference is 0, where the rule did not run in either row, or where the rule that
-    // ran differs between the two rows (an order compares a rule with itself).
-    std::optional<long double> Order(std::size_t row, TQuadRule rule) const;
-    // The rule that ran when it is not the rule asked for; empty otherwise.
+    const TConvergenceResults& Results() const { return m_results; }
+    const std::vector<TConvergenceRow>& Rows() const { return m_results.Rows(); }
+    long double Exact() const { return m_results.Exact(); }
+    bool Ran(std::size_t row, TQuadRule rule) const { return m_results.Ran(row, rule); }
+    const TQuadResult& Result(std::size_t row, TQuadRule rule) const {
+        return m_results.Result(row, rule);
+    }
+    long double Error(std::size_t row, TQuadRule rule) const { return m_results.Error(row, rule); }
+    std::optional<long double> Order(std::size_t row, TQuadRule rule) const {
+        return m_results.Order(row, rule);
+    }
+    // The name of the rule that ran when it is not the rule asked for; empty otherwise.
     std::string HandedOverTo(std::size_t row, TQuadRule rule) const;
 
     // The cell and header texts as the table shows them; numbers as FloatToStr gives them, an
@@ -91,13 +80,8 @@ class TConvergenceModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    int Position(TQuadRule rule) const;
+    int Position(TQuadRule rule) const { return static_cast<int>(m_results.Position(rule)); }
 
-    std::vector<TQuadRule> m_rules;
+    TConvergenceResults m_results;
     std::vector<bool> m_shown;
-    std::vector<TConvergenceRow> m_rows;
-    std::optional<TSeries> m_series;
-    std::int32_t m_n = 0;
-    std::int32_t m_m = 0;
-    long double m_exact = 0;
 };
