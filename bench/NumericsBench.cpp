@@ -172,6 +172,18 @@ void BM_GramMatrix(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The Gram matrix of the Legendre polynomials 0 … K under Gauss–Legendre on R + 1 nodes (the
+// nodes cached after the first run, as in the window).
+void BM_GramMatrixGauss(benchmark::State& state) {
+    const auto maxIndex = static_cast<std::int32_t>(state.range(0));
+    const auto intervals = static_cast<std::int32_t>(state.range(1));
+    for (auto _ : state) {
+        const TGramMatrix g =
+            ComputeGramMatrix(TSeries::Legendre, TQuadRule::GaussLegendre, intervals, maxIndex);
+        benchmark::DoNotOptimize(g.Values.data());
+    }
+}
+
 // The orthogonality check's numbers without the window: the Legendre product P_N·P_M sampled on
 // R intervals and integrated by Simpson's rule.
 void BM_CheckLegendreSimpson(benchmark::State& state) {
@@ -257,6 +269,12 @@ BENCHMARK(BM_ClenshawCurtisWeights)
 BENCHMARK(BM_GramMatrix)
     ->Args({64, 1000})
     ->Args({512, 1000})
+    ->Args({512, 10000})
+    ->Repetitions(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GramMatrixGauss)
+    ->Args({512, 512})
     ->Args({512, 10000})
     ->Repetitions(3)
     ->UseRealTime()

@@ -2,6 +2,7 @@
 
 #include "ChartFiles.h"
 #include "ConvergenceChart.h"
+#include "ConvergenceModel.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "GramHeatMap.h"
@@ -9,13 +10,10 @@
 #include "MainForm.h"
 #include "Options.h"
 #include "PlotFiles.h"
-#include "Progress.h"
+#include "PlotPicture.h"
 #include "SaveFile.h"
-#include "StudyGroup.h"
 #include "Terminal.h"
 
-#include <QFileInfo>
-#include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -79,48 +77,24 @@ void ThrowIfRefused(TRefusingPresenter& presenter) {
     throw TRefusal(text);
 }
 
-void CancelIfInterrupted(QProgressDialog& dialog) {
-    if (InterruptSignal() != 0) {
-        dialog.cancel();
+// Saves the panel as the window's "Сохранить график…" does: the format by the path's suffix.
+void SavePicture(TPlotPicture& picture, const QString& path) {
+    TRefusingPresenter& presenter = StartWidgets();
+    TFileSaver saver([path](const QString&, const QString&, QString&) { return path; },
+                     {kPngFormat, kSvgFormat, kCsvFormat}, QStringLiteral("save/filter"));
+    const std::optional<TSaveTarget> target = saver.Ask(QString());
+    if (!target) {
+        return;
     }
+    if (target->Format.Suffix == kSvgFormat.Suffix && TooLargeForSvg(picture.Plot())) {
+        ShowTooLargeForSvg();
+    } else {
+        saver.Write(*target, [&picture](const TSaveTarget& file) {
+            WritePlotFile(file, picture.Host(), picture.Plot(), picture.Shown());
+        });
+    }
+    ThrowIfRefused(presenter);
 }
-
-// The main window with its study group, as the program makes them.
-class TMainWindow {
-  public:
-    TMainWindow() : m_presenter(StartWidgets()) {
-        Form1 = new TForm1();
-        m_group = new TStudyGroup(*Form1);
-        // An interrupt cancels the window's command as its Cancel button would, at its next step.
-        TProgressOptions& progress = TProgressOptions::Of(Form1);
-        progress.DelayMs = 0;
-        progress.OnShown = [](QProgressDialog& dialog) { CancelIfInterrupted(dialog); };
-        progress.OnStep = [](QProgressDialog& dialog, std::uint64_t, std::uint64_t) {
-            CancelIfInterrupted(dialog);
-        };
-    }
-    ~TMainWindow() {
-        PolyData.SetLength(0);
-        delete Form1;
-        Form1 = nullptr;
-    }
-    TMainWindow(const TMainWindow&) = delete;
-    TMainWindow& operator=(const TMainWindow&) = delete;
-
-    TForm1& Form() { return *Form1; }
-    void Refused() { ThrowIfRefused(m_presenter); }
-
-    // "Сохранить график…" into the path, its format by its suffix.
-    void SavePlot(const QString& path) {
-        m_group->AskFileName = [path](const QString&, const QString&, QString&) { return path; };
-        m_group->SavePlot();
-        Refused();
-    }
-
-  private:
-    TRefusingPresenter& m_presenter;
-    TStudyGroup* m_group = nullptr;
-};
 
 } // namespace
 
@@ -135,36 +109,35 @@ void EndPictures() {
     }
 }
 
-void SaveFamilyPlot(bool legendre, std::int32_t members, std::int32_t intervals,
-                    const QString& path) {
-    TMainWindow window;
-    TForm1& form = window.Form();
-    form.CbBoxSelPoly->SetItemIndex(legendre ? 1 : 0);
-    form.edMaxIndP->SetText(std::to_string(members));
-    form.edMaxIndX->SetText(std::to_string(intervals));
-    form.Button1->click();
-    window.Refused();
-    window.SavePlot(path);
-}
-
-TCheckTexts CheckWithPlot(TSeries series, std::int32_t n, std::int32_t m, std::int32_t intervals,
-                          TQuadRule rule, const QString& path) {
-    TMainWindow window;
-    TForm1& form = window.Form();
-    form.cbBoxSeries->SetItemIndex(IndexOfSeries(series));
-    form.CbBoxMethod->SetItemIndex(IndexOfRule(rule));
-    form.edIndN->SetText(std::to_string(n));
-    form.edIndM->SetText(std::to_string(m));
-    form.edMaxIndX->SetText(std::to_string(intervals));
-    form.butConv->click();
-    window.Refused();
-    window.SavePlot(path);
-    return {form.edConv->Text(), form.stxtConv->Caption(), form.stxtAbsErrConvL->Caption(),
-            form.stxtReportI->Caption()};
-}
-
-void SaveConvergenceChart(const TConvergenceModel& model, const QString& path) {
+void SaveFamilyPlot(TFamily family, std::int32_t members, std::int32_t intervals,
+                    const QString& path, const ProgressFn& progress) {
     TRefusingPresenter& presenter = StartWidgets();
+    TPlotPicture picture;
+    DrawFamily(picture.Plot(), picture.Data(), family, intervals, members, progress,
+               picture.Shown());
+    ThrowIfRefused(presenter);
+    SavePicture(picture, path);
+}
+
+void SaveProductPlot(const TCheckInputs& inputs, TGraphArr samples, const QString& path,
+                     const ProgressFn& progress) {
+    TRefusingPresenter& presenter = StartWidgets();
+    TPlotPicture picture;
+    picture.Plot().Reset();
+    DrawProduct(picture.Plot(), samples, progress);
+    picture.Shown() = ShownProduct(inputs);
+    ThrowIfRefused(presenter);
+    SavePicture(picture, path);
+}
+
+void SaveConvergenceChart(const TConvergenceResults& results, const QString& path) {
+    // First: the chart's texts in the language the catalogues installed speak.
+    TRefusingPresenter& presenter = StartWidgets();
+    TConvergenceModel model(results.Rules());
+    model.Restart(results.Series(), results.N(), results.M());
+    for (const TConvergenceRow& row : results.Rows()) {
+        model.Append(row);
+    }
     TConvergenceChart chart(model);
     try {
         chart.Save(path);

@@ -1,6 +1,5 @@
 #include "Subcommands.h"
 
-#include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
 #include "CsvFile.h"
 #include "FamilySampler.h"
@@ -16,7 +15,9 @@
 #include "Polynomials.h"
 #include "ProductCheck.h"
 #include "Quadrature.h"
+#include "StudyTables.h"
 #include "SysUtils.h"
+#include "TableWriter.h"
 #include "Terminal.h"
 
 #include <QFileInfo>
@@ -25,11 +26,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -40,116 +41,6 @@ namespace {
 // R + 1 grid points keep a 32-bit index.
 constexpr std::int32_t kMaxIntervals = kMaxInt32 - 1;
 constexpr std::int32_t kMaxMatrixIndex = 512;
-
-enum class TFormat { Text, Csv, Json };
-
-// ---- tables: CSV by the saved files' writer, or JSON ----
-
-// The saved files' cells: a text, an extended number or a count.
-using TCell = TCsvCell;
-using TRow = std::vector<TCell>;
-
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                quoted += escaped;
-            } else {
-                quoted += c;
-            }
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string JsonCell(const TCell& cell) {
-    if (const auto* number = std::get_if<long double>(&cell)) {
-        // JSON has no infinities or NaNs.
-        const std::string text = ShortestText(*number);
-        return text.find_first_of("in") == std::string::npos ? text : std::string("null");
-    }
-    if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
-        return std::to_string(*whole);
-    }
-    // An empty cell (no order across a hand-over) is no value.
-    const std::string& text = std::get<std::string>(cell);
-    return text.empty() ? std::string("null") : JsonString(text);
-}
-
-// One row as a JSON object, a member a line.
-std::string JsonObject(const std::vector<std::string>& columns, const TRow& row) {
-    std::string text = "{";
-    for (std::size_t c = 0; c < row.size(); ++c) {
-        text += (c == 0 ? "\n  " : ",\n  ") + JsonString(columns[c]) + ": " + JsonCell(row[c]);
-    }
-    return text + "\n}\n";
-}
-
-// Writes a table a row at a time, so that a table of millions of rows needs no more memory than
-// its rows being made.
-class TTableWriter {
-  public:
-    TTableWriter(TOutput& output, TFormat format, std::vector<std::string> columns)
-        : m_output(output), m_format(format), m_columns(std::move(columns)) {
-        if (m_format == TFormat::Csv) {
-            AppendCsvRow(m_buffer, std::vector<TCell>(m_columns.begin(), m_columns.end()));
-        } else {
-            m_buffer = "[";
-        }
-    }
-
-    void Add(const TRow& row) {
-        if (m_format == TFormat::Csv) {
-            AppendCsvRow(m_buffer, row);
-        } else {
-            m_buffer += m_rows == 0 ? "\n  {" : ",\n  {";
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                m_buffer +=
-                    (c == 0 ? "" : ", ") + JsonString(m_columns[c]) + ": " + JsonCell(row[c]);
-            }
-            m_buffer += "}";
-        }
-        ++m_rows;
-        if (m_buffer.size() >= (std::size_t{1} << 16)) {
-            m_output.Write(m_buffer);
-            m_buffer.clear();
-        }
-    }
-
-    void Finish() {
-        if (m_format == TFormat::Json) {
-            m_buffer += m_rows == 0 ? "]\n" : "\n]\n";
-        }
-        m_output.Write(m_buffer);
-        m_output.Finish();
-    }
-
-  private:
-    TOutput& m_output;
-    TFormat m_format;
-    std::vector<std::string> m_columns;
-    std::string m_buffer;
-    std::size_t m_rows = 0;
-};
 
 // ---- reading the options ----
 
@@ -280,30 +171,21 @@ int RunCheck(const TOptions& options) {
     const std::int32_t n = options.Number("-N", 0, kMaxInt32);
     const std::int32_t m = options.Number("-M", 0, kMaxInt32);
     const std::int32_t intervals = options.Number("-R", kCompositeMinIntervals, kMaxInt32);
-    if (!plot.Path.isEmpty() && format == TFormat::Text) {
-        // The window's own texts, read from its fields.
-        const TCheckTexts texts = CheckWithPlot(series, n, m, intervals, rule, plot.Path);
-        TOutput output;
-        output.Write(texts.Value + "\n" + texts.Exact + "\n" + texts.Difference + "\n" +
-                     texts.RuleRan + "\n");
-        output.Finish();
-        return 0;
-    }
+    const TCheckInputs inputs{
+        .Series = series, .N = n, .M = m, .Intervals = intervals, .Rule = rule};
     TProgressBar bar(options.Has("--quiet"));
     const TGraphArr samples = SampleCheckProduct(series, intervals, n, m, bar.Callback());
     const TQuadResult result = IntegrateCheckProduct(rule, samples, intervals);
     const long double exact = CheckExactValue(series, n, m);
     const long double difference = result.Value - exact;
     if (!plot.Path.isEmpty()) {
-        CheckWithPlot(series, n, m, intervals, rule, plot.Path);
+        SaveProductPlot(inputs, samples, plot.Path, bar.Callback());
     }
     TOutput output;
     if (format == TFormat::Text) {
         // The window's three fields and its rule caption.
-        const bool orthogonal = n != m && exact == 0;
-        output.Write(FloatToStr(result.Value) + "\n" +
-                     (orthogonal ? std::string("0") : FloatToStr(exact)) + "\n" +
-                     FloatToStr(orthogonal ? result.Value : difference) + "\n" +
+        const TCheckFields fields = CheckFields(inputs, result.Value, exact);
+        output.Write(fields.Value + "\n" + fields.Exact + "\n" + fields.Difference + "\n" +
                      RanCaption(result) + "\n");
         output.Finish();
         return 0;
@@ -343,8 +225,10 @@ int RunFamily(const TOptions& options) {
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
     const std::int32_t members = options.Number("-N", 1, kMaxInt32);
     const std::int32_t intervals = options.Number("-R", kCompositeMinIntervals, kMaxInt32);
+    const TFamily family = legendre ? TFamily::Legendre : TFamily::Chebyshev;
     if (target.Picture()) {
-        SaveFamilyPlot(legendre, members, intervals, target.Path);
+        TProgressBar bar(options.Has("--quiet"));
+        SaveFamilyPlot(family, members, intervals, target.Path, bar.Callback());
         return 0;
     }
     TOutput output(target.Path);
@@ -352,10 +236,7 @@ int RunFamily(const TOptions& options) {
     TGraphArr grid;
     grid.SetLengthForOverwrite(GridPoints(intervals, sizeof(TGraphPoint)));
     FillAbscissae(grid, intervals, bar.Callback(0.0, 0.05));
-    std::vector<std::string> columns{"x"};
-    for (std::int32_t k = 1; k <= members; ++k) {
-        columns.push_back((legendre ? "P" : "T") + std::to_string(k));
-    }
+    const std::vector<std::string> columns = FamilyColumns(family, members);
     TTableWriter table(output, format, columns);
     TRow row(columns.size());
     std::vector<long double> values(columns.size());
@@ -363,7 +244,7 @@ int RunFamily(const TOptions& options) {
     const std::size_t rowsPerStep = std::max<std::size_t>(1, 4096 / columns.size());
     const ProgressFn step = bar.Callback(0.05, 1.0);
     for (std::size_t i = 0; i < grid.Length(); ++i) {
-        FamilyRow(legendre ? TFamily::Legendre : TFamily::Chebyshev, grid[i].X, values);
+        FamilyRow(family, grid[i].X, values);
         for (std::size_t c = 0; c < values.size(); ++c) {
             row[c] = values[c];
         }
@@ -397,13 +278,11 @@ int RunMatrix(const TOptions& options) {
         SaveHeatMap(matrix, target.Path);
         return 0;
     }
-    TTableWriter table(*output, format, {"N", "M", "value", "exact", "difference"});
-    for (std::int32_t n = 0; n <= maxIndex; ++n) {
-        for (std::int32_t m = 0; m <= maxIndex; ++m) {
-            const long double value = gram.Value(n, m);
-            const long double exact = gram.ExactValue(n, m);
-            table.Add({std::int64_t{n}, std::int64_t{m}, value, exact, value - exact});
-        }
+    TTableWriter table(*output, format, GramMatrixColumns());
+    for (std::size_t row = 0; row < gram.Order() * gram.Order(); ++row) {
+        const TGramEntry entry = GramMatrixEntry(gram, row);
+        table.Add({std::int64_t{entry.N}, std::int64_t{entry.M}, entry.Value, entry.Exact,
+                   entry.Difference});
     }
     table.Finish();
     return 0;
@@ -445,37 +324,33 @@ int RunConvergence(const TOptions& options) {
     const QString& path = target.Path;
     const bool chart = target.Picture();
     std::optional<TOutput> output;
-    if (chart) {
-        StartPictures(); // the model's texts in the chart's language
-    } else {
+    if (!chart) {
         output.emplace(path);
     }
-    // The window's own table, so that every cell is the one it shows and saves.
-    TConvergenceModel model(rules);
-    model.Restart(series, n, m);
+    TConvergenceResults results(rules);
+    results.Restart(series, n, m);
     TProgressBar bar(options.Has("--quiet"));
     ComputeConvergenceRows(
         {series, n, m, DoublingResolutions(first, last)}, rules,
-        [&model](const TConvergenceRow& row) { model.Append(row); }, bar.Callback());
+        [&results](const TConvergenceRow& row) { results.Append(row); }, bar.Callback());
     if (chart) {
-        SaveConvergenceChart(model, path);
+        SaveConvergenceChart(results, path);
         return 0;
     }
-    const std::vector<std::vector<std::string>> rows = model.CsvRows();
-    TTableWriter table(*output, format, rows.front());
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        TRow row;
-        for (std::size_t c = 0; c < rows[i].size(); ++c) {
-            const std::string& cell = rows[i][c];
-            const std::string& column = rows.front()[c];
-            const bool text = column == "series" || column == "rule" || column == "rule_ran";
-            if (text) {
-                row.emplace_back(cell);
-            } else if (cell.empty()) {
-                row.emplace_back(std::string()); // no order across a hand-over
-            } else {
-                row.emplace_back(std::strtold(cell.c_str(), nullptr));
-            }
+    // The window's saved table in long form, its numbers as numbers.
+    TTableWriter table(*output, format, ConvergenceColumns());
+    const std::string seriesKey = SeriesInfo(series).Key;
+    for (const TConvergenceRecord& record : results.Records()) {
+        TRow row = {seriesKey, std::int64_t{n}, std::int64_t{m}, std::int64_t{record.Intervals},
+                    QuadRuleInfo(record.Rule).Key};
+        if (record.Ran) {
+            row.insert(row.end(), {record.RuleRan ? RuleRanKey(*record.RuleRan) : std::string(),
+                                   record.Value, results.Exact(), record.Difference,
+                                   record.Order ? TCell(*record.Order) : TCell(std::string())});
+        } else {
+            // A composite rule below the check's fewest intervals.
+            row.insert(row.end(), {std::string(), std::string(), results.Exact(), std::string(),
+                                   std::string()});
         }
         table.Add(row);
     }
@@ -497,12 +372,13 @@ int RunNodes(const TOptions& options) {
     }
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json});
     const std::int32_t count = options.Number("-n", GaussRuleMinNodes(*rule), kMaxInt32);
-    // The nodes, the weights and their working copies.
-    CheckAllocation(static_cast<std::size_t>(count), 4 * sizeof(long double), SystemMemory());
+    // One bar: the nodes' build (which checks its memory first) its first half, the rows'
+    // shortest texts, which cost about what the nodes did, the second. Both look for an
+    // interrupt every few milliseconds.
     TProgressBar bar(options.Has("--quiet"));
     bar.Step(0, 1);
-    const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(*rule, count);
-    // The rows' shortest texts cost about what the nodes did.
+    const std::shared_ptr<const TNodesWeights> nodes =
+        GaussNodes(*rule, count, bar.Callback(0.0, 0.5));
     const ProgressFn step = bar.Callback(0.5, 1.0);
     step(0, nodes->X.size());
     TOutput output;
@@ -579,7 +455,7 @@ const std::vector<TSubcommand>& Subcommands() {
              "  --series  sin, cos, legendre, chebyshev, square\n"
              "  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,\n"
              "            gauss-chebyshev, clenshaw-curtis или all (все семь)\n"
-             "  -o        файл .csv или .json; .png — график сходимости\n"),
+             "  -o        файл .csv или .json; .png, .svg или .pdf — график сходимости\n"),
          {{{"--series"}, true},
           {{"-N"}, true},
           {{"-M"}, true},
@@ -599,7 +475,7 @@ const std::vector<TSubcommand>& Subcommands() {
              "  --series  sin, cos, legendre, chebyshev, square\n"
              "  --rule    trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,\n"
              "            gauss-chebyshev, clenshaw-curtis\n"
-             "  -o        файл .csv или .json; .png — тепловая карта\n"),
+             "  -o        файл .csv или .json; .png, .svg или .pdf — тепловая карта\n"),
          {{{"--series"}, true},
           {{"--rule"}, true},
           {{"-R"}, true},
@@ -691,6 +567,11 @@ int RunSubcommand(int argc, char** argv) {
     } catch (const EAbort&) {
         EndPictures();
         return 128 + InterruptSignal();
+    } catch (const std::bad_alloc&) {
+        // An allocation the memory checks did not foresee: the same words as theirs.
+        EndPictures();
+        PrintError(CliText(EOutOfMemory().what()));
+        return 1;
     } catch (const std::exception& error) {
         EndPictures();
         if (InterruptSignal() != 0) {

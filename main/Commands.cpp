@@ -23,6 +23,7 @@ constexpr TColor kLastMemberColor = RGB(127, 0, 0);
 constexpr TColor kProductColor = RGB(0, 127, 0);
 const char* const kResolutionMessage =
     QT_TRANSLATE_NOOP("TForm1", "Необходимо: Мкс. индекс по  X >= 32");
+const char* const kIndexMessage = QT_TRANSLATE_NOOP("TForm1", "Необходимо: (N >= 0) и (M >= 0)");
 
 std::string Tr(const char* text) {
     return QCoreApplication::translate("TForm1", text).toStdString();
@@ -33,67 +34,88 @@ TShownPlot Shown;
 
 // A cancelled command's picture stays on the panel but is not drawn again the same way: its
 // storage goes with the next picture instead of being kept for reuse.
-void ReleaseCancelledPicture() {
-    if (PlotPanel->Image() != nullptr) {
-        PlotPanel->Image()->ReleaseDrawingStorage();
+void ReleaseCancelledPicture(TCurvix& panel) {
+    if (panel.Image() != nullptr) {
+        panel.Image()->ReleaseDrawingStorage();
     }
     ReturnFreeMemory();
 }
 
+} // namespace
+
 // Every phase reports progress, from the first touch of the arrays to the last segment drawn,
 // so that the window stays responsive and Cancel is heard at any size. Cancelled: what is drawn
 // stays, the samples go.
-void PlotFamily(TFamily family, const char* titleFormat, std::int32_t Intervals,
-                std::int32_t MaxIndex, TCommandProgress& progress) {
+void DrawFamily(TCurvix& panel, TGraphArr& data, TFamily family, std::int32_t Intervals,
+                std::int32_t MaxIndex, const ProgressFn& step, TShownPlot& shown) {
+    const char* const titleFormat =
+        family == TFamily::Legendre
+            ? QT_TRANSLATE_NOOP("TForm1", "Полином Лежандра с индексом : %1")
+            : QT_TRANSLATE_NOOP("TForm1", "Полином Чебышева с индексом : %1");
     const auto title = [titleFormat](std::int32_t index) {
         return QCoreApplication::translate("TForm1", titleFormat).arg(index).toStdString();
     };
-    PlotPanel->Reset();
-    Shown = {};
+    panel.Reset();
+    shown = {};
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
     // Not zero-filled: the sampler writes every abscissa, and member 1 every ordinate.
-    PolyData.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
+    data.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));
     if (MaxIndex > 0) {
-        const ProgressFn step = progress.Callback();
         try {
-            FamilySampler sampler(family, PolyData, Intervals, step);
+            FamilySampler sampler(family, data, Intervals, step);
             sampler.SetLastMember(MaxIndex);
             for (std::int32_t k = 1; k <= MaxIndex; ++k) {
                 // From member 2 on, on the scales member 1 fitted, the rows are mapped where
                 // the samples are formed, when that is on both cores: on the calling thread
                 // alone the drawing maps them as fast without the hand-over.
                 const TCurvix::TRangeFn mapper = k > 1 && !sampler.CallingThreadOnly()
-                                                     ? PlotPanel->PixelMapper(PolyData)
+                                                     ? panel.PixelMapper(data)
                                                      : TCurvix::TRangeFn{};
                 sampler.SampleMember(k, step, mapper);
                 if (k == 1) {
                     // A lone member is the last one too: it names itself, in blue.
                     if (MaxIndex == 1) {
-                        PlotPanel->SetTitle(title(1));
+                        panel.SetTitle(title(1));
                     }
-                    PlotPanel->Plot(PolyData, kMemberColor, step);
+                    panel.Plot(data, kMemberColor, step);
                 } else if (k == MaxIndex) {
-                    PlotPanel->SetTitle(title(MaxIndex));
-                    PlotPanel->DrawCurve(PolyData, kLastMemberColor, step, TAbscissae::AsBefore);
+                    panel.SetTitle(title(MaxIndex));
+                    panel.DrawCurve(data, kLastMemberColor, step, TAbscissae::AsBefore);
                 } else {
-                    PlotPanel->DrawCurve(PolyData, kMemberColor, step, TAbscissae::AsBefore);
+                    panel.DrawCurve(data, kMemberColor, step, TAbscissae::AsBefore);
                 }
-                Shown.Kind = TShownPlot::TKind::Family;
-                Shown.Intervals = Intervals;
-                Shown.Family = family;
-                Shown.Members = k;
-                progress.Step(static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(MaxIndex));
+                shown.Kind = TShownPlot::TKind::Family;
+                shown.Intervals = Intervals;
+                shown.Family = family;
+                shown.Members = k;
+                if (step) {
+                    step(static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(MaxIndex));
+                }
             }
         } catch (const EAbort&) {
-            PolyData.SetLength(0);
-            ReleaseCancelledPicture();
+            data.SetLength(0);
+            ReleaseCancelledPicture(panel);
             throw;
         }
     }
-    PolyData.SetLength(0);
+    data.SetLength(0);
 }
 
-} // namespace
+void DrawProduct(TCurvix& panel, TGraphArr& samples, const ProgressFn& step) {
+    panel.SetTitle(Tr(QT_TRANSLATE_NOOP("TForm1", "График произведения полиномов Pn * Pm")));
+    panel.Plot(samples, kProductColor, step);
+}
+
+TShownPlot ShownProduct(const TCheckInputs& inputs) {
+    TShownPlot shown;
+    shown.Kind = TShownPlot::TKind::Product;
+    shown.Intervals = inputs.Intervals;
+    shown.Series = inputs.Series;
+    shown.N = inputs.N;
+    shown.M = inputs.M;
+    shown.Rule = inputs.Rule;
+    return shown;
+}
 
 // The series of the window's series list; none for −1 (no item picked) or any other index.
 std::optional<TSeries> SeriesOfIndex(std::int32_t index) {
@@ -173,14 +195,14 @@ const TShownPlot& ShownPlot() {
 }
 
 void PlotLegendreFamily(std::int32_t Intervals, std::int32_t MaxIndex, TCommandProgress& Progress) {
-    PlotFamily(TFamily::Legendre, QT_TRANSLATE_NOOP("TForm1", "Полином Лежандра с индексом : %1"),
-               Intervals, MaxIndex, Progress);
+    DrawFamily(*PlotPanel, PolyData, TFamily::Legendre, Intervals, MaxIndex, Progress.Callback(),
+               Shown);
 }
 
 void PlotChebyshevFamily(std::int32_t Intervals, std::int32_t MaxIndex,
                          TCommandProgress& Progress) {
-    PlotFamily(TFamily::Chebyshev, QT_TRANSLATE_NOOP("TForm1", "Полином Чебышева с индексом : %1"),
-               Intervals, MaxIndex, Progress);
+    DrawFamily(*PlotPanel, PolyData, TFamily::Chebyshev, Intervals, MaxIndex, Progress.Callback(),
+               Shown);
 }
 
 void TForm1::Button1Click() {
@@ -222,20 +244,13 @@ std::optional<TQuadResult> ComputeProductIntegral(const TCheckInputs& Inputs,
     TGraphArr samples;
     try {
         samples = SampleCheckProduct(Inputs.Series, Inputs.Intervals, Inputs.N, Inputs.M, step);
-        PlotPanel->SetTitle(
-            Tr(QT_TRANSLATE_NOOP("TForm1", "График произведения полиномов Pn * Pm")));
-        PlotPanel->Plot(samples, kProductColor, step);
+        DrawProduct(*PlotPanel, samples, step);
     } catch (const EAbort&) {
         samples = TGraphArr();
-        ReleaseCancelledPicture();
+        ReleaseCancelledPicture(*PlotPanel);
         throw;
     }
-    Shown.Kind = TShownPlot::TKind::Product;
-    Shown.Intervals = Inputs.Intervals;
-    Shown.Series = Inputs.Series;
-    Shown.N = Inputs.N;
-    Shown.M = Inputs.M;
-    Shown.Rule = Inputs.Rule;
+    Shown = ShownProduct(Inputs);
     return IntegrateCheckProduct(Inputs.Rule, samples, Inputs.Intervals);
 }
 
@@ -246,15 +261,13 @@ void TForm1::butConvClick() {
     if (!ReadIntEdit(edIndN, n) || !ReadIntEdit(edIndM, m) || !ReadIntEdit(edMaxIndX, intervals)) {
         return;
     }
-    if (intervals < kCompositeMinIntervals) {
-        ShowMessage(Tr(kResolutionMessage));
-        return;
-    }
-    if (m < 0 || n < 0) {
-        edConv->SetText("");
-        stxtConv->SetCaption("");
-        stxtAbsErrConvL->SetCaption("");
-        ShowMessage(Tr(QT_TRANSLATE_NOOP("TForm1", "Необходимо: (N >= 0) и (M >= 0)")));
+    if (const std::optional<TCheckRefusal> refusal = CheckRefusal(n, m, intervals)) {
+        if (*refusal == TCheckRefusal::Indices) {
+            edConv->SetText("");
+            stxtConv->SetCaption("");
+            stxtAbsErrConvL->SetCaption("");
+        }
+        ShowMessage(Tr(*refusal == TCheckRefusal::Resolution ? kResolutionMessage : kIndexMessage));
         return;
     }
     const TCheckInputs inputs{.Series = SeriesOfIndex(cbBoxSeries->ItemIndex()),
@@ -270,17 +283,10 @@ void TForm1::butConvClick() {
         stxtReportI->SetCaption(RuleCaption(result.Ran->Rule));
     }
     edConv->SetText(FloatToStr(value));
-    const std::optional<TSeries>& series = inputs.Series;
-    const long double exact = CheckExactValue(inputs);
-    if (n != m && exact == 0) {
-        stxtConv->SetCaption("0");
-        stxtAbsErrConvL->SetCaption(FloatToStr(value));
-    } else if (series) {
-        stxtConv->SetCaption(FloatToStr(exact));
-        stxtAbsErrConvL->SetCaption(FloatToStr(value - exact));
-    } else {
-        stxtConv->SetCaption("");
-        stxtAbsErrConvL->SetCaption("");
-        PlotPanel->SetTitle("");
+    const TCheckFields fields = CheckFields(inputs, value, CheckExactValue(inputs));
+    stxtConv->SetCaption(fields.Exact);
+    stxtAbsErrConvL->SetCaption(fields.Difference);
+    if (fields.Exact.empty()) {
+        PlotPanel->SetTitle(""); // no series: nothing to compare with
     }
 }

@@ -111,6 +111,16 @@ struct TShownPlot {
 };
 const TShownPlot& ShownPlot();
 
+// The window's two pictures on any plot panel, so that a picture made without the window (the
+// command line's) has its pixels. The family: members 1 … MaxIndex sampled into data, which is
+// emptied at the end, and drawn; shown follows each member drawn. The product: the samples titled
+// and drawn. step may throw EAbort: what is drawn stays, the samples go.
+void DrawFamily(TCurvix& panel, TGraphArr& data, TFamily family, std::int32_t Intervals,
+                std::int32_t MaxIndex, const ProgressFn& step, TShownPlot& shown);
+void DrawProduct(TCurvix& panel, TGraphArr& samples, const ProgressFn& step);
+// What the panel shows once the check's product is drawn.
+TShownPlot ShownProduct(const TCheckInputs& inputs);
+
 // The application's icon: one picture in 32 × 32 and 16 × 16, 16 colors each.
 QIcon MakeApplicationIcon();
 // The icon's picture at any size: painted (for a vector copy) or as a 16-color image.

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // About a millisecond of work at one recurrence step per unit.
 constexpr std::uint64_t kProgressQuantum = std::uint64_t{1} << 20;
 // Below this (about 20 µs of work) the helper's start, the report back and the cache line the
@@ -95,6 +93,11 @@ struct TPointRange {
     std::size_t BlockSize;
 };
 
+std::uint64_t JobUnits(const TBlockPlan& plan) {
+    return plan.TotalUnits != 0 ? plan.TotalUnits
+                                : static_cast<std::uint64_t>(plan.Points) * plan.UnitsPerPoint;
+}
+
 std::size_t BoundedBlockSize(std::size_t points, std::size_t blockSize) {
     blockSize = std::max<std::size_t>(blockSize, 1);
     while ((points + blockSize - 1) / blockSize > kMaxBlocksPerRange) {
@@ -105,15 +108,14 @@ std::size_t BoundedBlockSize(std::size_t points, std::size_t blockSize) {
 
 } // namespace
 
-void TBlockWork::Commit(std::size_t, std::size_t) {}
+void TBlockWork::Commit(std::size_t, std::size_t, std::size_t) {}
 
 void TBlockWork::Abandon(std::size_t) {}
 
 struct TBlockJob {
     TBlockJob(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progress,
               std::size_t split)
-        : Work(work), Total(static_cast<std::uint64_t>(plan.Points) * plan.UnitsPerPoint),
-          UnitsPerPoint(plan.UnitsPerPoint), Progress(progress),
+        : Work(work), Total(JobUnits(plan)), UnitsPerPoint(plan.UnitsPerPoint), Progress(progress),
           CallerRange(0, split, BoundedBlockSize(plan.Points, plan.BlockSize)),
           HelperRange(split, plan.Points, BoundedBlockSize(plan.Points, plan.BlockSize)) {}
 
@@ -125,11 +127,11 @@ struct TBlockJob {
         const std::size_t first = range.BlockFirst(block);
         const std::size_t last = range.BlockLast(block);
         Work.Run(first, last, poll);
-        if (std::fetestexcept(kFaultFlags) != 0) {
-            std::feclearexcept(kFaultFlags);
+        if (std::fetestexcept(kMathFaultFlags) != 0) {
+            std::feclearexcept(kMathFaultFlags);
             faults.emplace_back(first, last);
         } else {
-            Work.Commit(first, last);
+            Work.Commit(first, last, poll.Slot());
         }
         poll.EndBlock((last - first) * UnitsPerPoint);
     }
@@ -149,9 +151,9 @@ struct TBlockJob {
         Reported = done;
         CallerUnitsReported = CallerUnits;
         fexcept_t flags;
-        std::fegetexceptflag(&flags, kFaultFlags);
+        std::fegetexceptflag(&flags, kMathFaultFlags);
         Progress(done, Total);
-        std::fesetexceptflag(&flags, kFaultFlags);
+        std::fesetexceptflag(&flags, kMathFaultFlags);
     }
 
     // Read by both threads. What either thread writes during the job lives on lines of its own,
@@ -364,8 +366,8 @@ class THelper {
         if (controlWord != job.ControlWord) {
             _FPU_SETCW(job.ControlWord);
         }
-        if (std::fetestexcept(kFaultFlags) != 0) {
-            std::feclearexcept(kFaultFlags);
+        if (std::fetestexcept(kMathFaultFlags) != 0) {
+            std::feclearexcept(kMathFaultFlags);
         }
         TBlockPoll poll = job.MakePoll(false);
         try {
@@ -377,8 +379,8 @@ class THelper {
         } catch (...) {
             job.HelperError = std::current_exception();
         }
-        if (std::fetestexcept(kFaultFlags) != 0) {
-            std::feclearexcept(kFaultFlags);
+        if (std::fetestexcept(kMathFaultFlags) != 0) {
+            std::feclearexcept(kMathFaultFlags);
         }
         // The job may be gone as soon as this is seen.
         m_word.fetch_or(kDone, std::memory_order_release);
@@ -403,11 +405,11 @@ void RunPointwise(TBlockJob& job, TBlockPoll& poll, std::size_t first, std::size
     for (std::size_t point = first; point < last; ++point) {
         ClearMathFlags();
         job.Work.Run(point, point + 1, poll);
-        if (std::fetestexcept(kFaultFlags) != 0) {
+        if (std::fetestexcept(kMathFaultFlags) != 0) {
             job.Work.Abandon(point);
             CheckMathFlags();
         }
-        job.Work.Commit(point, point + 1);
+        job.Work.Commit(point, point + 1, poll.Slot());
     }
 }
 
@@ -441,10 +443,10 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
         return;
     }
     // Restoring flags costs more than testing them, and they are usually clear.
-    const bool entryFaults = std::fetestexcept(kFaultFlags) != 0;
+    const bool entryFaults = std::fetestexcept(kMathFaultFlags) != 0;
     fexcept_t entryFlags{};
     if (entryFaults) {
-        std::fegetexceptflag(&entryFlags, kFaultFlags);
+        std::fegetexceptflag(&entryFlags, kMathFaultFlags);
         ClearMathFlags();
     }
 
@@ -453,9 +455,7 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
     // A one-off job starts from an even split and keeps nothing.
     TBlockBalance oneOff;
     TBlockBalance& balance = plan.Balance != nullptr ? *plan.Balance : oneOff;
-    bool worthSharing =
-        !plan.CallerOnly && plan.Points >= 2 &&
-        static_cast<std::uint64_t>(plan.Points) * plan.UnitsPerPoint >= kMinParallelUnits;
+    bool worthSharing = !plan.CallerOnly && plan.Points >= 2 && JobUnits(plan) >= kMinParallelUnits;
     if (worthSharing && balance.JobsAlone > 0) {
         --balance.JobsAlone;
         worthSharing = false;
@@ -528,6 +528,6 @@ void RunBlocks(TBlockWork& work, const TBlockPlan& plan, const ProgressFn& progr
         RunPointwise(job, poll, first, last);
     }
     if (entryFaults) {
-        std::fesetexceptflag(&entryFlags, kFaultFlags);
+        std::fesetexceptflag(&entryFlags, kMathFaultFlags);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "LargeBlock.h"
 #include "Math.h"
+#include "SplitDouble.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -44,7 +45,6 @@ constexpr std::size_t kMaxFamilyBlock = 2048;
 constexpr std::uint64_t kFamilyUnitsPerPoint = 4;
 // Handing a member over to the data: one copy per point.
 constexpr std::uint64_t kCopyUnitsPerPoint = 1;
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // Four long doubles fill a cache line: with the arrays on a line boundary (as every large block
 // is), a split of the points between the threads at a multiple of four leaves no line of a slot
 // array to both.
@@ -75,9 +75,6 @@ bool RingFits(std::size_t points, const TMemorySource& memory) {
     return !available || twice <= *available;
 }
 
-// The block just formed on this thread in place, waiting for its commit.
-thread_local long double tBlockValues[kMaxFamilyBlock];
-
 std::size_t FamilyBlockSize(std::size_t points) {
     return std::clamp(points / 8, kMinFamilyBlock, kMaxFamilyBlock);
 }
@@ -86,20 +83,16 @@ void CopyValue(long double& to, const long double& from) {
     std::memcpy(&to, &from, sizeof(long double));
 }
 
-// A member's two quotients, each as two doubles whose sum is the quotient exactly (it lies in
-// [½, 2), so the second double holds the 11 bits the first cannot). Read so, with one add to join
-// them, a pass measured 10–15 % faster than with the 80-bit loads beside its 80-bit stores.
+// A member's two quotients, each split into two doubles (they lie in [½, 2), so the sum is the
+// quotient exactly). Read so, with one add to join them, a pass measured 10–15 % faster than with
+// the 80-bit loads beside its 80-bit stores.
 struct TSplitQuotients {
-    double Q1Hi;
-    double Q1Lo;
-    double Q2Hi;
-    double Q2Lo;
+    TSplitDouble Q1;
+    TSplitDouble Q2;
 };
 
 TSplitQuotients SplitQuotients(const TLegendreQuotients& q) {
-    const double q1 = static_cast<double>(q.Q1);
-    const double q2 = static_cast<double>(q.Q2);
-    return {q1, static_cast<double>(q.Q1 - q1), q2, static_cast<double>(q.Q2 - q2)};
+    return {SplitDouble(q.Q1), SplitDouble(q.Q2)};
 }
 
 // Passes k − 1 → k of the two recurrences, with what depends on k alone formed beforehand.
@@ -107,8 +100,7 @@ struct TLegendreSteps {
     const TSplitQuotients* Quotients; // of members k, k + 1, …
     long double operator()(std::size_t j, long double x, long double p1, long double p2) const {
         const TSplitQuotients& q = Quotients[j];
-        return LegendreNext(x, static_cast<long double>(q.Q1Hi) + q.Q1Lo,
-                            static_cast<long double>(q.Q2Hi) + q.Q2Lo, p1, p2);
+        return LegendreNext(x, JoinDouble(q.Q1.Hi, q.Q1.Lo), JoinDouble(q.Q2.Hi, q.Q2.Lo), p1, p2);
     }
 };
 struct TChebyshevSteps {
@@ -207,9 +199,9 @@ class FamilySampler::TPassWork final : public TBlockWork {
             Slot(j + 2)[i] = p;
             p2 = p1;
             p1 = p;
-            const int flags = std::fetestexcept(kFaultFlags);
+            const int flags = std::fetestexcept(kMathFaultFlags);
             if (flags != 0) {
-                std::feclearexcept(kFaultFlags);
+                std::feclearexcept(kMathFaultFlags);
                 const std::lock_guard<std::mutex> lock(m_faultsMutex);
                 std::optional<TDeferredFault>& fault = m_faults[j];
                 if (!fault || i < fault->Point) {
@@ -236,7 +228,7 @@ class FamilySampler::TCopyWork final : public TBlockWork {
 
     void Run(std::size_t, std::size_t, TBlockPoll&) override {}
 
-    void Commit(std::size_t first, std::size_t last) override {
+    void Commit(std::size_t first, std::size_t last, std::size_t) override {
         TGraphPoint* const points = m_sampler.m_data.Data();
         for (std::size_t i = first; i < last; ++i) {
             CopyValue(points[i].Y, m_from[i]);
@@ -262,20 +254,22 @@ class FamilySampler::TInPlaceWork final : public TBlockWork {
         }
     }
 
-    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+    void Run(std::size_t first, std::size_t last, TBlockPoll& poll) override {
         if (m_k == 1) {
             return; // P_1 = x: the commit copies it
         }
+        long double* const out = m_sampler.BlockValues(poll.Slot());
         if (m_sampler.m_family == TFamily::Legendre) {
-            Sweep(first, last, TLegendreSteps{&m_quotients});
+            Sweep(first, last, out, TLegendreSteps{&m_quotients});
         } else {
-            Sweep(first, last, TChebyshevSteps{});
+            Sweep(first, last, out, TChebyshevSteps{});
         }
     }
 
-    void Commit(std::size_t first, std::size_t last) override {
+    void Commit(std::size_t first, std::size_t last, std::size_t slot) override {
         TGraphPoint* const points = m_sampler.m_data.Data();
         long double* const older = m_sampler.m_ring.get();
+        const long double* const values = m_sampler.BlockValues(slot);
         if (m_k == 1) {
             for (std::size_t i = first; i < last; ++i) {
                 older[i] = 1.0L; // P_0
@@ -284,7 +278,7 @@ class FamilySampler::TInPlaceWork final : public TBlockWork {
         } else {
             for (std::size_t i = first; i < last; ++i) {
                 CopyValue(older[i], points[i].Y);
-                CopyValue(points[i].Y, tBlockValues[i - first]);
+                CopyValue(points[i].Y, values[i - first]);
             }
             const std::lock_guard<std::mutex> lock(m_committedMutex);
             m_committedBlocks.emplace_back(first, last);
@@ -308,22 +302,22 @@ class FamilySampler::TInPlaceWork final : public TBlockWork {
     }
 
   private:
-    // Member k at points [first, last) by step(0, x, P_(k−1), P_(k−2)) into this thread's block
-    // buffer, two points a round so that their independent chains overlap in the pipeline.
+    // Member k at points [first, last) by step(0, x, P_(k−1), P_(k−2)) into out[0 …], the block
+    // buffer of the slot, two points a round so that their independent chains overlap in the
+    // pipeline.
     template <typename Steps>
-    void Sweep(std::size_t first, std::size_t last, const Steps& step) const {
+    void Sweep(std::size_t first, std::size_t last, long double* out, const Steps& step) const {
         const TGraphPoint* const points = m_sampler.m_data.Data();
         const long double* const older = m_sampler.m_ring.get();
-        long double* const out = tBlockValues - first;
         std::size_t i = first;
         for (; i + 1 < last; i += 2) {
             const long double ra = step(0, points[i].X, points[i].Y, older[i]);
             const long double rb = step(0, points[i + 1].X, points[i + 1].Y, older[i + 1]);
-            out[i] = ra;
-            out[i + 1] = rb;
+            out[i - first] = ra;
+            out[i + 1 - first] = rb;
         }
         if (i < last) {
-            out[i] = step(0, points[i].X, points[i].Y, older[i]);
+            out[i - first] = step(0, points[i].X, points[i].Y, older[i]);
         }
     }
 
@@ -357,6 +351,7 @@ FamilySampler::FamilySampler(TFamily family, const TGraphArr& data, std::int32_t
         CheckAllocation(m_points, BytesPerPoint(), memory);
         try {
             m_ring.reset(static_cast<long double*>(AllocateLargeBlock(m_points * BytesPerPoint())));
+            m_blockValues.resize(kBlockSlots * kMaxFamilyBlock);
         } catch (const std::bad_alloc&) {
             throw EOutOfMemory();
         }
@@ -373,6 +368,10 @@ std::size_t FamilySampler::BytesPerPoint() {
 
 bool FamilySampler::CallingThreadOnly() const {
     return m_slots != 0 && m_points <= kSmallGrid;
+}
+
+long double* FamilySampler::BlockValues(std::size_t slot) {
+    return m_blockValues.data() + slot * kMaxFamilyBlock;
 }
 
 long double* FamilySampler::Slot(std::int64_t member) const {

@@ -76,6 +76,8 @@ class FamilySampler {
 
     // The ring array that holds the member (ring mode only).
     long double* Slot(std::int64_t member) const;
+    // The block a runner slot has just formed in place, waiting for its commit (in place only).
+    long double* BlockValues(std::size_t slot);
     // Forms members k, k + 1, … in one pass.
     void FormMembers(std::int32_t k, const ProgressFn& progress);
 
@@ -84,6 +86,7 @@ class FamilySampler {
     std::size_t m_points;
     std::size_t m_slots = 0; // 0: one member at a time, in place, the ring one slot array
     std::unique_ptr<long double[], TStateDelete> m_ring;
+    std::vector<long double> m_blockValues; // kBlockSlots buffers of a block each (in place only)
     TBlockBalance m_balance;
     TBlockBalance m_copyBalance;
     // The member that SampleMember accepts next; 0 after a failure.

@@ -53,8 +53,10 @@ std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex);
 // intervals ≥ 1 and maxIndex ≥ 0, std::invalid_argument otherwise. Both cores work through the
 // block runner; a floating-point fault raises the EMathError of the first faulting pair in order.
 // progress may throw (EAbort): nothing is returned then.
-// A Gauss-type rule takes no samples: each pair N ≤ M is IntegrateGaussType on intervals + 1 nodes
-// (mirrored), one pair after another with progress per pair; the memory check covers the nodes and
-// the matrices.
+// A Gauss-type rule takes no samples: every member is tabulated once at its intervals + 1 nodes and
+// each pair's weighted sum formed from the table, in a fixed order, both cores through the block
+// runner; each entry is then within 32 ulps of the larger of its magnitude and 1 of
+// IntegrateGaussType's for the pair, not bit for bit. The memory check covers the nodes, the table
+// and the matrices.
 TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
                               std::int32_t maxIndex, const ProgressFn& progress = {});

@@ -59,3 +59,23 @@ TQuadResult IntegrateCheckProduct(TQuadRule rule, const TGraphArr& samples,
 long double CheckExactValue(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m) {
     return series ? ExactIntegral(*series, n, m) : 0.0L;
 }
+
+std::optional<TCheckRefusal> CheckRefusal(std::int32_t n, std::int32_t m, std::int32_t intervals) {
+    if (intervals < kCompositeMinIntervals) {
+        return TCheckRefusal::Resolution;
+    }
+    if (m < 0 || n < 0) {
+        return TCheckRefusal::Indices;
+    }
+    return std::nullopt;
+}
+
+TCheckFields CheckFields(const TCheckInputs& inputs, long double value, long double exact) {
+    if (inputs.N != inputs.M && exact == 0) {
+        return {FloatToStr(value), "0", FloatToStr(value)};
+    }
+    if (inputs.Series) {
+        return {FloatToStr(value), FloatToStr(exact), FloatToStr(value - exact)};
+    }
+    return {FloatToStr(value), "", ""};
+}

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // What one check computes: f_N·f_M of a series (none: every sample 0) on R intervals, integrated
 // by a rule.
@@ -40,3 +41,18 @@ long double CheckExactValue(const std::optional<TSeries>& series, std::int32_t n
 inline long double CheckExactValue(const TCheckInputs& inputs) {
     return CheckExactValue(inputs.Series, inputs.N, inputs.M);
 }
+
+// Why the check refuses its inputs, in the order it looks: fewer intervals than the composite
+// rules take (kCompositeMinIntervals), then a negative index.
+enum class TCheckRefusal { Resolution, Indices };
+std::optional<TCheckRefusal> CheckRefusal(std::int32_t n, std::int32_t m, std::int32_t intervals);
+
+// The check's three fields as the window shows them: the value; the exact value, "0" for
+// different indices whose integral is 0, empty without a series; the difference, the value
+// itself for such a pair, empty without a series.
+struct TCheckFields {
+    std::string Value;
+    std::string Exact;
+    std::string Difference;
+};
+TCheckFields CheckFields(const TCheckInputs& inputs, long double value, long double exact);

@@ -53,7 +53,7 @@ struct TCheckedOps {
 template <typename Sum> long double Compute(const Sum& sum) {
     ClearMathFlags();
     volatile long double result = sum(TPlainOps{});
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
+    if (std::fetestexcept(kMathFaultFlags) != 0) {
         ClearMathFlags();
         sum(TCheckedOps{});
         CheckMathFlags();

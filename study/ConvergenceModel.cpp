@@ -22,11 +22,6 @@ namespace {
 // An undefined order, and every number of a rule that did not run.
 const char* const kUndefinedOrder = "—";
 
-// The key of the rule that ran; empty when none did.
-std::string RanKey(const TQuadResult& result) {
-    return result.Ran ? RuleRanKey(*result.Ran) : std::string();
-}
-
 } // namespace
 
 namespace {
@@ -74,89 +69,35 @@ std::string ShortDifferenceText(long double difference) {
     return WithSeparator(mantissa) + "E" + std::to_string(exponent);
 }
 
-std::vector<TQuadRule> StudyRules() {
-    std::vector<TQuadRule> rules;
-    for (const TQuadRuleInfo& info : QuadRuleTable()) {
-        rules.push_back(info.Rule);
-    }
-    return rules;
-}
-
 TConvergenceModel::TConvergenceModel(std::vector<TQuadRule> rules, QObject* parent)
-    : QAbstractTableModel(parent), m_rules(std::move(rules)), m_shown(m_rules.size(), true) {}
-
-int TConvergenceModel::Position(TQuadRule rule) const {
-    const auto at = std::find(m_rules.begin(), m_rules.end(), rule);
-    return static_cast<int>(at - m_rules.begin());
-}
+    : QAbstractTableModel(parent), m_results(std::move(rules)),
+      m_shown(m_results.Rules().size(), true) {}
 
 void TConvergenceModel::Restart(const std::optional<TSeries>& series, std::int32_t n,
                                 std::int32_t m) {
     beginResetModel();
-    m_rows.clear();
-    m_series = series;
-    m_n = n;
-    m_m = m;
-    m_exact = CheckExactValue(series, n, m);
+    m_results.Restart(series, n, m);
     endResetModel();
 }
 
 void TConvergenceModel::Append(const TConvergenceRow& row) {
-    const int at = static_cast<int>(m_rows.size());
+    const int at = static_cast<int>(Rows().size());
     beginInsertRows({}, at, at);
-    m_rows.push_back(row);
+    m_results.Append(row);
     endInsertRows();
     // An order sits in the later row of its pair: the rows before stay as they are.
 }
 
-bool TConvergenceModel::Ran(std::size_t row, TQuadRule rule) const {
-    return m_rows[row].Results[static_cast<std::size_t>(Position(rule))].has_value();
-}
-
-const TQuadResult& TConvergenceModel::Result(std::size_t row, TQuadRule rule) const {
-    return *m_rows[row].Results[static_cast<std::size_t>(Position(rule))];
-}
-
-long double TConvergenceModel::Error(std::size_t row, TQuadRule rule) const {
-    return Result(row, rule).Value - m_exact;
-}
-
-std::optional<long double> TConvergenceModel::Order(std::size_t row, TQuadRule rule) const {
-    if (row == 0 || !Ran(row - 1, rule) || !Ran(row, rule) ||
-        Result(row - 1, rule).Ran != Result(row, rule).Ran) {
-        return std::nullopt;
-    }
-    const long double coarse = std::fabs(Error(row - 1, rule));
-    const long double fine = std::fabs(Error(row, rule));
-    if (AtRoundingFloor(coarse) || AtRoundingFloor(fine)) {
-        return std::nullopt;
-    }
-    // As a difference of logarithms: the quotient of two far-apart differences could overflow.
-    return std::log2(coarse) - std::log2(fine);
-}
-
-bool TConvergenceModel::AtRoundingFloor(long double error) const {
-    // 64 ulps of the larger of E and 1 (LDBL_EPSILON is 2⁻⁶³): the sums of a rule round at
-    // every step, so a difference this small says nothing about the rule's order.
-    return std::fabs(error) <= 64 * LDBL_EPSILON * std::max(std::fabs(m_exact), 1.0L);
-}
-
 std::string TConvergenceModel::HandedOverTo(std::size_t row, TQuadRule rule) const {
-    if (!Ran(row, rule)) {
-        return {};
-    }
-    const std::optional<TRuleRan>& ran = Result(row, rule).Ran;
-    if (!ran) {
-        return {};
-    }
-    return *ran == TRuleRan{rule} ? std::string() : RanRuleText(*ran).toStdString();
+    const std::optional<TRuleRan> ran = m_results.HandedOverTo(row, rule);
+    return ran ? RanRuleText(*ran).toStdString() : std::string();
 }
 
 std::string TConvergenceModel::Text(std::size_t row, int column) const {
     if (column == 0) {
-        return IntToStr(m_rows[row].Intervals);
+        return IntToStr(Rows()[row].Intervals);
     }
-    const TQuadRule rule = m_rules[static_cast<std::size_t>((column - 1) / kQuantities)];
+    const TQuadRule rule = Rules()[static_cast<std::size_t>((column - 1) / kQuantities)];
     const auto quantity = static_cast<TQuantity>((column - 1) % kQuantities);
     if (!Ran(row, rule)) {
         return quantity == TQuantity::Ran ? std::string() : kUndefinedOrder;
@@ -183,7 +124,7 @@ std::string TConvergenceModel::Header(int column) const {
     static const char* const kQuantityNames[kQuantities] = {
         "V", "V − E", QT_TRANSLATE_NOOP("TConvergenceModel", "порядок p"),
         QT_TRANSLATE_NOOP("TConvergenceModel", "выполнено")};
-    const TQuadRule rule = m_rules[static_cast<std::size_t>((column - 1) / kQuantities)];
+    const TQuadRule rule = Rules()[static_cast<std::size_t>((column - 1) / kQuantities)];
     return (RuleText(rule) + "\n" +
             QCoreApplication::translate("TConvergenceModel",
                                         kQuantityNames[(column - 1) % kQuantities]))
@@ -216,24 +157,21 @@ QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {
 }
 
 std::vector<std::vector<std::string>> TConvergenceModel::CsvRows() const {
-    std::vector<std::vector<std::string>> rows = {
-        {"series", "N", "M", "R", "rule", "rule_ran", "value", "exact", "difference", "order"}};
-    const std::string series = m_series ? SeriesInfo(*m_series).Key : "";
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        for (const TQuadRule rule : m_rules) {
-            if (!Ran(row, rule)) {
-                rows.push_back({series, IntToStr(m_n), IntToStr(m_m),
-                                IntToStr(m_rows[row].Intervals), QuadRuleInfo(rule).Key, "", "",
-                                ShortestText(m_exact), "", ""});
-                continue;
-            }
-            const std::optional<long double> order = Order(row, rule);
-            rows.push_back({series, IntToStr(m_n), IntToStr(m_m), IntToStr(m_rows[row].Intervals),
-                            QuadRuleInfo(rule).Key, RanKey(Result(row, rule)),
-                            ShortestText(Result(row, rule).Value), ShortestText(m_exact),
-                            ShortestText(Error(row, rule)),
-                            order ? ShortestText(*order) : std::string()});
+    std::vector<std::vector<std::string>> rows = {ConvergenceColumns()};
+    const std::string series = m_results.Series() ? SeriesInfo(*m_results.Series()).Key : "";
+    const std::string exact = ShortestText(Exact());
+    for (const TConvergenceRecord& record : m_results.Records()) {
+        std::vector<std::string>& cells = rows.emplace_back(
+            std::vector<std::string>{series, IntToStr(m_results.N()), IntToStr(m_results.M()),
+                                     IntToStr(record.Intervals), QuadRuleInfo(record.Rule).Key});
+        if (!record.Ran) {
+            cells.insert(cells.end(), {"", "", exact, "", ""});
+            continue;
         }
+        cells.insert(cells.end(),
+                     {record.RuleRan ? RuleRanKey(*record.RuleRan) : std::string(),
+                      ShortestText(record.Value), exact, ShortestText(record.Difference),
+                      record.Order ? ShortestText(*record.Order) : std::string()});
     }
     return rows;
 }
@@ -252,11 +190,11 @@ void TConvergenceModel::SaveCsv(const QString& path) const {
 }
 
 int TConvergenceModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(Rows().size());
 }
 
 int TConvergenceModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1 + static_cast<int>(m_rules.size()) * kQuantities;
+    return parent.isValid() ? 0 : 1 + static_cast<int>(Rules().size()) * kQuantities;
 }
 
 QVariant TConvergenceModel::data(const QModelIndex& index, int role) const {

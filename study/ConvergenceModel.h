@@ -1,10 +1,10 @@
 // The convergence table: one row per resolution R, and for each rule the value it gave, its
 // difference from the exact value, the observed order between this row and the one before (R/2),
-// and the rule that ran when the rule handed over to a simpler one.
+// and the rule that ran when the rule handed over to a simpler one. The numbers are
+// TConvergenceResults'; the model gives them their texts.
 #pragma once
 
-#include "Orthogonality.h"
-#include "Quadrature.h"
+#include "ConvergenceRows.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -13,17 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The rules a study compares: every rule of the rule table, in its order (the four composite
-// rules, then the three Gauss-type rules).
-std::vector<TQuadRule> StudyRules();
-
-struct TConvergenceRow {
-    std::int32_t Intervals = 0;
-    // In the order of the model's rules; none where the rule did not run (a composite rule below
-    // the check's fewest intervals).
-    std::vector<std::optional<TQuadResult>> Results;
-};
 
 // An order to three significant digits ("2.00", "0.500", "54.5"), with the user's decimal
 // separator.
@@ -39,7 +28,7 @@ class TConvergenceModel : public QAbstractTableModel {
     explicit TConvergenceModel(std::vector<TQuadRule> rules = StudyRules(),
                                QObject* parent = nullptr);
 
-    const std::vector<TQuadRule>& Rules() const { return m_rules; }
+    const std::vector<TQuadRule>& Rules() const { return m_results.Rules(); }
     // Whether the table and the chart show the rule (every rule at first). The rows, the copy and
     // the CSV file keep every rule's results whatever is shown, so that a choice takes effect at
     // once, without a new run.
@@ -56,21 +45,19 @@ class TConvergenceModel : public QAbstractTableModel {
     void Restart(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m);
     void Append(const TConvergenceRow& row);
 
-    const std::vector<TConvergenceRow>& Rows() const { return m_rows; }
-    long double Exact() const { return m_exact; }
-    // Whether the rule ran in the row; Result and Error are for rules that ran.
-    bool Ran(std::size_t row, TQuadRule rule) const;
-    const TQuadResult& Result(std::size_t row, TQuadRule rule) const;
-    // V − E of a rule in a row, as the main window forms it.
-    long double Error(std::size_t row, TQuadRule rule) const;
-    // log₂(|e(R/2)| / |e(R)|) for the row and the one before it; none for the first row, where
-    // either difference is at the rounding floor (AtRoundingFloor: its digits are rounding, and
-    // so would the order be), where the rule did not run in either row, or where the rule that
-    // ran differs between the two rows (an order compares a rule with itself).
-    std::optional<long double> Order(std::size_t row, TQuadRule rule) const;
-    // |e| ≤ 64·2⁻⁶³·max(|E|, 1): a difference that is rounding, 0 included.
-    bool AtRoundingFloor(long double error) const;
-    // The rule that ran when it is not the rule asked for; empty otherwise.
+    const TConvergenceResults& Results() const { return m_results; }
+    const std::vector<TConvergenceRow>& Rows() const { return m_results.Rows(); }
+    long double Exact() const { return m_results.Exact(); }
+    bool Ran(std::size_t row, TQuadRule rule) const { return m_results.Ran(row, rule); }
+    const TQuadResult& Result(std::size_t row, TQuadRule rule) const {
+        return m_results.Result(row, rule);
+    }
+    long double Error(std::size_t row, TQuadRule rule) const { return m_results.Error(row, rule); }
+    std::optional<long double> Order(std::size_t row, TQuadRule rule) const {
+        return m_results.Order(row, rule);
+    }
+    bool AtRoundingFloor(long double error) const { return m_results.AtRoundingFloor(error); }
+    // The name of the rule that ran when it is not the rule asked for; empty otherwise.
     std::string HandedOverTo(std::size_t row, TQuadRule rule) const;
 
     // The cell and header texts as the table shows them; values and differences as FloatToStr
@@ -100,13 +87,8 @@ class TConvergenceModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    int Position(TQuadRule rule) const;
+    int Position(TQuadRule rule) const { return static_cast<int>(m_results.Position(rule)); }
 
-    std::vector<TQuadRule> m_rules;
+    TConvergenceResults m_results;
     std::vector<bool> m_shown;
-    std::vector<TConvergenceRow> m_rows;
-    std::optional<TSeries> m_series;
-    std::int32_t m_n = 0;
-    std::int32_t m_m = 0;
-    long double m_exact = 0;
 };

@@ -11,6 +11,7 @@
 #include "PlotFiles.h"
 #include "Progress.h"
 #include "StudyNames.h"
+#include "StudyTables.h"
 #include "SysUtils.h"
 #include "ToolKeys.h"
 #include "ToolRun.h"
@@ -307,19 +308,15 @@ void TOrthogonalityMatrix::SaveMatrix() {
         return;
     }
     TCsvTable table;
-    table.Columns = {"N", "M", "value", "exact", "difference"};
-    const std::size_t order = matrix->Order();
-    table.Rows = order * order;
-    table.Row = [matrix, order](std::size_t row, std::vector<TCsvCell>& cells) {
-        const auto n = static_cast<std::int32_t>(row / order);
-        const auto m = static_cast<std::int32_t>(row % order);
-        const long double value = matrix->Value(n, m);
-        const long double exact = matrix->ExactValue(n, m);
-        cells[0] = std::int64_t{n};
-        cells[1] = std::int64_t{m};
-        cells[2] = value;
-        cells[3] = exact;
-        cells[4] = value - exact;
+    table.Columns = GramMatrixColumns();
+    table.Rows = matrix->Order() * matrix->Order();
+    table.Row = [matrix](std::size_t row, std::vector<TCsvCell>& cells) {
+        const TGramEntry entry = GramMatrixEntry(*matrix, row);
+        cells[0] = std::int64_t{entry.N};
+        cells[1] = std::int64_t{entry.M};
+        cells[2] = entry.Value;
+        cells[3] = entry.Exact;
+        cells[4] = entry.Difference;
     };
     TFileSaver(AskFileName, {kCsvFormat})
         .Save(DefaultName(), [this, &table](const TSaveTarget& file) {

@@ -1,10 +1,16 @@
 #include "PlotFiles.h"
 
 #include "Controls.h"
+#include "Curvix.h"
+#include "Dialogs.h"
 #include "DisplayList.h"
 #include "Language.h"
+#include "MainForm.h"
+#include "Polynomials.h"
+#include "StudyTables.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -220,4 +226,50 @@ void SavePanelSvg(QWidget& panel, const TImage& image, const QString& path,
 
 void SaveText(const std::string& text, const QString& path) {
     SaveBytes(path, text);
+}
+
+TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
+    TCsvTable table;
+    table.Columns.push_back("x");
+    table.Rows = data.Length();
+    if (shown.Kind == TShownPlot::TKind::Product) {
+        table.Columns.push_back("f" + std::to_string(shown.N) + "*f" + std::to_string(shown.M));
+        table.Row = [data](std::size_t row, std::vector<TCsvCell>& cells) {
+            cells[0] = data[row].X;
+            cells[1] = data[row].Y;
+        };
+        return table;
+    }
+    table.Columns = FamilyColumns(shown.Family, shown.Members);
+    table.Row = [data, family = shown.Family,
+                 values = std::vector<long double>(table.Columns.size())](
+                    std::size_t row, std::vector<TCsvCell>& cells) mutable {
+        FamilyRow(family, data[row].X, values);
+        std::copy(values.begin(), values.end(), cells.begin());
+    };
+    return table;
+}
+
+bool TooLargeForSvg(const TCurvix& plot) {
+    return plot.Image()->Drawing().Full();
+}
+
+void ShowTooLargeForSvg() {
+    MessageDlg(QCoreApplication::translate("TStudyGroup",
+                                           "Рисунок слишком велик для SVG: в нём больше %1 "
+                                           "точек.\r\nСохраните его как рисунок PNG.")
+                   .arg(static_cast<qulonglong>(TDisplayList::kMaxPoints))
+                   .toStdString(),
+               mtInformation, mbOK);
+}
+
+void WritePlotFile(const TSaveTarget& file, QWidget& host, TCurvix& plot, const TShownPlot& shown,
+                   const TSaveProgress& progress) {
+    if (file.Format.Suffix == kSvgFormat.Suffix) {
+        SavePanelSvg(host, *plot.Image(), file.Path, progress);
+    } else if (file.Format.Suffix == kCsvFormat.Suffix) {
+        SaveCsv(PlotTable(shown, plot.Data()), file.Path, progress);
+    } else {
+        SavePng(host.grab().toImage(), file.Path);
+    }
 }

@@ -14,7 +14,10 @@
 class QByteArray;
 class QImage;
 class QWidget;
+class TCurvix;
 class TImage;
+struct TShownPlot;
+class TGraphArr;
 
 void SavePng(const QImage& picture, const QString& path);
 
@@ -30,3 +33,17 @@ QByteArray PanelSvg(QWidget& panel, const TImage& image, const TSaveProgress& pr
 
 // A whole text, as it stands.
 void SaveText(const std::string& text, const QString& path);
+
+// The samples the panel shows as a table: the product's, or a family's sampled again, member
+// after member along each row with the evaluators' own steps, so that every value is the one
+// drawn.
+TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data);
+
+// Whether the panel's drawing has more lines than a vector file takes, and the box that says so.
+bool TooLargeForSvg(const TCurvix& plot);
+void ShowTooLargeForSvg();
+
+// The plot panel on its host into the file, as its format says: PNG as the host shows it, SVG as
+// its drawing, CSV as the samples shown. Throws TSaveError; progress may throw EAbort.
+void WritePlotFile(const TSaveTarget& file, QWidget& host, TCurvix& plot, const TShownPlot& shown,
+                   const TSaveProgress& progress = {});

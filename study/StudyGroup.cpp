@@ -22,37 +22,6 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-// The samples the panel shows as a table. A family is sampled again, member after member along
-// each row with the evaluators' own steps, so that every value is the one drawn.
-TCsvTable PlotTable(const TShownPlot& shown, const TGraphArr& data) {
-    TCsvTable table;
-    table.Columns.push_back("x");
-    table.Rows = data.Length();
-    if (shown.Kind == TShownPlot::TKind::Product) {
-        table.Columns.push_back("f" + std::to_string(shown.N) + "*f" + std::to_string(shown.M));
-        table.Row = [data](std::size_t row, std::vector<TCsvCell>& cells) {
-            cells[0] = data[row].X;
-            cells[1] = data[row].Y;
-        };
-        return table;
-    }
-    const bool legendre = shown.Family == TFamily::Legendre;
-    for (std::int32_t k = 1; k <= shown.Members; ++k) {
-        table.Columns.push_back((legendre ? "P" : "T") + std::to_string(k));
-    }
-    table.Row = [data, family = shown.Family,
-                 values = std::vector<long double>(table.Columns.size())](
-                    std::size_t row, std::vector<TCsvCell>& cells) mutable {
-        FamilyRow(family, data[row].X, values);
-        std::copy(values.begin(), values.end(), cells.begin());
-    };
-    return table;
-}
-
-} // namespace
-
 TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     setObjectName(QStringLiteral("studyGroup"));
     m_panel = new TPanel(&form);
@@ -221,15 +190,9 @@ void TStudyGroup::SavePlot() {
     TFileSaver saver(AskFileName, {kPngFormat, kSvgFormat, kCsvFormat},
                      QStringLiteral("save/filter"));
     std::optional<TSaveTarget> target = saver.Ask(DefaultName());
-    while (target && target->Format.Suffix == kSvgFormat.Suffix &&
-           PlotPanel->Image()->Drawing().Full()) {
+    while (target && target->Format.Suffix == kSvgFormat.Suffix && TooLargeForSvg(*PlotPanel)) {
         // Too many lines for a vector file: offer the picture instead.
-        MessageDlg(QCoreApplication::translate("TStudyGroup",
-                                               "Рисунок слишком велик для SVG: в нём больше %1 "
-                                               "точек.\r\nСохраните его как рисунок PNG.")
-                       .arg(static_cast<qulonglong>(TDisplayList::kMaxPoints))
-                       .toStdString(),
-                   mtInformation, mbOK);
+        ShowTooLargeForSvg();
         const QFileInfo svg(target->Path);
         target = saver.Ask(svg.absolutePath(), svg.completeBaseName(), kPngFormat);
     }
@@ -238,12 +201,6 @@ void TStudyGroup::SavePlot() {
     }
     TCommandProgress progress(&m_form);
     saver.Write(*target, [this, &progress](const TSaveTarget& file) {
-        if (file.Format.Suffix == kSvgFormat.Suffix) {
-            SavePanelSvg(*m_form.PanelT, *PlotPanel->Image(), file.Path, progress.Callback());
-        } else if (file.Format.Suffix == kCsvFormat.Suffix) {
-            SaveCsv(PlotTable(ShownPlot(), PlotPanel->Data()), file.Path, progress.Callback());
-        } else {
-            SavePng(m_form.PanelT->grab().toImage(), file.Path);
-        }
+        WritePlotFile(file, *m_form.PanelT, *PlotPanel, ShownPlot(), progress.Callback());
     });
 }

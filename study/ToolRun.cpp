@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -56,9 +57,38 @@ bool TToolRun::Start(TWork work) {
     return true;
 }
 
+void TToolRun::Cancel() {
+    m_cancel = true;
+    ShowCancelling();
+}
+
 void TToolRun::CancelAndWait() {
     Cancel();
     m_watcher.waitForFinished();
+    // The window may be closing: its dialog goes with it (Finish follows from the event loop).
+    if (m_dialog) {
+        m_dialog->hide();
+    }
+}
+
+void TToolRun::ShowCancelling() {
+    if (!m_dialog || !m_running) {
+        return;
+    }
+    const bool changed = m_dialog->windowModality() != Qt::NonModal;
+    if (changed) {
+        m_dialog->setLabelText(tr("Вычисление прерывается…"));
+        if (QPushButton* button = m_dialog->findChild<QPushButton*>()) {
+            button->setEnabled(false);
+        }
+        // The window need not wait behind the dialog any more: it may be closed meanwhile. A
+        // window's modality changes only while it is hidden.
+        m_dialog->hide();
+        m_dialog->setWindowModality(Qt::NonModal);
+    }
+    if (!m_dialog->isVisible() && m_window->isVisible()) {
+        m_dialog->show();
+    }
 }
 
 void TToolRun::Deliver(std::function<void()> call) {
@@ -82,14 +112,17 @@ void TToolRun::Poll() {
         m_dialog->setMinimumDuration(0);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
+        // The dialog's own answer to Cancel (reset and hide) would hide it before the work has
+        // stopped: Cancel shows the dialog's last state instead.
+        disconnect(m_dialog, SIGNAL(canceled()), m_dialog, SLOT(cancel()));
         connect(m_dialog, &QProgressDialog::canceled, this, &TToolRun::Cancel);
         m_dialog->show();
         if (options.OnShown) {
             options.OnShown(*m_dialog);
         }
     }
-    // cancel() marks the dialog without its signal.
-    if (m_dialog && m_dialog->wasCanceled()) {
+    // cancel() marks the dialog without its signal, and hides it; so does closing it.
+    if (m_dialog && (m_cancel || m_dialog->wasCanceled())) {
         Cancel();
     } else if (m_dialog) {
         m_dialog->setValue(std::min(m_permille.load(), kSteps - 1));

@@ -1,6 +1,9 @@
 // The one way a tool window runs long work: the work runs on a pool thread, a window-modal
 // progress dialog of the window shows how far it is and offers Cancel, and the end is delivered
-// by a signal on the window's thread. Closing or destroying the window cancels and waits.
+// by a signal on the window's thread. After a cancel the dialog stays up, saying that the work is
+// being stopped, until it has returned; it then no longer blocks the window, which can be closed
+// meanwhile. Closing or destroying the window cancels and waits (the numerics look for the cancel
+// every few milliseconds, so the wait is short).
 #pragma once
 
 #include "BlockRunner.h"
@@ -34,8 +37,10 @@ class TToolRun : public QObject {
     // Starts the work unless a run is going (then false and nothing happens).
     bool Start(TWork work);
     bool Running() const { return m_running; }
-    // Asks the work to stop at its next progress report; Ended follows.
-    void Cancel() { m_cancel = true; }
+    // Asks the work to stop at its next progress report and shows that in the dialog; Ended
+    // follows once the work has returned.
+    void Cancel();
+    bool Cancelling() const { return m_running && m_cancel; }
     // Cancels and waits until the work has returned (Ended still follows, from the event loop).
     void CancelAndWait();
     // From the work: calls the function on the window's thread, in order with Ended (dropped
@@ -52,6 +57,8 @@ class TToolRun : public QObject {
   private:
     void Poll();
     void Finish();
+    // The dialog, once shown, as it looks while the work is being stopped.
+    void ShowCancelling();
 
     QWidget* m_window;
     // The run's own thread: work queued on the shared pool could wait behind other runs (and

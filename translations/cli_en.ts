@@ -144,7 +144,7 @@ rule_ran,value,exact,difference,order. Порядок пуст там, где с
   --series  sin, cos, legendre, chebyshev, square
   --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
             gauss-chebyshev, clenshaw-curtis или all (все семь)
-  -o        файл .csv или .json; .png — график сходимости
+  -o        файл .csv или .json; .png, .svg или .pdf — график сходимости
 </source>
         <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
                              [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
@@ -154,7 +154,7 @@ order is empty where a different rule ran.
   --series  sin, cos, legendre, chebyshev, square
   --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
             gauss-chebyshev, clenshaw-curtis or all (all seven)
-  -o        a .csv or .json file; .png: the convergence chart
+  -o        a .csv or .json file; .png, .svg or .pdf: the convergence chart
 </translation>
     </message>
     <message>
@@ -169,7 +169,7 @@ N,M,value,exact,difference. R ≥ 32, для методов гауссова т�
   --series  sin, cos, legendre, chebyshev, square
   --rule    trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
             gauss-chebyshev, clenshaw-curtis
-  -o        файл .csv или .json; .png — тепловая карта
+  -o        файл .csv или .json; .png, .svg или .pdf — тепловая карта
 </source>
         <translation>Usage: orthopoly matrix --series KEY --rule KEY -R intervals -K k
                         [--format csv|json] [-o FILE] [--quiet]
@@ -178,7 +178,7 @@ N,M,value,exact,difference. R ≥ 32, for the Gauss-type rules R ≥ 1.
   --series  sin, cos, legendre, chebyshev, square
   --rule    trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
             gauss-chebyshev, clenshaw-curtis
-  -o        a .csv or .json file; .png: the heat map
+  -o        a .csv or .json file; .png, .svg or .pdf: the heat map
 </translation>
     </message>
     <message>

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr std::size_t kMaxBlock = 2048;
 thread_local long double tBlock[kMaxBlock];
 
@@ -64,7 +63,9 @@ class TMemberWork final : public TBlockWork {
     void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
         m_arrays.Run(m_quotients, first, last);
     }
-    void Commit(std::size_t first, std::size_t last) override { m_arrays.Commit(first, last); }
+    void Commit(std::size_t first, std::size_t last, std::size_t) override {
+        m_arrays.Commit(first, last);
+    }
 
   private:
     TFamilyArrays& m_arrays;
@@ -103,12 +104,12 @@ void RunTbb(TFamilyArrays& arrays, std::int64_t k, std::size_t points,
             for (std::size_t b = range.begin(); b < range.end(); ++b) {
                 const std::size_t first = b * blockSize;
                 const std::size_t last = std::min(points, first + blockSize);
-                if (std::fetestexcept(kFaultFlags) != 0) {
-                    std::feclearexcept(kFaultFlags);
+                if (std::fetestexcept(kMathFaultFlags) != 0) {
+                    std::feclearexcept(kMathFaultFlags);
                 }
                 arrays.Run(q, first, last);
-                if (std::fetestexcept(kFaultFlags) != 0) {
-                    std::feclearexcept(kFaultFlags);
+                if (std::fetestexcept(kMathFaultFlags) != 0) {
+                    std::feclearexcept(kMathFaultFlags);
                     const std::lock_guard<std::mutex> lock(faultsMutex);
                     faults.emplace_back(first, last);
                 } else {

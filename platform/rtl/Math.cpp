@@ -7,17 +7,13 @@
 #include <cstdint>
 #include <limits>
 
-namespace {
-constexpr int kTrappedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}
-
 void ClearMathFlags() {
-    std::feclearexcept(kTrappedFlags);
+    std::feclearexcept(kMathFaultFlags);
 }
 
 void CheckMathFlags() {
-    const int raised = std::fetestexcept(kTrappedFlags);
-    std::feclearexcept(kTrappedFlags);
+    const int raised = std::fetestexcept(kMathFaultFlags);
+    std::feclearexcept(kMathFaultFlags);
     if (raised & FE_INVALID)
         throw EInvalidOp();
     if (raised & FE_DIVBYZERO)

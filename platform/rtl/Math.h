@@ -2,9 +2,14 @@
 // Hardware traps stay masked: callers clear the flags before a step and check them after it.
 #pragma once
 
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+// The flags that make a step fail: invalid operation, division by zero and overflow (underflow
+// and inexact results are ordinary rounding). Every test of the flags uses this mask.
+inline constexpr int kMathFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Clears the invalid, division-by-zero and overflow flags.
 void ClearMathFlags();

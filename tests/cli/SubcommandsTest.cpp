@@ -465,12 +465,12 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
           "b"},
          2,
          "у файла «b» нет известного расширения"},
-        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "3", "-o", "m.svg"},
+        {{"matrix", "--series", lr, "--rule", "simpson", "-R", "100", "-K", "3", "-o", "m.txt"},
          2,
-         "возможны: .csv, .json, .png"},
-        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "-o", "c.svg"},
+         "возможны: .csv, .json, .png, .svg, .pdf"},
+        {{"convergence", "--series", lr, "-N", "5", "-M", "5", "-o", "c.eps"},
          2,
-         "у файла «c.svg» нет известного расширения"},
+         "у файла «c.eps» нет известного расширения"},
         {{"family", "--family", lr, "-N", "3", "-R", "100", "-o", "f.txt"},
          2,
          "у файла «f.txt» нет известного расширения; возможны: .csv, .json, .png, .svg"},
@@ -643,6 +643,37 @@ TEST(Subcommands, AnInterruptedSaveLeavesTheOldFile) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old contents\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("family.csv")});
+}
+
+// An interrupt during the Gauss-type nodes' build (seconds of work at these sizes) ends the
+// run as every interrupt does: 128 plus the signal, nothing written.
+TEST(Subcommands, AnInterruptStopsTheNodesBuild) {
+    const struct {
+        QStringList arguments;
+        int signal;
+    } cases[] = {
+        {{"nodes", "--rule", "gauss-legendre", "-n", "6000000"}, SIGINT},
+        {{"nodes", "--rule", "clenshaw-curtis", "-n", "6000000"}, SIGTERM},
+        {{"matrix", "--series", "legendre", "--rule", "gauss-legendre", "-R", "6000000", "-K", "0"},
+         SIGTERM},
+        {{"convergence", "--series", "sin", "-N", "1", "-M", "1", "--rules", "gauss-legendre",
+          "--first", "6000000", "--last", "6000000"},
+         SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(ShellEnvironment());
+        process.start(QStringLiteral(ORTHOPOLY_EXE), c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        process.waitForFinished(300); // into the build
+        ASSERT_EQ(process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(process.processId()), c.signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + c.signal);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    }
 }
 
 TEST(Subcommands, AClosedPipeEndsQuietly) {

@@ -1,4 +1,5 @@
 #include "BlockRunner.h"
+#include "Math.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,34 @@ namespace {
 enum class TFault { None, Overflow, ZeroDivide, Invalid, InvalidAndOverflow };
 
 // Writes each point's index as its value; chosen points raise a floating-point fault instead.
-// Counts how often every point ran and was committed.
+// Counts how often every point ran and was committed, and on which slots.
 class TFaultyWork final : public TBlockWork {
   public:
     TFaultyWork(std::size_t points, std::map<std::size_t, TFault> faults)
-        : m_values(points), m_runs(points), m_commits(points), m_faults(std::move(faults)) {}
+        : m_values(points), m_runs(points), m_commits(points), m_runSlots(points),
+          m_commitSlots(points), m_faults(std::move(faults)) {}
 
-    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+    void Run(std::size_t first, std::size_t last, TBlockPoll& poll) override {
         for (std::size_t i = first; i < last; ++i) {
             ++m_runs[i];
+            m_runSlots[i] = poll.Slot();
             const auto fault = m_faults.find(i);
             m_values[i] =
                 fault == m_faults.end() ? static_cast<long double>(i) : Raise(fault->second);
         }
     }
-    void Commit(std::size_t first, std::size_t last) override {
+    void Commit(std::size_t first, std::size_t last, std::size_t slot) override {
         for (std::size_t i = first; i < last; ++i) {
             ++m_commits[i];
+            m_commitSlots[i] = slot;
         }
     }
     void Abandon(std::size_t point) override { m_abandoned.push_back(point); }
 
     const std::vector<int>& Runs() const { return m_runs; }
     const std::vector<int>& Commits() const { return m_commits; }
+    const std::vector<std::size_t>& RunSlots() const { return m_runSlots; }
+    const std::vector<std::size_t>& CommitSlots() const { return m_commitSlots; }
     const std::vector<std::size_t>& Abandoned() const { return m_abandoned; }
 
   private:
@@ -63,6 +69,8 @@ class TFaultyWork final : public TBlockWork {
     std::vector<long double> m_values;
     std::vector<int> m_runs;
     std::vector<int> m_commits;
+    std::vector<std::size_t> m_runSlots;
+    std::vector<std::size_t> m_commitSlots;
     std::map<std::size_t, TFault> m_faults;
     std::vector<std::size_t> m_abandoned;
 };
@@ -81,8 +89,11 @@ TEST(RunBlocks, RunsAndCommitsEveryPointOnce) {
             for (std::size_t i = 0; i < points; ++i) {
                 ASSERT_EQ(work.Runs()[i], 1) << "point " << i;
                 ASSERT_EQ(work.Commits()[i], 1) << "point " << i;
+                // A block commits on the slot it ran on, which names its thread's buffers.
+                ASSERT_LT(work.RunSlots()[i], kBlockSlots) << "point " << i;
+                ASSERT_EQ(work.CommitSlots()[i], work.RunSlots()[i]) << "point " << i;
             }
-            EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+            EXPECT_EQ(std::fetestexcept(kMathFaultFlags), 0);
         }
     }
 }
@@ -97,7 +108,7 @@ void ExpectFirstFault(const std::map<std::size_t, TFault>& faults, std::size_t f
         ASSERT_EQ(work.Commits()[i], 1) << "point " << i;
     }
     EXPECT_EQ(work.Commits()[first], 0);
-    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+    EXPECT_EQ(std::fetestexcept(kMathFaultFlags), 0);
 }
 
 TEST(RunBlocks, RaisesTheErrorOfTheFirstFaultingPointInOrder) {
@@ -132,7 +143,7 @@ TEST(RunBlocks, KeepsTheFlagsSetOnEntry) {
     std::feraiseexcept(FE_OVERFLOW);
     TFaultyWork work(kPoints, {});
     RunBlocks(work, TBlockPlan{kPoints, kBlock, kUnits});
-    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), FE_OVERFLOW);
+    EXPECT_EQ(std::fetestexcept(kMathFaultFlags), FE_OVERFLOW);
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 

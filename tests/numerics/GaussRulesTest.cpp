@@ -3,15 +3,22 @@
 // for Gauss–Chebyshev and Clenshaw–Curtis.
 #include "GaussRules.h"
 #include "NumericsTestSupport.h"
+#include "SysUtils.h"
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using numerics_test::Show;
@@ -322,20 +329,183 @@ TEST(GaussRulesTest, ConvergesGeometricallyForSmoothProducts) {
     EXPECT_LT(previous, 1e-18L);
 }
 
-TEST(GaussRulesTest, CacheKeepsRecentRules) {
-    const auto first = GaussNodes(TQuadRule::GaussLegendre, 77);
-    EXPECT_EQ(GaussNodes(TQuadRule::GaussLegendre, 77), first);
-    const auto other = GaussNodes(TQuadRule::ClenshawCurtis, 77);
-    EXPECT_NE(other, first);
-    EXPECT_EQ(GaussNodes(TQuadRule::GaussLegendre, 77), first);
-    // Ten other entries push it out; it comes back equal, as a new object.
-    for (std::int32_t n = 2; n < 12; ++n) {
-        GaussNodes(TQuadRule::GaussChebyshev, n);
+// A machine that has about this many bytes free (in whole kB, rounded up or down) and says
+// nothing else.
+class TFreeMemory final : public TMemorySource {
+  public:
+    TFreeMemory(std::uint64_t bytes, bool up) : m_kB(up ? (bytes + 1023) / 1024 : bytes / 1024) {}
+    std::optional<std::string> ReadText(const std::string& path) const override {
+        if (path != "/proc/meminfo") {
+            return std::nullopt;
+        }
+        return "MemAvailable: " + std::to_string(m_kB) + " kB\n";
     }
-    const auto again = GaussNodes(TQuadRule::GaussLegendre, 77);
-    EXPECT_NE(again, first);
-    EXPECT_EQ(again->X, first->X);
-    EXPECT_EQ(again->W, first->W);
+    std::optional<std::uint64_t> SoftLimit(int) const override { return std::nullopt; }
+
+  private:
+    std::uint64_t m_kB;
+};
+
+// Every builder asks its progress callback all along its work, done never going back and never
+// beyond the total, and stops at once when the callback throws: before the first node, or in
+// the middle (the Gauss–Legendre sizes reach the boundary nodes' O(n) passes on both threads).
+TEST(GaussRulesTest, BuildersAskProgressAndStopWhenItThrows) {
+    const struct {
+        TQuadRule rule;
+        std::int32_t n;
+    } cases[] = {{TQuadRule::GaussLegendre, 3000},
+                 {TQuadRule::GaussLegendre, 300001},
+                 {TQuadRule::GaussChebyshev, 300000},
+                 {TQuadRule::ClenshawCurtis, 4000},
+                 {TQuadRule::ClenshawCurtis, 300001}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(QuadRuleInfo(c.rule).Key) + " " + std::to_string(c.n));
+        int calls = 0;
+        std::uint64_t last = 0;
+        bool ordered = true;
+        const TNodesWeights whole =
+            ComputeGaussRule(c.rule, c.n, [&](std::uint64_t done, std::uint64_t total) {
+                ordered = ordered && done >= last && done <= total;
+                last = done;
+                ++calls;
+            });
+        EXPECT_TRUE(ordered);
+        EXPECT_GE(calls, 3);
+        // Asked again and told to stop at the first call, then at the middle one.
+        for (const int stopAt : {1, calls / 2}) {
+            int asked = 0;
+            EXPECT_THROW(ComputeGaussRule(c.rule, c.n,
+                                          [&](std::uint64_t, std::uint64_t) {
+                                              if (++asked == stopAt) {
+                                                  throw EAbort();
+                                              }
+                                          }),
+                         EAbort);
+            EXPECT_EQ(asked, stopAt);
+        }
+        // A stop leaves nothing behind: the same rule again, bit for bit.
+        const TNodesWeights again = ComputeGaussRule(c.rule, c.n);
+        EXPECT_EQ(again.X, whole.X);
+        EXPECT_EQ(again.W, whole.W);
+    }
+}
+
+// The check's sum over many nodes asks as often, and so does a sum whose samples are long
+// recurrences; a stop during the build leaves the cache able to compute the rule again.
+TEST(GaussRulesTest, IntegralAsksProgressAndStops) {
+    int calls = 0;
+    IntegrateGaussType(TQuadRule::GaussChebyshev, TSeries::Legendre, 3000, 3000, 5000,
+                       [&](std::uint64_t, std::uint64_t) { ++calls; });
+    EXPECT_GE(calls, 10);
+    int asked = 0;
+    EXPECT_THROW(IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, 1, 1, 200003,
+                                    [&](std::uint64_t, std::uint64_t) {
+                                        if (++asked == 2) {
+                                            throw EAbort();
+                                        }
+                                    }),
+                 EAbort);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NEAR(
+        static_cast<double>(
+            IntegrateGaussType(TQuadRule::GaussLegendre, TSeries::Sine, 1, 1, 200003).Value),
+        1.0, 1e-15);
+}
+
+// The memory figure covers each builder's measured peak, and a rule that does not fit the free
+// memory is refused before any work.
+TEST(GaussRulesTest, RefusesWhatMemoryCannotHold) {
+    const std::int32_t n = 1000003;
+    EXPECT_GE(GaussRuleBytes(TQuadRule::GaussLegendre, n), 48ull * n);
+    EXPECT_GE(GaussRuleBytes(TQuadRule::GaussChebyshev, n), 48ull * n);
+    EXPECT_GE(GaussRuleBytes(TQuadRule::ClenshawCurtis, n), 97ull * n);
+    EXPECT_GE(GaussRuleBytes(TQuadRule::GaussLegendre, std::numeric_limits<std::int32_t>::max()),
+              48ull * std::numeric_limits<std::int32_t>::max());
+    for (const TQuadRuleInfo& info : QuadRuleTable()) {
+        if (info.Composite) {
+            continue;
+        }
+        SCOPED_TRACE(info.Key);
+        int calls = 0;
+        const TFreeMemory short_(GaussRuleBytes(info.Rule, n) - 1, false);
+        EXPECT_THROW(GaussNodes(
+                         info.Rule, n, [&](std::uint64_t, std::uint64_t) { ++calls; }, short_),
+                     EOutOfMemory);
+        EXPECT_EQ(calls, 0);
+    }
+}
+
+// Two callers of one rule share one computation; a computation going on holds its memory figure
+// against any other; a large rule is freed with its last holder, small ones stay kept.
+TEST(GaussRulesTest, CacheSharesReservesAndReleases) {
+    const std::int32_t n = 600007; // over the kept budget
+    ASSERT_GT(2 * sizeof(long double) * static_cast<std::uint64_t>(n), kGaussNodesKeptBytes);
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool first = true;
+    std::shared_ptr<const TNodesWeights> fromA;
+    std::thread a([&] {
+        fromA = GaussNodes(TQuadRule::GaussLegendre, n, [&](std::uint64_t, std::uint64_t) {
+            if (first) {
+                first = false;
+                started.set_value();
+                released.wait();
+            }
+        });
+    });
+    // Whatever fails below, the threads are let go and joined.
+    struct TJoin {
+        std::promise<void>& Release;
+        std::thread& A;
+        ~TJoin() {
+            try {
+                Release.set_value();
+            } catch (const std::future_error&) {
+            }
+            if (A.joinable()) {
+                A.join();
+            }
+        }
+    } join{release, a};
+    started.get_future().wait();
+    // Another rule fits the free memory only with the first one's figure left out.
+    const std::uint64_t both = GaussRuleBytes(TQuadRule::GaussLegendre, n) +
+                               GaussRuleBytes(TQuadRule::GaussChebyshev, 999);
+    EXPECT_THROW(GaussNodes(TQuadRule::GaussChebyshev, 999, {}, TFreeMemory(both - 1, false)),
+                 EOutOfMemory);
+    std::shared_ptr<const TNodesWeights> fits;
+    EXPECT_NO_THROW(fits = GaussNodes(TQuadRule::GaussChebyshev, 999, {}, TFreeMemory(both, true)));
+    EXPECT_NE(fits, nullptr);
+    // The same rule: no memory of its own needed, it waits (asking its progress) and shares.
+    std::atomic<int> waiting{0};
+    std::shared_ptr<const TNodesWeights> fromB;
+    std::thread b([&] {
+        try {
+            fromB = GaussNodes(
+                TQuadRule::GaussLegendre, n, [&](std::uint64_t, std::uint64_t) { ++waiting; },
+                TFreeMemory(0, false));
+        } catch (const EOutOfMemory&) {
+            waiting = -1; // it did not wait but computed, and found no memory
+        }
+    });
+    while (waiting == 0) {
+        std::this_thread::yield();
+    }
+    release.set_value();
+    b.join();
+    EXPECT_GT(waiting, 0);
+    a.join();
+    EXPECT_EQ(fromA, fromB);
+    EXPECT_EQ(GaussNodes(TQuadRule::GaussLegendre, n), fromA); // while held
+    const std::weak_ptr<const TNodesWeights> large = fromA;
+    fromA.reset();
+    fromB.reset();
+    EXPECT_TRUE(large.expired());
+    std::weak_ptr<const TNodesWeights> small = GaussNodes(TQuadRule::GaussLegendre, 77);
+    EXPECT_FALSE(small.expired());
+    EXPECT_LE(GaussNodesKeptBytes(), kGaussNodesKeptBytes);
+    EXPECT_GT(GaussNodesKeptBytes(), 0u);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 using numerics_test::SameBits;
 using numerics_test::SeriesName;
+using numerics_test::WithinUlps;
 
 namespace {
 
@@ -89,14 +90,55 @@ TEST(GramMatrix, EverySeriesAndRuleOnShortAndLongGrids) {
                              ", R = " + std::to_string(intervals));
                 const TGramMatrix g =
                     ComputeGramMatrix(series.Series, rule.Rule, intervals, maxIndex);
+                // Gauss-type entries come from a table in an order of their own: within 32 ulps.
+                const bool gauss = !IsCompositeRule(rule.Rule);
                 for (std::int32_t n = 0; n <= maxIndex; ++n) {
                     for (std::int32_t m = n; m <= maxIndex; ++m) {
                         const TQuadResult check =
                             CheckValue(series.Series, rule.Rule, intervals, n, m);
-                        ASSERT_TRUE(SameBits(g.Value(n, m), check.Value))
+                        if (gauss) {
+                            ASSERT_TRUE(WithinUlps(g.Value(n, m), check.Value, 32))
+                                << "N = " << n << ", M = " << m;
+                            ASSERT_TRUE(SameBits(g.Value(m, n), g.Value(n, m)))
+                                << "N = " << m << ", M = " << n;
+                        } else {
+                            ASSERT_TRUE(SameBits(g.Value(n, m), check.Value))
+                                << "N = " << n << ", M = " << m;
+                            ASSERT_TRUE(SameBits(g.Value(m, n), check.Value))
+                                << "N = " << m << ", M = " << n;
+                        }
+                        ASSERT_EQ(g.RuleRun, check.Ran);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The Gauss-type matrix against the integrator pair by pair, for every series and rule: node
+// counts even and odd (the middle node), Clenshaw–Curtis's two ends alone (left out for the
+// Chebyshev series: no term at all), enough nodes for two stretches of the table and enough
+// indices for several bands and tiles of each parity.
+TEST(GramMatrix, GaussTypeEntriesAreWithin32UlpsOfTheIntegrator) {
+    constexpr std::int32_t maxIndex = 37;
+    const std::int32_t grids[] = {1, 2, 40, 41, 600};
+    for (const TSeriesInfo& series : SeriesTable()) {
+        for (const TQuadRuleInfo& rule : QuadRuleTable()) {
+            if (rule.Composite) {
+                continue;
+            }
+            for (const std::int32_t intervals : grids) {
+                SCOPED_TRACE(SeriesName(series.Series) + ", rule " + rule.Key +
+                             ", R = " + std::to_string(intervals));
+                const TGramMatrix g =
+                    ComputeGramMatrix(series.Series, rule.Rule, intervals, maxIndex);
+                for (std::int32_t n = 0; n <= maxIndex; ++n) {
+                    for (std::int32_t m = n; m <= maxIndex; ++m) {
+                        const TQuadResult check =
+                            IntegrateGaussType(rule.Rule, series.Series, n, m, intervals + 1);
+                        ASSERT_TRUE(WithinUlps(g.Value(n, m), check.Value, 32))
                             << "N = " << n << ", M = " << m;
-                        ASSERT_TRUE(SameBits(g.Value(m, n), check.Value))
-                            << "N = " << m << ", M = " << n;
+                        ASSERT_TRUE(SameBits(g.Value(m, n), g.Value(n, m)));
                         ASSERT_EQ(g.RuleRun, check.Ran);
                     }
                 }

@@ -749,6 +749,13 @@ TEST_F(ConvergenceTest, CancelKeepsTheFinishedRows) {
             EXPECT_TRUE(window.Progress()->isVisible());
             cancel->click();
             cancelled = true;
+            // Until the work has returned, the dialog stays up and says so, no longer blocking
+            // the window (which may be closed meanwhile).
+            ASSERT_NE(window.Progress(), nullptr);
+            EXPECT_TRUE(window.Progress()->isVisible());
+            EXPECT_EQ(window.Progress()->labelText(), "Вычисление прерывается…");
+            EXPECT_FALSE(cancel->isEnabled());
+            EXPECT_EQ(window.Progress()->windowModality(), Qt::NonModal);
         }
     });
     Run(window, 32, 1 << 22);
