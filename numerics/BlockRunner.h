@@ -6,7 +6,7 @@
 //   its work, owned by a function-local static and joined when the program exits. Every other
 //   parallel numerical step (the family plot, the check's samples, the Gram matrix, the
 //   Gauss–Legendre nodes) runs through it, so that no numerical code starts a thread of its own.
-// - a tool run's pool thread (study/ToolRun): one per tool window, owned by its TToolRun, which
+// - a tool run's pool thread (study/tools/ToolRun): one per tool window, owned by its TToolRun, which
 //   joins it when it is destroyed (the window waits for the work first); the work on it is the
 //   calling thread of the jobs it runs.
 // - the drawing thread of a bitmap's line queue (platform/gui/LineQueue): started by the queue's
