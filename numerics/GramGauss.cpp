@@ -296,22 +296,10 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TQuadRule rule,
     }
     CheckAllocation(order * order, 2 * sizeof(long double));
 
-    TGramMatrix matrix;
-    matrix.Series = series;
-    matrix.Rule = rule;
-    matrix.Intervals = intervals;
-    matrix.MaxIndex = maxIndex;
-    matrix.Values.assign(order * order, 0.0L);
-    matrix.Exact.assign(order * order, 0.0L);
+    TGramMatrix matrix = GramMatrixFrame(series, rule, intervals, maxIndex);
     matrix.RuleRun = TRuleRan{rule};
     if (!series) {
         return matrix;
-    }
-    for (std::int32_t n = 0; n <= maxIndex; ++n) {
-        for (std::int32_t m = 0; m <= maxIndex; ++m) {
-            matrix.Exact[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
-                ExactIntegral(*series, n, m);
-        }
     }
     // Held for the whole matrix; its build asks the progress too, so that a cancel stops it.
     const std::shared_ptr<const TNodesWeights> rulePtr =

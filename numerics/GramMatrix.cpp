@@ -162,6 +162,25 @@ std::uint64_t GramMatrixBytes(std::int32_t intervals, std::int32_t maxIndex) {
     return bytes;
 }
 
+TGramMatrix GramMatrixFrame(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
+                            std::int32_t maxIndex) {
+    const std::size_t order = static_cast<std::size_t>(maxIndex) + 1;
+    TGramMatrix matrix;
+    matrix.Series = series;
+    matrix.Rule = rule;
+    matrix.Intervals = intervals;
+    matrix.MaxIndex = maxIndex;
+    matrix.Values.assign(order * order, 0.0L);
+    matrix.Exact.assign(order * order, 0.0L);
+    for (std::int32_t n = 0; n <= maxIndex; ++n) {
+        for (std::int32_t m = 0; m <= maxIndex; ++m) {
+            matrix.Exact[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
+                series ? ExactIntegral(*series, n, m) : 0.0L;
+        }
+    }
+    return matrix;
+}
+
 TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
                               std::int32_t maxIndex, const ProgressFn& progress) {
     if (intervals < 1 || maxIndex < 0) {
@@ -182,19 +201,7 @@ TGramMatrix ComputeGramMatrix(std::optional<TSeries> series, TQuadRule rule, std
 
     const std::size_t points = static_cast<std::size_t>(intervals) + 1;
     const std::size_t order = static_cast<std::size_t>(maxIndex) + 1;
-    TGramMatrix matrix;
-    matrix.Series = series;
-    matrix.Rule = rule;
-    matrix.Intervals = intervals;
-    matrix.MaxIndex = maxIndex;
-    matrix.Values.assign(order * order, 0.0L);
-    matrix.Exact.assign(order * order, 0.0L);
-    for (std::int32_t n = 0; n <= maxIndex; ++n) {
-        for (std::int32_t m = 0; m <= maxIndex; ++m) {
-            matrix.Exact[static_cast<std::size_t>(n) * order + static_cast<std::size_t>(m)] =
-                series ? ExactIntegral(*series, n, m) : 0.0L;
-        }
-    }
+    TGramMatrix matrix = GramMatrixFrame(series, rule, intervals, maxIndex);
 
     // Without a series every product stays 0 and no sample is needed. The factor rows are
     // written in full before they are read: left unfilled, their pages are first touched there.

@@ -24,6 +24,11 @@ class TGramPass : public TBlockWork {
     virtual bool Faulted() const { return false; }
 };
 
+// The matrix's fields, its values 0 and its exact values (0 without a series): what every pass
+// starts from.
+TGramMatrix GramMatrixFrame(std::optional<TSeries> series, TQuadRule rule, std::int32_t intervals,
+                            std::int32_t maxIndex);
+
 // A Gauss-type rule on intervals + 1 nodes of its own: every member tabulated at the nodes once,
 // then the weighted sums of the pairs from the table (GramGauss.cpp states their order). Every
 // entry is within 32 ulps of the larger of its magnitude and 1 of IntegrateGaussType's for the
