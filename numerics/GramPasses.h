@@ -1,11 +1,11 @@
 // The Gram matrix's passes behind ComputeGramMatrix (GramMatrix.h), for its own files only.
 #pragma once
 
-#include "SplitDouble.h"
 #include "BlockRunner.h"
 #include "GaussRules.h"
 #include "GramMatrix.h"
 #include "GraphArr.h"
+#include "SplitDouble.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +43,13 @@ TGramMatrix GaussTypeGramMatrix(std::optional<TSeries> series, TQuadRule rule,
 // (GramFastPass.cpp). Factors outside the range below leave the whole matrix to the pair-by-pair
 // pass.
 using TSplitValue = TSplitDouble;
-inline TSplitValue Split(long double x) { return SplitDouble(x); }
+inline TSplitValue Split(long double x) {
+    return SplitDouble(x);
+}
 // A factor joined from its split halves: exact for the range below (FitsFastPass).
-inline long double Joined(const TSplitValue& v) { return JoinDouble(v.Hi, v.Lo); }
+inline long double Joined(const TSplitValue& v) {
+    return JoinDouble(v.Hi, v.Lo);
+}
 
 inline bool FitsFastPass(long double x) {
     constexpr long double kLow = 0x1p-900L;
