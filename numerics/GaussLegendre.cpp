@@ -13,30 +13,37 @@
 // How the Gauss–Legendre nodes are found, and why.
 //
 // Newton on the three-term recurrence costs O(n) per evaluation and O(n²) in all, so it serves
-// only where n is small or where few nodes need it. Elsewhere P_n(cos θ) comes from Stieltjes's
-// expansion
+// only where n is small: every node up to kRecurrenceOnlyMax, in the form P_k = P_(k−1) + D_k
+// that keeps 1 − x accurate near 1, in θ; then one more pass in double-extended arithmetic
+// (pairs of long doubles) gives P_n and its derivative at a representable point to far beyond 64
+// bits, and one Newton correction with its first-order effect on the weight gives the node and
+// weight. The recurrence in plain extended precision would lose about √n ulps on the way; the
+// pair arithmetic does not.
+//
+// Beyond, P_n(cos θ) comes from Stieltjes's expansion
 //   P_n(cos θ) = C_n Σ_m h_(n,m) cos α_(n,m) / (2 sin θ)^(m + ½),
 //   α_(n,m) = (n + m + ½)θ − (m + ½)π/2,  h_(n,m) = Π_(j ≤ m) (j − ½)²/(j (n + j + ½)),
 // whose remainder is at most twice the first omitted term. It costs O(1) per node and, summed
 // until the terms fall below 2⁻⁷², it is exact to 80 bits wherever its terms get that small,
-// which for n > 128 is every node but the first few near ±1 (n·θ below about 25). That was
-// chosen over a Glaser–Liu–Rokhlin Taylor sweep, whose error grows along its n steps, and over
-// Bessel-type boundary expansions, whose coefficients for 64-bit mantissas are unwieldy. Those
-// few boundary nodes (a number that does not grow with n) and every node of a small n take
-// Newton on the recurrence in the form P_k = P_(k−1) + D_k that keeps 1 − x accurate near 1,
-// in θ; then one more pass in double-extended arithmetic (pairs of long doubles) gives P_n and
-// its derivative at a representable point to far beyond 64 bits, and one Newton correction with
-// its first-order effect on the weight gives the node and weight. The recurrence in plain
-// extended precision would lose about √n ulps on the way; the pair arithmetic does not.
+// which for n > 128 is every node but the first few near ±1 (n·θ below about 25). The unknown is
+// the offset δ from θ₀ = (k − ¼)π/(n + ½): α_(n,0) is then (k − ½)π + (n + ½)δ, whose multiple
+// of π is taken exactly, and every sine and cosine has a small argument (libm's fast path; its
+// reduction of arguments near nπ/4 cost several times more). The few boundary nodes near ±1 (a
+// number that does not grow with n) take Newton on the Taylor series of P_n about x = 1, whose
+// terms peak near e^(nθ) there and which the pairs sum to far beyond 64 bits in some sixty
+// terms, then the same final pass as the recurrence's nodes: O(1) each. That was chosen over
+// Bessel-type boundary expansions (Bogaert's), whose coefficients for 64-bit mantissas are
+// unwieldy, and over a Glaser–Liu–Rokhlin Taylor sweep, whose error grows along its n steps.
 //
 // Only the nodes with x > 0 are computed; the others are their mirror images. Near x = 1 the
 // angle θ, and near x = 0 its complement φ = π/2 − θ, is the unknown, so that no digits are lost
 // forming x or 1 − x². From kThreadsFrom nodes on, the work is one job of the block runner (its
-// helper and the calling thread): the expansion's nodes in chunks, then the boundary nodes, which
-// the caller takes from the back of the helper's share when its own is done.
+// helper and the calling thread) in chunks of nodes, each written with its mirror image into
+// the rule.
 //
 // Thresholds: the recurrence alone up to kRecurrenceOnlyMax = 128 nodes; the expansion's terms
-// down to kSeriesTolerance = 2⁻⁷², at most kSeriesMaxTerms; two threads from kThreadsFrom = 4096.
+// down to kSeriesTolerance = 2⁻⁷², at most kSeriesMaxTerms, the Taylor series' down to
+// kTaylorTolerance = 2⁻¹¹⁰; two threads from kThreadsFrom = 4096.
 //
 // References: T. J. Stieltjes (1890) for the expansion, with G. Szegő, "Orthogonal Polynomials"
 // (§8.21) for its remainder; F. G. Tricomi's estimate for the starting values; N. Hale and
@@ -49,47 +56,6 @@ namespace {
 using namespace gauss_rules;
 using namespace pair_arithmetic;
 
-// Progress units of the runner (about a nanosecond each) per step of the recurrences at a point.
-constexpr std::uint64_t kPlainStepUnits = 4;
-constexpr std::uint64_t kPairStepUnits = 100;
-
-// Reports a recurrence's steps to the block it runs in, every few thousand steps, so that a
-// cancel (or the runner's stop) is seen within a fraction of a millisecond even when a single
-// node costs O(n); without a block, nothing.
-class TStepPoll {
-  public:
-    TStepPoll() = default;
-    explicit TStepPoll(TBlockPoll* poll) : m_poll(poll) {}
-
-    // After step k, each step worth units.
-    void Step(std::int64_t k, std::uint64_t units) {
-        m_pending += units;
-        if (m_poll != nullptr && (k & (kEvery - 1)) == 0) {
-            Flush();
-        }
-    }
-    // What has been reported, everything pending included.
-    std::uint64_t Reported() {
-        if (m_poll != nullptr) {
-            Flush();
-        }
-        return m_reported;
-    }
-
-  private:
-    static constexpr std::int64_t kEvery = 4096;
-    void Flush() {
-        const std::uint64_t units = m_pending;
-        m_pending = 0;
-        m_reported += units;
-        m_poll->Advance(units);
-    }
-
-    TBlockPoll* m_poll = nullptr;
-    std::uint64_t m_pending = 0;
-    std::uint64_t m_reported = 0;
-};
-
 bool IsMiddle(std::int32_t n, std::int64_t k) {
     return 2 * k - 1 == static_cast<std::int64_t>(n);
 }
@@ -99,7 +65,7 @@ bool IsMiddle(std::int32_t n, std::int64_t k) {
 
 // Plain extended precision for a batch of points (one division per k, shared): P_n, D_n.
 void RecurrenceBatch(std::int32_t n, std::span<const long double> u, std::span<long double> p,
-                     std::span<long double> d, TStepPoll& poll) {
+                     std::span<long double> d) {
     const std::size_t count = u.size();
     for (std::size_t i = 0; i < count; ++i) {
         p[i] = 1.0L - u[i];
@@ -113,12 +79,11 @@ void RecurrenceBatch(std::int32_t n, std::span<const long double> u, std::span<l
             d[i] = a * d[i] - b * (u[i] * p[i]);
             p[i] += d[i];
         }
-        poll.Step(k, count * kPlainStepUnits);
     }
 }
 
 // Pair arithmetic at one point, 1 − x = u exactly.
-void RecurrenceDD(std::int32_t n, TDD x, TDD u, TDD& p, TDD& d, TStepPoll& poll) {
+void RecurrenceDD(std::int32_t n, TDD x, TDD u, TDD& p, TDD& d) {
     p = x;
     d = Neg(u);
     for (std::int64_t k = 2; k <= n; ++k) {
@@ -126,7 +91,6 @@ void RecurrenceDD(std::int32_t n, TDD x, TDD u, TDD& p, TDD& d, TStepPoll& poll)
         const TDD t2 = MulSmallInt(Mul(u, p), static_cast<long double>(2 * k - 1));
         d = Div(Add(t1, Neg(t2)), static_cast<long double>(k));
         p = Add(p, d);
-        poll.Step(k, kPairStepUnits);
     }
 }
 
@@ -152,7 +116,7 @@ long double StartTheta(std::int32_t n, std::int64_t k) {
 }
 
 // One point's final pass in pair arithmetic, given exactly as x (or u = 1 − x) in extended.
-TNode PolishNode(std::int32_t n, long double theta, bool middle, TStepPoll& poll) {
+TNode PolishNode(std::int32_t n, long double theta, bool middle) {
     TDD x, u;
     if (middle) {
         x = {0.0L, 0.0L};
@@ -168,7 +132,7 @@ TNode PolishNode(std::int32_t n, long double theta, bool middle, TStepPoll& poll
         u = TwoSum(1.0L, -xL);
     }
     TDD p, d;
-    RecurrenceDD(n, x, u, p, d, poll);
+    RecurrenceDD(n, x, u, p, d);
     const long double nL = static_cast<long double>(n);
     // g = D_n − u·P_n; 1 − x² = u·(1 + x); P_n′(x) = −n·g/(1 − x²).
     const TDD g = Add(d, Neg(Mul(u, p)));
@@ -186,8 +150,7 @@ TNode PolishNode(std::int32_t n, long double theta, bool middle, TStepPoll& poll
 // Newton in θ on the plain recurrence for roots firstK … lastK, all sweeps shared, to about
 // 34 bits; the root at x = 0 of an odd n needs no search. Each root's iteration is its own (the
 // shared sweeps only share the divisions), so one root alone gives the same bits.
-std::vector<long double> RecurrenceThetas(std::int32_t n, std::int64_t firstK, std::int64_t lastK,
-                                          TStepPoll& poll) {
+std::vector<long double> RecurrenceThetas(std::int32_t n, std::int64_t firstK, std::int64_t lastK) {
     const std::size_t count = static_cast<std::size_t>(lastK - firstK + 1);
     std::vector<long double> theta(count), u, p, d;
     std::vector<std::size_t> active;
@@ -209,7 +172,7 @@ std::vector<long double> RecurrenceThetas(std::int32_t n, std::int64_t firstK, s
             const long double s = std::sin(theta[active[j]] / 2);
             u[j] = 2.0L * (s * s);
         }
-        RecurrenceBatch(n, u, p, d, poll);
+        RecurrenceBatch(n, u, p, d);
         std::vector<std::size_t> still;
         for (std::size_t j = 0; j < active.size(); ++j) {
             const std::size_t i = active[j];
@@ -226,19 +189,78 @@ std::vector<long double> RecurrenceThetas(std::int32_t n, std::int64_t firstK, s
     return theta;
 }
 
-// Root k (k = 1 nearest x = 1) by the recurrence, and its weight.
-TNode RecurrenceRoot(std::int32_t n, std::int64_t k, TStepPoll& poll) {
-    const long double theta = RecurrenceThetas(n, k, k, poll).front();
-    return PolishNode(n, theta, IsMiddle(n, k), poll);
-}
-
 // Roots 1 … last and their weights, on the calling thread (small n): the sweeps shared.
 void RecurrenceRoots(std::int32_t n, std::int64_t last, TNode* out) {
-    TStepPoll none;
-    const std::vector<long double> theta = RecurrenceThetas(n, 1, last, none);
+    const std::vector<long double> theta = RecurrenceThetas(n, 1, last);
     for (std::size_t i = 0; i < theta.size(); ++i) {
-        out[i] = PolishNode(n, theta[i], IsMiddle(n, static_cast<std::int64_t>(i) + 1), none);
+        out[i] = PolishNode(n, theta[i], IsMiddle(n, static_cast<std::int64_t>(i) + 1));
     }
+}
+
+// ---- The nodes near ±1: Newton on the Taylor series of P_n about x = 1. ----
+
+// P_n(1 − u) = Σ_k c_k, c_0 = 1, c_(k+1) = −c_k·(n − k)(n + k + 1)·u/(2(k + 1)²) (the
+// hypergeometric form 2F1(−n, n + 1; 1; u/2)), and u·dP_n/du = Σ_k k·c_k, in pairs. Near the end,
+// where n·θ is at most a few dozen, the terms grow to about e^(nθ)/(nθ) before they fall, so that
+// the pairs' 128 bits keep P_n to far beyond 64 bits; about sixty terms instead of the n steps of
+// the recurrence. The sum stops once a term is below 2⁻¹¹⁰ and each next one less than half of it.
+constexpr long double kTaylorTolerance = 0x1p-110L;
+
+void TaylorAtOne(std::int32_t n, long double u, TDD& p, TDD& uDp) {
+    TDD term = {1.0L, 0.0L};
+    p = term;
+    uDp = {0.0L, 0.0L};
+    const std::int64_t nn = n;
+    for (std::int64_t k = 0; k < nn; ++k) {
+        const auto j = static_cast<long double>(k + 1);
+        term = Mul(term, u);
+        term = MulSmallInt(term, static_cast<long double>(nn - k));
+        term = MulSmallInt(term, static_cast<long double>(nn + k + 1));
+        term = Neg(Div(term, 2.0L * j * j));
+        p = Add(p, term);
+        uDp = Add(uDp, MulSmallInt(term, j));
+        const long double ratio = static_cast<long double>((nn - k - 1) * (nn + k + 2)) * u /
+                                  (2.0L * (j + 1.0L) * (j + 1.0L));
+        if (std::fabs(term.Hi) < kTaylorTolerance && ratio < 0.5L) {
+            break;
+        }
+    }
+}
+
+// Root k near x = 1 (n·θ_k small) and its weight: Newton in θ on the Taylor series from the
+// Bessel-zero start to about 34 bits, then the final pass as for the recurrence's nodes: P_n and
+// P_n′ at the representable x = 1 − u, one Newton correction of x with its first-order effect on
+// the weight, the weight in pairs.
+TNode TaylorRoot(std::int32_t n, std::int64_t k) {
+    long double theta = StartTheta(n, k);
+    TDD p, uDp;
+    for (int iteration = 0; iteration < 40; ++iteration) {
+        const long double s = std::sin(theta / 2);
+        const long double u = 2.0L * (s * s);
+        TaylorAtOne(n, u, p, uDp);
+        // dP/dθ = (dP/du)·sin θ.
+        const long double step = -(p.Hi * u) / (uDp.Hi * std::sin(theta));
+        theta += step;
+        if (std::fabs(step) <= 0x1p-34L * theta) {
+            break;
+        }
+    }
+    const long double sHalf = std::sin(theta / 2);
+    const long double u = 2.0L * (sHalf * sHalf);
+    const TDD x = TwoSum(1.0L, -u);
+    TaylorAtOne(n, u, p, uDp);
+    const long double nL = static_cast<long double>(n);
+    // P_n′(x) = −(u·dP/du)/u; 1 − x² = u·(1 + x).
+    const TDD derivative = Neg(Div(uDp, u));
+    const TDD den = Mul(Add({1.0L, 0.0L}, x), u);
+    const long double delta = -p.Hi / derivative.Hi;
+    const TDD xStar = Add(x, {delta, 0.0L});
+    // (1 − x²)·P′² moves with x by the factor 1 + 2x·δ/(1 − x²) + 2n(n + 1)·δ²/(1 − x²).
+    const long double change =
+        (2.0L * x.Hi * delta) / den.Hi + (2.0L * nL * (nL + 1.0L) * delta * delta) / den.Hi;
+    TDD q = Mul(den, Mul(derivative, derivative));
+    q = Add(q, Mul(q, change));
+    return {xStar.Hi, Div({2.0L, 0.0L}, q).Hi};
 }
 
 // ---- Stieltjes's expansion. ----
@@ -263,8 +285,9 @@ int SeriesTerms(std::int32_t n, long double s) {
 }
 
 // G² = (Γ(n + 1)/Γ(n + 3/2))²·n = exp(2S), S from the Stirling series of the quotient
-// (Bernoulli polynomials at 1 and 3/2); for n > 128 the terms below reach 80 bits.
-long double GammaRatioSquaredTimesN(std::int32_t n) {
+// (Bernoulli polynomials at 1 and 3/2); for n > 128 the terms below reach 80 bits. As a pair,
+// 1 + expm1(2S), so that G² keeps the relative precision of the small S.
+TDD GammaRatioSquaredTimesN(std::int32_t n) {
     static constexpr std::array<long double, 16> c = {
         -0.375L,
         0.125L,
@@ -287,71 +310,128 @@ long double GammaRatioSquaredTimesN(std::int32_t n) {
     for (std::size_t k = c.size(); k-- > 0;) {
         s = (s + c[k]) * z;
     }
-    return std::exp(2.0L * s);
+    return TwoSum(1.0L, std::expm1(2.0L * s));
 }
 
-// The expansion's sums at θ (or at φ = π/2 − θ, when byPhi): f = Σ1, dP/dθ ∝ Σ2, both without
-// the common factor C_n/√(2 sin θ).
-struct TSeriesValue {
-    long double F = 0;
-    long double DF = 0;
-    TDD PairDF; // DF as a pair, for the weight
-    long double SinTheta = 0;
-    long double CosTheta = 0;
-};
+// sin e and cos e − 1 for a small angle: the Taylor polynomials for |e| ≤ 2⁻⁷ (the first
+// omitted terms below 2⁻⁹⁰ relative), libm beyond.
+void SinCosSmall(long double e, long double& sine, long double& cosMinus1) {
+    if (std::fabs(e) > 0x1p-7L) {
+        sine = std::sin(e);
+        const long double h = std::sin(e / 2);
+        cosMinus1 = -2.0L * (h * h);
+        return;
+    }
+    const long double e2 = e * e;
+    sine =
+        e + e * e2 * (-1.0L / 6 + e2 * (1.0L / 120 + e2 * (-1.0L / 5040 + e2 * (1.0L / 362880))));
+    cosMinus1 =
+        e2 * (-0.5L +
+              e2 * (1.0L / 24 + e2 * (-1.0L / 720 + e2 * (1.0L / 40320 + e2 * (-1.0L / 3628800)))));
+}
 
-TSeriesValue SeriesAt(std::int32_t n, long double t, bool byPhi) {
-    const long double nL = static_cast<long double>(n);
-    long double s, c, ca, sa;
-    if (!byPhi) {
-        s = std::sin(t);
-        c = std::cos(t);
-        const long double alpha = (nL + 0.5L) * t - kQuarterPi;
-        ca = std::cos(alpha);
-        sa = std::sin(alpha);
-    } else {
-        // α_0 = nπ/2 − (n + ½)φ: the multiple of π/2 is taken exactly.
-        s = std::cos(t);
-        c = std::sin(t);
-        const long double psi = (nL + 0.5L) * t;
-        const long double cp = std::cos(psi);
-        const long double sp = std::sin(psi);
-        switch (n % 4) {
-        case 0:
-            ca = cp;
-            sa = -sp;
-            break;
-        case 1:
-            ca = sp;
-            sa = cp;
-            break;
-        case 2:
-            ca = -cp;
-            sa = sp;
-            break;
-        default:
-            ca = -sp;
-            sa = -cp;
-            break;
+// What the expansion's nodes of one n share.
+struct TSeriesConstants {
+    explicit TSeriesConstants(std::int32_t count)
+        : n(count), nL(static_cast<long double>(count)), nu(nL + 0.5L),
+          startFactor(1.0L / (8.0L * nu * nu)),
+          piStep(Div(kPiDD, static_cast<long double>(4 * static_cast<std::int64_t>(count) + 2))),
+          weightFactor(Div(Mul(kPiDD, nL), GammaRatioSquaredTimesN(count))) {
+        for (std::size_t m = 0; m < ratio.size(); ++m) {
+            const long double mL = static_cast<long double>(m);
+            ratio[m] = (mL + 0.5L) * (mL + 0.5L) / ((mL + 1.0L) * (nL + mL + 1.5L));
         }
     }
+
+    std::int32_t n;
+    long double nL;
+    long double nu;          // n + ½
+    long double startFactor; // 1/(8ν²), Tricomi's
+    TDD piStep;              // π/(4n + 2)
+    TDD weightFactor;        // π·n/(G²n)
+    // h_(n,m+1)/h_(n,m)
+    std::array<long double, kSeriesMaxTerms + 20> ratio{};
+};
+
+// The angle of an interior node: θ = θ₀ + δ with θ₀ = (k − ¼)π/(n + ½), or, past π/4, written
+// as φ = π/2 − θ = φ₀ − δ. The reference angle t₀ (θ₀ or φ₀, an integer times π/(4n + 2)) is a
+// pair, its sine and cosine come from libm once, with a small argument; every other angle is
+// t₀ turned by a small one.
+class TNodeAngle {
+  public:
+    TNodeAngle(const TSeriesConstants& constants, std::int64_t k)
+        : m_byPhi(8 * k > 2 * static_cast<std::int64_t>(constants.n) + 3),
+          m_t0(Mul(constants.piStep,
+                   static_cast<long double>(
+                       m_byPhi ? 2 * (static_cast<std::int64_t>(constants.n) + 1 - 2 * k)
+                               : 4 * k - 1))) {
+        m_sin0 = std::sin(m_t0.Hi);
+        m_cos0 = std::cos(m_t0.Hi);
+    }
+
+    // cot θ₀, to the precision of a starting value.
+    long double Cot0() const { return m_byPhi ? m_sin0 / m_cos0 : m_cos0 / m_sin0; }
+
+    // sin θ and cos θ at θ₀ + δ, as pairs (the rounding of libm's values at t₀ remains).
+    void At(long double delta, TDD& sinTheta, TDD& cosTheta) const {
+        long double se, cm1;
+        SinCosSmall(m_t0.Lo + (m_byPhi ? -delta : delta), se, cm1);
+        const TDD sinT = TwoSum(m_sin0, m_cos0 * se + m_sin0 * cm1);
+        const TDD cosT = TwoSum(m_cos0, m_cos0 * cm1 - m_sin0 * se);
+        sinTheta = m_byPhi ? cosT : sinT;
+        cosTheta = m_byPhi ? sinT : cosT;
+    }
+
+    // cos θ at θ₀ + δ.
+    long double CosAt(long double delta) const {
+        long double se, cm1;
+        SinCosSmall(m_t0.Lo + (m_byPhi ? -delta : delta), se, cm1);
+        return m_byPhi ? m_sin0 + (m_cos0 * se + m_sin0 * cm1)
+                       : m_cos0 + (m_cos0 * cm1 - m_sin0 * se);
+    }
+
+  private:
+    bool m_byPhi;
+    TDD m_t0;
+    long double m_sin0 = 0;
+    long double m_cos0 = 0;
+};
+
+// The expansion's sums at θ = θ₀ + δ, given sin θ, cos θ and ψ = (n + ½)·δ: f = Σ1 and
+// dP/dθ ∝ Σ2, both without the common factor C_n/√(2 sin θ). There α_0 = (k − ½)π + ψ, so that
+// cos α_0 = (−1)^k sin ψ and sin α_0 = (−1)^(k+1) cos ψ; the sign (−1)^k, common to both sums,
+// changes neither the Newton step nor the weight and is left out.
+struct TSeriesValue {
+    long double F = 0;
+    TDD PairDF;
+};
+
+TSeriesValue SeriesAt(const TSeriesConstants& constants, long double s, long double c,
+                      long double psi) {
+    const long double nL = constants.nL;
+    long double sinPsi, cosPsiMinus1;
+    SinCosSmall(psi, sinPsi, cosPsiMinus1);
+    long double ca = sinPsi;
+    // sin α_0 = −cos ψ, the leading factor of dP/dθ: as a pair, and rounded for the rest.
+    const TDD sinAlpha = TwoSum(-1.0L, -cosPsiMinus1);
+    long double sa = sinAlpha.Hi;
     const long double q = 1.0L / (2.0L * s);
     const long double cot = c / s;
     // The leading terms apart: the others are smaller by a factor 1/(4n) or more, so that their
     // own sum's rounding stays below the leading term's last bit.
     const long double f0 = ca;
-    const TDD df0 = TwoProd(-(nL + 0.5L), sa);
+    const TDD df0 = Mul(sinAlpha, -constants.nu);
     const long double df0Rest = -0.5L * cot * ca;
     long double hq = 1.0L;
     long double f = 0;
     long double df = 0;
-    for (int m = 0; m < kSeriesMaxTerms + 20; ++m) {
+    for (std::size_t m = 0; m < constants.ratio.size(); ++m) {
         const long double mL = static_cast<long double>(m);
         if (m > 0) {
             f += hq * ca;
             df += hq * (-(nL + mL + 0.5L) * sa - (mL + 0.5L) * cot * ca);
         }
-        hq *= (mL + 0.5L) * (mL + 0.5L) / ((mL + 1.0L) * (nL + mL + 1.5L)) * q;
+        hq *= constants.ratio[m] * q;
         if (hq < kSeriesTolerance) {
             break;
         }
@@ -360,110 +440,79 @@ TSeriesValue SeriesAt(std::int32_t n, long double t, bool byPhi) {
         sa = sa * s - ca * c;
         ca = nextC;
     }
-    const TDD pairDF = Add(df0, TwoSum(df0Rest, df));
-    return {f0 + f, pairDF.Hi, pairDF, s, c};
+    return {f0 + f, Add(df0, TwoSum(df0Rest, df))};
 }
 
-TNode SeriesRoot(std::int32_t n, std::int64_t k, long double gammaTerm) {
-    const long double nL = static_cast<long double>(n);
-    const long double nu = nL + 0.5L;
-    const bool middle = 2 * k - 1 == static_cast<std::int64_t>(n);
-    const long double theta0 = middle ? kHalfPi : StartTheta(n, k);
-    const bool byPhi = theta0 > kQuarterPi;
-    long double t = byPhi ? (middle ? 0.0L : kHalfPi - theta0) : theta0;
-    // Newton until the step is tiny, then one more evaluation for the weight.
-    TSeriesValue v = SeriesAt(n, t, byPhi);
-    long double delta = -v.F / v.DF; // in θ
-    for (int iteration = 0; iteration < 20 && std::fabs(delta) > 0x1p-40L / nu; ++iteration) {
-        t += byPhi ? -delta : delta;
-        v = SeriesAt(n, t, byPhi);
-        delta = -v.F / v.DF;
+TNode SeriesRoot(const TSeriesConstants& constants, std::int64_t k) {
+    const long double nL = constants.nL;
+    const long double nu = constants.nu;
+    const TNodeAngle angle(constants, k);
+    // Tricomi's estimate; 0 at the middle node of an odd n, whose θ₀ is π/2 and exact.
+    long double delta = angle.Cot0() * constants.startFactor;
+    TDD sinTheta, cosTheta;
+    angle.At(delta, sinTheta, cosTheta);
+    TSeriesValue v = SeriesAt(constants, sinTheta.Hi, cosTheta.Hi, nu * delta);
+    long double step = -v.F / v.PairDF.Hi;
+    // Newton until the step is tiny; the last step is taken without another evaluation.
+    for (int iteration = 0; iteration < 20 && std::fabs(step) > 0x1p-40L / nu; ++iteration) {
+        delta += step;
+        angle.At(delta, sinTheta, cosTheta);
+        v = SeriesAt(constants, sinTheta.Hi, cosTheta.Hi, nu * delta);
+        step = -v.F / v.PairDF.Hi;
     }
-    // dP/dθ at the root ≈ dP/dθ(θ)·(1 − δ·cot θ + δ²·n(n + 1)); w = 2/(dP/dθ)², which is
+    // dP/dθ at the root ≈ dP/dθ(θ)·(1 − step·cot θ + step²·n(n + 1)); w = 2/(dP/dθ)², which is
     // π·n·sin θ/(G²n·Σ2²), formed in pairs so that only its inputs' errors remain.
-    const long double cot = v.CosTheta / v.SinTheta;
-    const long double change = -delta * cot + delta * delta * nL * (nL + 1.0L);
+    const long double cot = cosTheta.Hi / sinTheta.Hi;
+    const long double change = -step * cot + step * step * nL * (nL + 1.0L);
     const TDD df = Add(v.PairDF, Mul(v.PairDF, change));
-    const TDD numerator = Mul(Mul(kPiDD, nL), v.SinTheta);
-    const TDD denominator = Mul(Mul(df, df), gammaTerm);
-    const long double w = Div(numerator, denominator).Hi;
-    t += byPhi ? -delta : delta;
-    const long double x = middle ? 0.0L : (byPhi ? std::sin(t) : std::cos(t));
-    return {x, w};
+    const long double w = Div(Mul(constants.weightFactor, sinTheta), Mul(df, df)).Hi;
+    return {angle.CosAt(delta + step), w};
 }
 
 constexpr std::int32_t kRecurrenceOnlyMax = 128;
 constexpr std::int32_t kThreadsFrom = 4096;
-// Nodes of the expansion a block takes: about a quarter of a millisecond.
+// Nodes a block takes: about a tenth of a millisecond.
 constexpr std::int64_t kChunk = 512;
+// Progress units (about a nanosecond each, as the runner counts) per node.
+constexpr std::uint64_t kNodeUnits = 512;
 
-// The nodes with x ≥ 0 of a large n as one job of the block runner: points [0, chunks) are
-// chunks of kChunk expansion nodes, the points after them the boundary nodes, one each. A
-// boundary node costs O(n) and reports its steps as it goes; the helper's share ends with them,
-// and a caller done with its own share takes them from the back.
+// The rule of a large n as one job of the block runner, point i the chunk of nodes
+// [i·kChunk, (i + 1)·kChunk) with x > 0 (the first few by the Taylor series at x = 1, the rest
+// by the expansion), each written with its mirror image.
 class TLegendreJob final : public TBlockWork {
   public:
-    TLegendreJob(std::int32_t n, std::int64_t boundary, std::vector<TNode>& nodes)
-        : m_n(n), m_boundary(boundary),
-          m_interior(static_cast<std::int64_t>(nodes.size()) - boundary),
-          m_chunks((m_interior + kChunk - 1) / kChunk), m_gammaTerm(GammaRatioSquaredTimesN(n)),
-          m_nodes(nodes) {}
+    TLegendreJob(std::int32_t n, std::int64_t boundary, TNodesWeights& rule)
+        : m_constants(n), m_boundary(boundary), m_half(HalfNodes(n)), m_rule(rule) {}
 
     TBlockPlan Plan() const {
         TBlockPlan plan;
-        plan.Points = static_cast<std::size_t>(m_chunks + m_boundary);
+        plan.Points = static_cast<std::size_t>((m_half + kChunk - 1) / kChunk);
         plan.BlockSize = 1;
-        plan.UnitsPerPoint = kChunkUnits;
-        plan.TotalUnits = static_cast<std::uint64_t>(m_chunks) * kChunkUnits +
-                          static_cast<std::uint64_t>(m_boundary) * BoundaryUnits();
-        plan.CallerOnly = m_n < kThreadsFrom;
+        plan.UnitsPerPoint = kChunk * kNodeUnits;
+        plan.CallerOnly = m_constants.n < kThreadsFrom;
         return plan;
     }
 
-    void Run(std::size_t first, std::size_t last, TBlockPoll& poll) override {
-        for (std::size_t point = first; point < last; ++point) {
-            const auto at = static_cast<std::int64_t>(point);
-            if (at < m_chunks) {
-                RunChunk(at);
-            } else {
-                RunBoundary(at - m_chunks, poll);
-            }
+    void Run(std::size_t first, std::size_t last, TBlockPoll&) override {
+        const std::int64_t end = std::min(m_half, static_cast<std::int64_t>(last) * kChunk);
+        const std::size_t size = m_rule.X.size();
+        for (std::int64_t i = static_cast<std::int64_t>(first) * kChunk; i < end; ++i) {
+            const TNode node =
+                i < m_boundary ? TaylorRoot(m_constants.n, i + 1) : SeriesRoot(m_constants, i + 1);
+            const auto at = static_cast<std::size_t>(i);
+            // The middle node of an odd n keeps its +0.
+            m_rule.X[size - 1 - at] = -node.X;
+            m_rule.W[size - 1 - at] = node.W;
+            m_rule.X[at] = node.X;
+            m_rule.W[at] = node.W;
         }
     }
 
   private:
-    // Expansion nodes at about a nanosecond a unit, as the runner counts.
-    static constexpr std::uint64_t kChunkUnits = kChunk * 512;
-
-    // A boundary node: some six sweeps of the plain recurrence and one of the pairs.
-    std::uint64_t BoundaryUnits() const {
-        return static_cast<std::uint64_t>(m_n) * (6 * kPlainStepUnits + kPairStepUnits);
-    }
-
-    void RunChunk(std::int64_t chunk) {
-        const std::int64_t first = chunk * kChunk;
-        const std::int64_t last = std::min(m_interior, first + kChunk);
-        for (std::int64_t i = first; i < last; ++i) {
-            const std::int64_t k = m_boundary + 1 + i;
-            m_nodes[static_cast<std::size_t>(k - 1)] = SeriesRoot(m_n, k, m_gammaTerm);
-        }
-    }
-
-    void RunBoundary(std::int64_t i, TBlockPoll& poll) {
-        TStepPoll steps(&poll);
-        m_nodes[static_cast<std::size_t>(i)] = RecurrenceRoot(m_n, i + 1, steps);
-        const std::uint64_t reported = steps.Reported();
-        if (reported < BoundaryUnits()) {
-            poll.Advance(BoundaryUnits() - reported);
-        }
-    }
-
-    std::int32_t m_n;
+    TSeriesConstants m_constants;
     std::int64_t m_boundary;
-    std::int64_t m_interior;
-    std::int64_t m_chunks;
-    long double m_gammaTerm;
-    std::vector<TNode>& m_nodes;
+    std::int64_t m_half;
+    TNodesWeights& m_rule;
 };
 
 } // namespace
@@ -471,8 +520,8 @@ class TLegendreJob final : public TBlockWork {
 TNodesWeights GaussLegendreRule(std::int32_t n, const ProgressFn& progress) {
     RequireNodes(TQuadRule::GaussLegendre, n);
     const std::int64_t half = HalfNodes(n);
-    std::vector<TNode> nodes(static_cast<std::size_t>(half));
     if (n <= kRecurrenceOnlyMax) {
+        std::vector<TNode> nodes(static_cast<std::size_t>(half));
         RecurrenceRoots(n, half, nodes.data());
         return Mirror(n, nodes, {});
     }
@@ -481,13 +530,10 @@ TNodesWeights GaussLegendreRule(std::int32_t n, const ProgressFn& progress) {
     while (boundary < half && SeriesTerms(n, std::sin(StartTheta(n, boundary + 1))) < 0) {
         ++boundary;
     }
-    TLegendreJob job(n, boundary, nodes);
-    const TBlockPlan plan = job.Plan();
-    RunBlocks(job, plan, progress);
-    // The copy asks again only for a cancel: the bar stays full.
-    const std::uint64_t total = plan.TotalUnits;
-    return Mirror(n, nodes,
-                  progress
-                      ? ProgressFn([&](std::uint64_t, std::uint64_t) { progress(total, total); })
-                      : ProgressFn());
+    TNodesWeights rule;
+    rule.X.resize(static_cast<std::size_t>(n));
+    rule.W.resize(static_cast<std::size_t>(n));
+    TLegendreJob job(n, boundary, rule);
+    RunBlocks(job, job.Plan(), progress);
+    return rule;
 }

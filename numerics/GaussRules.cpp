@@ -8,10 +8,10 @@
 #include <string>
 
 // The three Gauss-type rules, each in a file of its own:
-// - Gauss–Legendre (GaussLegendre.cpp): Newton on the three-term recurrence up to 128 nodes and
-//   for the few nodes near ±1; Stieltjes's asymptotic expansion, O(1) a node, elsewhere; a final
-//   pass in pair arithmetic (PairArithmetic.h) for the recurrence's nodes. O(n), both cores from
-//   4096 nodes on.
+// - Gauss–Legendre (GaussLegendre.cpp): Newton on the three-term recurrence up to 128 nodes;
+//   beyond, Stieltjes's asymptotic expansion, and for the few nodes near ±1 the Taylor series at
+//   x = 1, O(1) a node; a final pass in pair arithmetic (PairArithmetic.h) for the nodes of the
+//   recurrence and of the Taylor series. O(n), both cores from 4096 nodes on.
 // - Gauss–Chebyshev (GaussChebyshev.cpp): the closed forms, each node as the sine of a small angle.
 // - Clenshaw–Curtis (ClenshawCurtis.cpp): the closed-form weights as sums of positive terms up to
 //   kClenshawCurtisExactMax points, one long-double FFTW transform of the series' tail beyond.

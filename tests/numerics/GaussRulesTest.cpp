@@ -177,8 +177,8 @@ TEST(GaussRulesTest, GaussLegendreMatchesReferenceUpTo128) {
     }
 }
 
-// Large n: the nodes near the end (where the recurrence does the work; the expansion takes over
-// at about the eighth), and a few inside.
+// Large n: the nodes near the end (where the Taylor series at x = 1 does the work; the expansion
+// takes over at about the eighth), and a few inside.
 TEST(GaussRulesTest, GaussLegendreMatchesReferenceSampled) {
     struct TCase {
         std::int32_t n;
@@ -348,12 +348,12 @@ class TFreeMemory final : public TMemorySource {
 
 // Every builder asks its progress callback all along its work, done never going back and never
 // beyond the total, and stops at once when the callback throws: before the first node, or in
-// the middle (the Gauss–Legendre sizes reach the boundary nodes' O(n) passes on both threads).
+// the middle (the Gauss–Legendre sizes take a few milliseconds or more, on both threads).
 TEST(GaussRulesTest, BuildersAskProgressAndStopWhenItThrows) {
     const struct {
         TQuadRule rule;
         std::int32_t n;
-    } cases[] = {{TQuadRule::GaussLegendre, 3000},
+    } cases[] = {{TQuadRule::GaussLegendre, 30000},
                  {TQuadRule::GaussLegendre, 300001},
                  {TQuadRule::GaussChebyshev, 300000},
                  {TQuadRule::ClenshawCurtis, 4000},
