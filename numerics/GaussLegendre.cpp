@@ -530,9 +530,7 @@ TNodesWeights GaussLegendreRule(std::int32_t n, const ProgressFn& progress) {
     while (boundary < half && SeriesTerms(n, std::sin(StartTheta(n, boundary + 1))) < 0) {
         ++boundary;
     }
-    TNodesWeights rule;
-    rule.X.resize(static_cast<std::size_t>(n));
-    rule.W.resize(static_cast<std::size_t>(n));
+    TNodesWeights rule = SizedRule(n);
     TLegendreJob job(n, boundary, rule);
     RunBlocks(job, job.Plan(), progress);
     return rule;

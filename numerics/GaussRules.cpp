@@ -3,6 +3,7 @@
 #include "GaussRulesInternal.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -70,11 +71,20 @@ std::int32_t GaussRuleMinNodes(TQuadRule rule) {
 
 namespace gauss_rules {
 
-TNodesWeights Mirror(std::int32_t n, const std::vector<TNode>& half, const ProgressFn& progress) {
-    TNodesWeights rule;
+TNodesWeights SizedRule(std::int32_t n) {
     const std::size_t size = static_cast<std::size_t>(n);
-    rule.X.resize(size);
-    rule.W.resize(size);
+    TNodesWeights rule;
+    for (std::vector<long double>* values : {&rule.X, &rule.W}) {
+        values->reserve(size);
+        AdviseHugePages(values->data(), size * sizeof(long double));
+        values->resize(size);
+    }
+    return rule;
+}
+
+TNodesWeights Mirror(std::int32_t n, const std::vector<TNode>& half, const ProgressFn& progress) {
+    TNodesWeights rule = SizedRule(n);
+    const std::size_t size = static_cast<std::size_t>(n);
     const std::size_t stride = static_cast<std::size_t>(kPollNodes) * 16;
     for (std::size_t first = 0; first < half.size(); first += stride) {
         if (progress && first > 0) {

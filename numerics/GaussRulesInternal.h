@@ -29,6 +29,9 @@ inline std::int64_t HalfNodes(std::int32_t n) {
     return (static_cast<std::int64_t>(n) + 1) / 2;
 }
 
+// A rule of n nodes, zero until filled; a large one's arrays are first touched in huge pages.
+TNodesWeights SizedRule(std::int32_t n);
+
 // The full rule from half[i] = node i (decreasing x), i < ⌈n/2⌉: the others are mirror images,
 // and the middle node of an odd n keeps its +0. Asks progress, if given, now and then, so that
 // a cancel is seen within the copy of a large rule.

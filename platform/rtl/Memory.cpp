@@ -3,6 +3,7 @@
 #include "Math.h"
 #include "SysUtils.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -199,5 +200,20 @@ void CheckAllocation(std::size_t count, std::size_t elementSize) {
 void ReturnFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void AdviseHugePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (begin + bytes) & ~(kHugePage - 1);
+    if (end > first) {
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
 #endif
 }

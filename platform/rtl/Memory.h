@@ -34,3 +34,9 @@ void CheckAllocation(std::size_t count, std::size_t elementSize, const TMemorySo
 // Hands the allocator's free memory back to the system where the allocator keeps it (glibc keeps
 // freed blocks below live ones, and raises its own trim threshold after large frees).
 void ReturnFreeMemory();
+
+// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with transparent huge
+// pages (Linux, where they are on for the asking): a fresh block of tens of megabytes then takes a
+// few dozen page faults instead of thousands, which on a virtual machine cost several times the
+// filling itself. A hint, to give before the block is first touched; nothing elsewhere.
+void AdviseHugePages(void* data, std::size_t bytes);
