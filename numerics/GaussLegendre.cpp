@@ -365,8 +365,7 @@ class TNodeAngle {
                    static_cast<long double>(
                        m_byPhi ? 2 * (static_cast<std::int64_t>(constants.n) + 1 - 2 * k)
                                : 4 * k - 1))) {
-        m_sin0 = std::sin(m_t0.Hi);
-        m_cos0 = std::cos(m_t0.Hi);
+        sincosl(m_t0.Hi, &m_sin0, &m_cos0);
     }
 
     // cot θ₀, to the precision of a starting value.
@@ -380,14 +379,6 @@ class TNodeAngle {
         const TDD cosT = TwoSum(m_cos0, m_cos0 * cm1 - m_sin0 * se);
         sinTheta = m_byPhi ? cosT : sinT;
         cosTheta = m_byPhi ? sinT : cosT;
-    }
-
-    // cos θ at θ₀ + δ.
-    long double CosAt(long double delta) const {
-        long double se, cm1;
-        SinCosSmall(m_t0.Lo + (m_byPhi ? -delta : delta), se, cm1);
-        return m_byPhi ? m_sin0 + (m_cos0 * se + m_sin0 * cm1)
-                       : m_cos0 + (m_cos0 * cm1 - m_sin0 * se);
     }
 
   private:
@@ -466,7 +457,9 @@ TNode SeriesRoot(const TSeriesConstants& constants, std::int64_t k) {
     const long double change = -step * cot + step * step * nL * (nL + 1.0L);
     const TDD df = Add(v.PairDF, Mul(v.PairDF, change));
     const long double w = Div(Mul(constants.weightFactor, sinTheta), Mul(df, df)).Hi;
-    return {angle.CosAt(delta + step), w};
+    // x = cos(θ + step): the step is below 2⁻⁴⁰/(n + ½), so that its square is far below x's
+    // last bit.
+    return {cosTheta.Hi + (cosTheta.Lo - sinTheta.Hi * step), w};
 }
 
 constexpr std::int32_t kRecurrenceOnlyMax = 128;
