@@ -190,6 +190,7 @@ TEST(GaussRulesTest, GaussLegendreMatchesReferenceSampled) {
         {1001, {0, 7, 8, 9, 10, 333, 499, 500}},
         {10000, {0, 1, 6, 7, 8, 2500, 4999}},
         {100000, {0, 6, 7, 49999}},
+        {1000000, {0, 7}},
     };
     for (const TCase& c : cases) {
         const TNodesWeights rule = GaussLegendreRule(c.n);
