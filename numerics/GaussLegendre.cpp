@@ -354,17 +354,17 @@ struct TSeriesConstants {
 };
 
 // The angle of an interior node: θ = θ₀ + δ with θ₀ = (k − ¼)π/(n + ½), or, past π/4, written
-// as φ = π/2 − θ = φ₀ − δ. The reference angle t₀ (θ₀ or φ₀, an integer times π/(4n + 2)) is a
-// pair, its sine and cosine come from libm once, with a small argument; every other angle is
+// as φ = π/2 − θ = φ₀ − δ. The reference angle t₀ (θ₀ or φ₀, an integer below 2³² times π/(4n + 2))
+// is a pair, its sine and cosine come from libm once, with a small argument; every other angle is
 // t₀ turned by a small one.
 class TNodeAngle {
   public:
     TNodeAngle(const TSeriesConstants& constants, std::int64_t k)
         : m_byPhi(8 * k > 2 * static_cast<std::int64_t>(constants.n) + 3),
-          m_t0(Mul(constants.piStep,
-                   static_cast<long double>(
-                       m_byPhi ? 2 * (static_cast<std::int64_t>(constants.n) + 1 - 2 * k)
-                               : 4 * k - 1))) {
+          m_t0(MulSmallInt(constants.piStep,
+                           static_cast<long double>(
+                               m_byPhi ? 2 * (static_cast<std::int64_t>(constants.n) + 1 - 2 * k)
+                                       : 4 * k - 1))) {
         sincosl(m_t0.Hi, &m_sin0, &m_cos0);
     }
 
@@ -395,6 +395,7 @@ class TNodeAngle {
 struct TSeriesValue {
     long double F = 0;
     TDD PairDF;
+    long double Cot = 0; // cot θ
 };
 
 TSeriesValue SeriesAt(const TSeriesConstants& constants, long double s, long double c,
@@ -403,16 +404,16 @@ TSeriesValue SeriesAt(const TSeriesConstants& constants, long double s, long dou
     long double sinPsi, cosPsiMinus1;
     SinCosSmall(psi, sinPsi, cosPsiMinus1);
     long double ca = sinPsi;
-    // sin α_0 = −cos ψ, the leading factor of dP/dθ: as a pair, and rounded for the rest.
-    const TDD sinAlpha = TwoSum(-1.0L, -cosPsiMinus1);
-    long double sa = sinAlpha.Hi;
-    const long double q = 1.0L / (2.0L * s);
-    const long double cot = c / s;
+    long double sa = -1.0L - cosPsiMinus1;
+    const long double inverse = 1.0L / s;
+    const long double q = 0.5L * inverse;
+    const long double cot = c * inverse;
     // The leading terms apart: the others are smaller by a factor 1/(4n) or more, so that their
-    // own sum's rounding stays below the leading term's last bit.
+    // own sum's rounding stays below the leading term's last bit. The leading term of dP/dθ,
+    // −(n + ½)·sin α_0 = (n + ½)(1 + (cos ψ − 1)), is the exact n + ½ and a rest that joins the
+    // others (below (n + ½)/40 in all, so that each needs only its own precision).
     const long double f0 = ca;
-    const TDD df0 = Mul(sinAlpha, -constants.nu);
-    const long double df0Rest = -0.5L * cot * ca;
+    const long double df0Rest = constants.nu * cosPsiMinus1 - 0.5L * cot * ca;
     long double hq = 1.0L;
     long double f = 0;
     long double df = 0;
@@ -431,7 +432,7 @@ TSeriesValue SeriesAt(const TSeriesConstants& constants, long double s, long dou
         sa = sa * s - ca * c;
         ca = nextC;
     }
-    return {f0 + f, Add(df0, TwoSum(df0Rest, df))};
+    return {f0 + f, FastTwoSum(constants.nu, df0Rest + df), cot};
 }
 
 TNode SeriesRoot(const TSeriesConstants& constants, std::int64_t k) {
@@ -453,9 +454,8 @@ TNode SeriesRoot(const TSeriesConstants& constants, std::int64_t k) {
     }
     // dP/dθ at the root ≈ dP/dθ(θ)·(1 − step·cot θ + step²·n(n + 1)); w = 2/(dP/dθ)², which is
     // π·n·sin θ/(G²n·Σ2²), formed in pairs so that only its inputs' errors remain.
-    const long double cot = cosTheta.Hi / sinTheta.Hi;
-    const long double change = -step * cot + step * step * nL * (nL + 1.0L);
-    const TDD df = Add(v.PairDF, Mul(v.PairDF, change));
+    const long double change = -step * v.Cot + step * step * nL * (nL + 1.0L);
+    const TDD df = FastTwoSum(v.PairDF.Hi, v.PairDF.Lo + v.PairDF.Hi * change);
     const long double w = Div(Mul(constants.weightFactor, sinTheta), Mul(df, df)).Hi;
     // x = cos(θ + step): the step is below 2⁻⁴⁰/(n + ½), so that its square is far below x's
     // last bit.
