@@ -464,7 +464,7 @@ TNode SeriesRoot(const TSeriesConstants& constants, std::int64_t k) {
 
 constexpr std::int32_t kRecurrenceOnlyMax = 128;
 constexpr std::int32_t kThreadsFrom = 4096;
-// Nodes a block takes: about a tenth of a millisecond.
+// Nodes a block takes: about a fifth of a millisecond.
 constexpr std::int64_t kChunk = 512;
 // Progress units (about a nanosecond each, as the runner counts) per node.
 constexpr std::uint64_t kNodeUnits = 512;
