@@ -76,7 +76,7 @@ TNodesWeights SizedRule(std::int32_t n) {
     TNodesWeights rule;
     for (std::vector<long double>* values : {&rule.X, &rule.W}) {
         values->reserve(size);
-        AdviseHugePages(values->data(), size * sizeof(long double));
+        PrepareFreshBlock(values->data(), size * sizeof(long double));
         values->resize(size);
     }
     return rule;

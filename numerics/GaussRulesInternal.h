@@ -29,7 +29,7 @@ inline std::int64_t HalfNodes(std::int32_t n) {
     return (static_cast<std::int64_t>(n) + 1) / 2;
 }
 
-// A rule of n nodes, zero until filled; a large one's arrays are first touched in huge pages.
+// A rule of n nodes, zero until filled; a large one's arrays readied in huge pages, in one call.
 TNodesWeights SizedRule(std::int32_t n);
 
 // The full rule from half[i] = node i (decreasing x), i < ⌈n/2⌉: the others are mirror images,

@@ -203,15 +203,26 @@ void ReturnFreeMemory() {
 #endif
 }
 
-void AdviseHugePages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+void PrepareFreshBlock(void* data, std::size_t bytes) {
+#if defined(__linux__)
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (begin + bytes) & ~(kHugePage - 1);
-    if (end > first) {
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const auto inside = [&](std::uintptr_t page, std::uintptr_t& first) {
+        first = (begin + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+        return end > first ? end - first : 0;
+    };
+    std::uintptr_t first = 0;
+#if defined(MADV_HUGEPAGE)
+    if (const std::uintptr_t length = inside(std::uintptr_t{2} << 20, first); length > 0) {
+        madvise(reinterpret_cast<void*>(first), length, MADV_HUGEPAGE);
     }
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    // From Linux 5.14; older kernels refuse it and the pages come one by one.
+    if (const std::uintptr_t length = inside(4096, first); length > 0) {
+        madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
+    }
+#endif
 #else
     (void)data;
     (void)bytes;

@@ -35,8 +35,9 @@ void CheckAllocation(std::size_t count, std::size_t elementSize, const TMemorySo
 // freed blocks below live ones, and raises its own trim threshold after large frees).
 void ReturnFreeMemory();
 
-// Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes) with transparent huge
-// pages (Linux, where they are on for the asking): a fresh block of tens of megabytes then takes a
-// few dozen page faults instead of thousands, which on a virtual machine cost several times the
-// filling itself. A hint, to give before the block is first touched; nothing elsewhere.
-void AdviseHugePages(void* data, std::size_t bytes);
+// Readies a fresh block that is about to be filled: asks the kernel to back its whole 2 MiB
+// pages with transparent huge pages (Linux, where they are on for the asking) and to map all its
+// whole pages at once. A block of megabytes then takes one call and a few dozen page faults
+// instead of one fault a page, which on a virtual machine cost several times the filling itself.
+// Hints only, to give before the block is first touched; nothing where the system lacks them.
+void PrepareFreshBlock(void* data, std::size_t bytes);
