@@ -24,6 +24,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -269,6 +271,9 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
         {window.MBox(), "M"},
         {window.FirstBox(), "First R"},
         {window.LastBox(), "Last R"},
+        {window.FunctionBox(), "f(x) ="},
+        {window.ExactBox(), "Exact value"},
+        {window.WeightBox(), "Weight"},
         {window.RunButton(), "Run"},
         {window.SaveTableButton(), "Save table…"},
         {window.SaveChartButton(), "Save chart…"},
@@ -285,9 +290,9 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     for (int i = 0; i < window.SeriesBox()->count(); ++i) {
         series << window.SeriesBox()->itemText(i);
     }
-    EXPECT_EQ(series,
-              (QStringList{"Fourier sine series", "Fourier cosine series", "Legendre polynomials",
-                           "Chebyshev polynomials", "Square waves sign(cos nπx)"}));
+    EXPECT_EQ(series, (QStringList{"Fourier sine series", "Fourier cosine series",
+                                   "Legendre polynomials", "Chebyshev polynomials",
+                                   "Square waves sign(cos nπx)", "Your function f(x)"}));
     EXPECT_EQ(window.FirstBox()->toolTip(), "An integer from 1 to 2147483646");
 
     // A refused field and a refused range, in English.
@@ -505,12 +510,15 @@ TEST_F(EnglishTest, EveryReasonASaveFailsForIsSaidInEnglish) {
 
 // The study windows spell the names properly in Russian too; the main window keeps its own.
 TEST_F(StudyTest, TheToolWindowsNameTheSeriesProperly) {
-    const QStringList expected{"SIN - ряда Фурье", "COS - ряда Фурье", "Полиномов Лежандра",
-                               "Полиномов Чебышева", "Ряда Радемахера"};
+    const QStringList series{"SIN - ряда Фурье", "COS - ряда Фурье", "Полиномов Лежандра",
+                             "Полиномов Чебышева", "Ряда Радемахера"};
     Group->ConvergenceButton()->click();
     Group->MatrixButton()->click();
-    for (QComboBox* list :
-         {Group->ConvergenceWindow()->SeriesBox(), Group->MatrixWindow()->SeriesBox()}) {
+    // The convergence window also takes a function of the user's own.
+    const std::pair<QComboBox*, QStringList> lists[] = {
+        {Group->ConvergenceWindow()->SeriesBox(), series + QStringList{"Своя функция f(x)"}},
+        {Group->MatrixWindow()->SeriesBox(), series}};
+    for (const auto& [list, expected] : lists) {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i) {
             shown << list->itemText(i);
