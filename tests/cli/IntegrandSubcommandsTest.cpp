@@ -56,6 +56,12 @@ TEST(IntegrateSubcommand, FourLinesLikeTheCheck) {
         EXPECT_EQ(run.Out, FloatToStr(result.Value) + "\n" + FloatToStr(exact) + "\n" +
                                FloatToStr(result.Value - exact) + "\n" + c.RuleRan + "\n");
     }
+    // The rule that ran in English too, where no application translates.
+    const TRun english = Orthopoly({"integrate", "--function", "x^2", "--weight", "chebyshev",
+                                    "--rule", "clenshaw-curtis", "-R", "8", "--quiet"},
+                                   QStringLiteral("en_US.UTF-8"));
+    EXPECT_EQ(Split(english.Out, "\n").back(), "Clenshaw–Curtis without the ends");
+    EXPECT_TRUE(english.Err.empty()) << english.Err;
 }
 
 TEST(ConvergenceSubcommand, AFunctionsRowsCarryEveryBitAndNameTheReference) {
