@@ -147,7 +147,10 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
     grid->addWidget(m_wholeChart);
-    grid->addWidget(HelpButton(this, THelpTopic::Convergence));
+    // With "Своя функция f(x)" chosen, the help on typed functions.
+    grid->addWidget(HelpButton(this, [this] {
+        return FunctionChosen() ? THelpTopic::Function : THelpTopic::Convergence;
+    }));
 
     auto* rules = new QHBoxLayout();
     rules->addWidget(new QLabel(tr("Показывать правила:")));
