@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <limits>
 
 namespace {

@@ -92,6 +92,16 @@ TEST_F(FunctionConvergenceTest, WithoutAnExactValueTheReferenceIsShownAndNamed) 
             .find("V − опорное"),
         std::string::npos);
     EXPECT_EQ(model.CsvRows().front()[7], "reference");
+    EXPECT_EQ(model.CsvRows()[1][0], "function");
+    EXPECT_EQ(model.CsvRows()[1][1], "");
+    // A reference that cannot resolve the table's smallest differences says so; e^x's can.
+    const QString warning = QStringLiteral("больше, чем различает таблица");
+    EXPECT_FALSE(window.Summary()->text().contains(warning))
+        << window.Summary()->text().toStdString();
+    ChooseFunction(window, QStringLiteral("sqrt(abs(x))"), QString(), TWeight::One);
+    Run(window, 4, 4);
+    EXPECT_TRUE(window.Summary()->text().contains(warning))
+        << window.Summary()->text().toStdString();
 }
 
 TEST_F(FunctionConvergenceTest, RefusalsAreBoxesAndNothingRuns) {
