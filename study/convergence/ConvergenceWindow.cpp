@@ -391,7 +391,8 @@ void TConvergenceWindow::AddRow(const TConvergenceRow& row) {
 
 void TConvergenceWindow::EndRun(const std::exception_ptr& error) {
     UpdateState();
-    TApplication::HandleException(error); // silent for a cancel
+    // Silent for a cancel; a typed function's fault at a point in the user's language.
+    TApplication::HandleException(WithExpressionText(error));
     emit RunEnded();
 }
 

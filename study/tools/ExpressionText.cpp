@@ -47,3 +47,16 @@ QString ExpressionErrorText(const EExpressionError& error) {
     const std::string form = Translate("Expression", error.Form()).toStdString();
     return QString::fromStdString(FillExpressionForm(form, error.Arguments()));
 }
+
+std::exception_ptr WithExpressionText(const std::exception_ptr& error) {
+    if (!error) {
+        return error;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const EExpressionError& fault) {
+        return std::make_exception_ptr(Exception(ExpressionErrorText(fault).toStdString()));
+    } catch (...) {
+        return error;
+    }
+}

@@ -6,4 +6,11 @@
 
 #include <QString>
 
+#include <exception>
+
 QString ExpressionErrorText(const EExpressionError& error);
+
+// The error of a run with a typed expression's fault in the user's language (an Exception with
+// the translated message), for the default error box, which would show the Russian one; any
+// other error as it is.
+std::exception_ptr WithExpressionText(const std::exception_ptr& error);

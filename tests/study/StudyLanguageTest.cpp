@@ -255,6 +255,46 @@ TEST_F(EnglishTest, TheGroupsCommandsSpeakEnglishAndFitTheirButtons) {
     EXPECT_EQ(Proposed, "Рисунок SVG (*.svg)");
 }
 
+// The convergence window on a typed function: its refusals, a fault at a point, the reference and
+// the difference's header, in English.
+TEST_F(EnglishTest, YourFunctionSpeaksEnglish) {
+    Group->ConvergenceButton()->click();
+    TConvergenceWindow& window = *Group->ConvergenceWindow();
+    QComboBox& series = *window.SeriesBox();
+    series.setCurrentIndex(series.findData(TConvergenceWindow::kFunctionItem));
+    EXPECT_EQ(series.currentText(), "Your function f(x)");
+    const auto run = [&window](const char* f, const char* exact) {
+        window.FunctionBox()->setEditText(QString::fromUtf8(f));
+        window.ExactBox()->setText(QString::fromUtf8(exact));
+        window.FirstBox()->setValue(32);
+        window.LastBox()->setValue(32);
+        window.RunButton()->click();
+        if (window.Running()) {
+            QEventLoop loop;
+            QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    run("exp(x", "");
+    run("sin(x)", "x");
+    run("log(x)", "0");
+    EXPECT_EQ(Recorder.Texts(),
+              (std::vector<std::string>{"f(x): missing ')' at column 6",
+                                        "Exact value: the value must not depend on x",
+                                        "log of a negative number at x = -1."}));
+    Recorder.Clear();
+    run("exp(x)", "");
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_TRUE(window.Summary()->text().startsWith("f(x) = exp(x), weight 1: reference ≈ "))
+        << window.Summary()->text().toStdString();
+    const TConvergenceModel& model = window.Model();
+    EXPECT_EQ(model
+                  .headerData(model.Column(TQuadRule::Simpson, TConvergenceModel::TQuantity::Error),
+                              Qt::Horizontal)
+                  .toString(),
+              "Simpson\nV − reference");
+}
+
 TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     Form().cbBoxSeries->SetItemIndex(2);
     Form().edIndN->SetText("3");
