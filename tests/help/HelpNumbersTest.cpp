@@ -194,14 +194,29 @@ TEST(HelpNumbers, TheFunctionPageQuotesWhatTheProgramComputes) {
         {"abs(x)^3", "0.5", 16, 64},
         {"sqrt(1-x^2)", "pi/2", 16, 64},
     };
-    // Gauss–Chebyshev's exactness with the Chebyshev weight, and a reference the caption warns of.
+    const long double pi = std::numbers::pi_v<long double>;
+    // Gauss–Chebyshev's exactness with the Chebyshev weight.
     const TQuadResult chebyshev = IntegrateIntegrand(
         {TExpression::Parse("x^2"), TWeight::Chebyshev}, TQuadRule::GaussChebyshev, 2);
-    const TReference kink = IntegrandReference({TExpression::Parse("sqrt(abs(x))"), TWeight::One});
-    TConvergenceResults floor;
-    floor.RestartFunction(kink.Value, true);
-    EXPECT_FALSE(floor.AtRoundingFloor(kink.Error)) << "the caption's warning";
+    // References the caption warns of: a kink inside, and a singular factor typed into f (whose
+    // error the estimate understates), against the same factor as the weight.
+    const auto reference = [](const char* f, TWeight weight) {
+        return IntegrandReference({TExpression::Parse(f), weight});
+    };
+    const auto warned = [](const TReference& r) {
+        TConvergenceResults results;
+        results.RestartFunction(r.Value, true);
+        return !results.AtRoundingFloor(r.Error);
+    };
+    const TReference kink = reference("sqrt(abs(x))", TWeight::One);
+    const TReference typed = reference("1/sqrt(1-x^2)", TWeight::One);
+    const TReference weighted = reference("1", TWeight::Chebyshev);
+    EXPECT_TRUE(warned(kink));
     EXPECT_GT(std::fabs(kink.Value - 4.0L / 3), 1e-9L) << "a kink inside is beyond tanh-sinh";
+    EXPECT_TRUE(warned(typed));
+    EXPECT_LT(typed.Error, std::fabs(typed.Value - pi) / 100) << "of too little";
+    EXPECT_LE(std::fabs(weighted.Value - pi), std::ldexp(1.0L, -62))
+        << "one unit in the last place";
     for (const TLanguage language : kLanguages) {
         SCOPED_TRACE(language == TLanguage::English ? "English" : "Russian");
         const QString page = PageText(language, "function.html");
@@ -213,8 +228,9 @@ TEST(HelpNumbers, TheFunctionPageQuotesWhatTheProgramComputes) {
         }
         for (const QString& number :
              {Localized(FloatToStr(chebyshev.Value), language),
-              Scientific(chebyshev.Value - std::numbers::pi_v<long double> / 2, 2, language),
-              Localized(FloatToStr(kink.Value), language), Scientific(kink.Error, 2, language)}) {
+              Scientific(chebyshev.Value - pi / 2, 2, language),
+              Localized(FloatToStr(kink.Value), language), Scientific(kink.Error, 2, language),
+              Scientific(typed.Value - pi, 1, language), Scientific(typed.Error, 1, language)}) {
             EXPECT_TRUE(page.contains(number)) << number.toStdString();
         }
     }
