@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -107,24 +108,35 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
 
 // The points go into the arena as they are, the pen first; a long polyline in pieces, each
 // starting from the last point of the one before, which records the same lines.
+// Memory running out stops the recording as the bound does, with what was kept as it came lost:
+// the list then says it is full, and this may run on a canvas's drawing thread, where an
+// exception would end the program.
 void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
     m_polylinesShown = false; // the arena may move
-    while (count > 0) {
-        const std::size_t piece = std::min(count, kMaxPendingPoints - 1);
-        if (m_pendingPoints + piece + 1 > kMaxPendingPoints) {
-            JoinPending();
+    try {
+        while (count > 0) {
+            const std::size_t piece = std::min(count, kMaxPendingPoints - 1);
+            if (m_pendingPoints + piece + 1 > kMaxPendingPoints) {
+                JoinPending();
+            }
+            if (m_full) {
+                return;
+            }
+            // Only these two allocate; the points then go where there is room for them.
+            Reserve(piece + 1);
+            m_pending.push_back({color, m_arena.size(), piece});
+            m_arena.push_back(from);
+            m_arena.insert(m_arena.end(), points, points + piece);
+            m_pendingPoints += piece + 1;
+            from = points[piece - 1];
+            points += piece;
+            count -= piece;
         }
-        if (m_full) {
-            return;
-        }
-        Reserve(piece + 1);
-        m_pending.push_back({color, m_arena.size(), piece});
-        m_arena.push_back(from);
-        m_arena.insert(m_arena.end(), points, points + piece);
-        m_pendingPoints += piece + 1;
-        from = points[piece - 1];
-        points += piece;
-        count -= piece;
+    } catch (const std::bad_alloc&) {
+        m_full = true;
+        m_pending.clear();
+        m_pendingPoints = 0;
+        m_arena.resize(m_joined);
     }
 }
 
@@ -161,8 +173,18 @@ void TDisplayList::JoinLine(TPoint from, TPoint to, TColor color) {
     if (!Room(2)) {
         return;
     }
-    m_items.push_back({TKind::Polyline, m_lines.size()});
+    // Room for both points first, and the line taken back if its item cannot be: whatever
+    // throws leaves the list whole.
+    if (m_joined + 2 > m_arena.size()) {
+        Reserve(m_joined + 2 - m_arena.size());
+    }
     m_lines.push_back({color, m_joined, 2});
+    try {
+        m_items.push_back({TKind::Polyline, m_lines.size() - 1});
+    } catch (...) {
+        m_lines.pop_back();
+        throw;
+    }
     Put(from);
     Put(to);
 }

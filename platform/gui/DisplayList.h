@@ -55,7 +55,7 @@ class TDisplayList {
     // otherwise: most pictures are cleared again unseen.
     void AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color);
 
-    // Something drawn was not recorded, because the list reached kMaxPoints.
+    // Something drawn was not recorded, because the list reached kMaxPoints (or memory ran out).
     bool Full() const { return Joined().m_full; }
     bool Empty() const { return Joined().m_items.empty(); }
     std::size_t Points() const { return Joined().m_points; }
