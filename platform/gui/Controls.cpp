@@ -314,6 +314,13 @@ void TImage::ReleaseDrawingStorage() {
     m_drawing.ReleaseStorage();
 }
 
+void TImage::ReserveDrawing(std::size_t points) {
+    if (m_canvas) {
+        m_canvas->Settle();
+    }
+    m_drawing.Reserve(points);
+}
+
 // A hidden image is painted whole when it is shown; a pending repaint is cleared by the next
 // paint event, whatever triggered it.
 void TImage::ScheduleRepaint() {

@@ -195,8 +195,9 @@ class TImage : public TControl<QWidget> {
     const QImage& Bitmap() const;
     // What the canvas drew since the bitmap was last filled whole, as vectors.
     const TDisplayList& Drawing() const;
-    // See TDisplayList::ReleaseStorage.
+    // See TDisplayList::ReleaseStorage and Reserve.
     void ReleaseDrawingStorage();
+    void ReserveDrawing(std::size_t points);
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

@@ -76,9 +76,17 @@ const std::vector<TDisplayList::TPolyline>& TDisplayList::Polylines() const {
 }
 
 void TDisplayList::Reserve(std::size_t points) {
+    try {
+        m_arena.reserve(std::min(points, kMaxStoragePoints));
+    } catch (const std::bad_alloc&) {
+        // Grown as it records.
+    }
+}
+
+void TDisplayList::Grow(std::size_t points) {
     const std::size_t need = m_arena.size() + points;
     if (need > m_arena.capacity()) {
-        m_arena.reserve(std::max(need, std::min(2 * m_arena.capacity(), kMaxArenaPoints)));
+        m_arena.reserve(std::max(need, std::min(2 * m_arena.capacity(), kMaxStoragePoints)));
     }
 }
 
@@ -123,7 +131,7 @@ void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t co
                 return;
             }
             // Only these two allocate; the points then go where there is room for them.
-            Reserve(piece + 1);
+            Grow(piece + 1);
             m_pending.push_back({color, m_arena.size(), piece});
             m_arena.push_back(from);
             m_arena.insert(m_arena.end(), points, points + piece);
@@ -176,7 +184,7 @@ void TDisplayList::JoinLine(TPoint from, TPoint to, TColor color) {
     // Room for both points first, and the line taken back if its item cannot be: whatever
     // throws leaves the list whole.
     if (m_joined + 2 > m_arena.size()) {
-        Reserve(m_joined + 2 - m_arena.size());
+        Grow(m_joined + 2 - m_arena.size());
     }
     m_lines.push_back({color, m_joined, 2});
     try {

@@ -35,6 +35,9 @@ class TDisplayList {
 
     // Points kept at most (about 128 MB); beyond, the list stops recording and says it is full.
     static constexpr std::size_t kMaxPoints = std::size_t{16} << 20;
+    // The most points the storage holds: every point the list may keep, and those of polylines
+    // not yet joined in (at most 16 MB).
+    static constexpr std::size_t kMaxStoragePoints = kMaxPoints + (std::size_t{2} << 20);
 
     // Empties the list. The points' storage is kept for the next picture, unless ReleaseStorage
     // was called since the last Clear.
@@ -43,6 +46,10 @@ class TDisplayList {
     // picture that will not be drawn again the same way (a cancelled command's), whose storage
     // could hold a hundred megabytes until the program ends.
     void ReleaseStorage();
+    // Makes room at once for a picture of about `points` polyline points (at most what the list
+    // holds), so that recording it does not grow the storage step by step, copying what it
+    // holds at every step. Only a hint: without the memory, the list grows as it records.
+    void Reserve(std::size_t points);
     void AddFill(const TRect& rect, TColor color);
     void AddText(const TRect& box, const std::string& text, const TFont& font, TColor background);
     // A line from one point to another. It continues the last polyline when that has the color
@@ -73,9 +80,7 @@ class TDisplayList {
         std::size_t Count = 0;
     };
     // Points kept as they came at most (16 MB); more are joined first.
-    static constexpr std::size_t kMaxPendingPoints = std::size_t{2} << 20;
-    // The most the arena holds: every point the list may keep, and the points kept as they came.
-    static constexpr std::size_t kMaxArenaPoints = kMaxPoints + kMaxPendingPoints;
+    static constexpr std::size_t kMaxPendingPoints = kMaxStoragePoints - kMaxPoints;
 
     // The list with the kept polylines joined in: the same list, looked at.
     const TDisplayList& Joined() const {
@@ -90,13 +95,13 @@ class TDisplayList {
     // place: what is joined never runs ahead of what is read.
     void JoinInPlace(std::size_t first, std::size_t count, TColor color);
     // Room in the arena for `points` more, grown without running past its bound.
-    void Reserve(std::size_t points);
+    void Grow(std::size_t points);
     // Writes the next joined point, over the pending ones or at the arena's end.
     void Put(TPoint point) {
         if (m_joined < m_arena.size()) {
             m_arena[m_joined] = point;
         } else {
-            Reserve(1);
+            Grow(1);
             m_arena.push_back(point);
         }
         ++m_joined;
