@@ -3,6 +3,7 @@
 // same case, which reports speedup = scratch time / fast time as a counter; run the rows of a
 // case together (a filter that drops the Scratch row drops the counter).
 
+#include "ExpansionCoefficients.h"
 #include "FamilySampler.h"
 #include "GaussRules.h"
 #include "GramMatrix.h"
@@ -218,8 +219,38 @@ void BM_ClenshawCurtisWeights(benchmark::State& state) {
     }
 }
 
+// Expansion coefficients of e^x, as the window and `orthopoly coeffs` compute them: the rule's
+// nodes come from the cache after the first iteration (kept, as on a second run in the window).
+template <TBasis basis> void BM_ExpansionCoefficients(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const TExpression f = TExpression::Parse("exp(x)");
+    for (auto _ : state) {
+        std::vector<long double> a = ExpansionCoefficients(basis, f, n);
+        benchmark::DoNotOptimize(a.data());
+    }
+}
+void BM_ChebyshevCoefficients(benchmark::State& state) {
+    BM_ExpansionCoefficients<TBasis::Chebyshev>(state);
+}
+void BM_LegendreCoefficients(benchmark::State& state) {
+    BM_ExpansionCoefficients<TBasis::Legendre>(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_ChebyshevCoefficients)
+    ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegendreCoefficients)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FamilyScratch<TFamily::Legendre>)
     ->Apply(FamilyCases)
     ->Iterations(1)
