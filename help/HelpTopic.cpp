@@ -15,6 +15,7 @@ constexpr THelpTopicInfo kTopics[] = {
     {THelpTopic::Grid, "grid.html", ""},
     {THelpTopic::Convergence, "convergence.html", ""},
     {THelpTopic::Matrix, "matrix.html", ""},
+    {THelpTopic::Coefficients, "coefficients.html", ""},
     {THelpTopic::CommandLine, "commandline.html", ""},
     {THelpTopic::About, "about.html", ""},
 };

@@ -20,6 +20,7 @@ enum class THelpTopic {
     Grid,
     Convergence,
     Matrix,
+    Coefficients,
     CommandLine,
     About,
 };
