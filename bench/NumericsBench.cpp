@@ -14,12 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,37 @@ void BM_ChebyshevCoefficients(benchmark::State& state) {
 void BM_LegendreCoefficients(benchmark::State& state) {
     BM_ExpansionCoefficients<TBasis::Legendre>(state);
 }
+// The plain sums the Legendre row replaces: every node on its own, one thread, the same nodes
+// and values.
+void BM_LegendreCoefficientsPlain(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(TQuadRule::GaussLegendre, n);
+    std::vector<long double> values(nodes->X.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = std::exp(nodes->X[i]);
+    }
+    for (auto _ : state) {
+        std::vector<long double> sums(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const long double x = nodes->X[i];
+            const long double g = nodes->W[i] * values[i];
+            long double p2 = 1;
+            long double p1 = x;
+            sums[0] += g;
+            if (n > 1) {
+                sums[1] += g * x;
+            }
+            for (std::int32_t k = 2; k < n; ++k) {
+                const TLegendreQuotients q = LegendreQuotients(k);
+                const long double p = LegendreNext(x, q.Q1, q.Q2, p1, p2);
+                sums[static_cast<std::size_t>(k)] += g * p;
+                p2 = p1;
+                p1 = p;
+            }
+        }
+        benchmark::DoNotOptimize(sums.data());
+    }
+}
 
 } // namespace
 
@@ -244,6 +278,7 @@ BENCHMARK(BM_ChebyshevCoefficients)
     ->ReportAggregatesOnly(true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegendreCoefficientsPlain)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegendreCoefficients)
     ->Arg(1000)
     ->Arg(10000)
