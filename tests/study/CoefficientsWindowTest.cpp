@@ -5,6 +5,7 @@
 #include "Expression.h"
 #include "IntField.h"
 #include "NumberText.h"
+#include "Progress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTableView>
 
 namespace {
@@ -148,6 +150,32 @@ TEST_F(CoefficientsWindowTest, RefusesBadInputWithABoxAndKeepsWhatWasShown) {
         EXPECT_EQ(window.CountBox()->text().toStdString(), c.n);
         EXPECT_EQ(window.Chart()->Expansion(), shown);
     }
+}
+
+// Cancel stops the run and keeps the last finished expansion; closing the window stops it too.
+TEST_F(CoefficientsWindowTest, CancelKeepsWhatWasShownAndClosingStopsTheRun) {
+    TCoefficientsWindow& window = Open();
+    Run(window, "exp(x)", TBasis::Chebyshev, 32);
+    const auto shown = window.Chart()->Expansion();
+    ASSERT_NE(shown, nullptr);
+    TProgressOptions::Of(&window).DelayMs = 0;
+    TProgressOptions::Of(&window).OnShown = [](QProgressDialog& dialog) { dialog.cancel(); };
+    // Tenths of a second of O(n²) sums, which would end in a new expansion without the cancel.
+    Run(window, "sin(x)*exp(x)*cos(x)*log(2+x)", TBasis::Legendre, 10000);
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.Chart()->Expansion(), shown);
+    EXPECT_TRUE(window.RunButton()->isEnabled());
+    EXPECT_TRUE(Recorder.Boxes.empty());
+
+    TProgressOptions::Of(&window).OnShown = [&window](QProgressDialog& dialog) {
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+        window.close();
+    };
+    Run(window, "sin(x)*exp(x)*cos(x)*log(2+x)", TBasis::Legendre, 10000);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.Chart()->Expansion(), shown);
+    EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
 TEST_F(CoefficientsWindowTest, SavesTheTableAndTheChartAndRemembersTheChoices) {
