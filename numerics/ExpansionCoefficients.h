@@ -8,9 +8,10 @@
 // - Legendre: a_k = (2k + 1)/2 · Σ_i w_i·f(x_i)·P_k(x_i) on the program's own n-node
 //   Gauss–Legendre rule (exact for every f of degree < n), O(n²): up to kMaxLegendreCoefficients.
 //   A fast Chebyshev–Legendre conversion (Hale and Townsend, SISC 36 (2014) A148–A167) would
-//   go further, but its asymptotic expansions are written for double precision; at 10⁴ terms
-//   the plain sum already takes well under a second, and an 80-bit plateau is reached long before
-//   by every function whose coefficients are worth looking at.
+//   go further in O(n log² n), but its asymptotic expansions are tuned for double precision
+//   and would need more terms and new thresholds for a 64-bit mantissa; the plain sums, over
+//   node pairs on both cores, take about a quarter of a second at 10⁴ terms
+//   (BM_LegendreCoefficients), so beyond that the count is refused with its limit named.
 #pragma once
 
 #include "BlockRunner.h"

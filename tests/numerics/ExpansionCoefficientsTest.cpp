@@ -69,6 +69,9 @@ TEST(ExpansionCoefficientsTest, ClosedForms) {
          [](int k) { return k == 7 ? 1.0L : 0.0L; }},
         {"P7, odd n", TBasis::Legendre, [] { return SeriesMemberExpression(TSeries::Legendre, 7); },
          17, [](int k) { return k == 7 ? 1.0L : 0.0L; }},
+        // One node pair and nothing else.
+        {"x, two Legendre terms", TBasis::Legendre, [] { return Typed("x"); }, 2,
+         [](int k) { return k == 1 ? 1.0L : 0.0L; }},
         // One coefficient: f at the one node, x = 0.
         {"one Chebyshev term", TBasis::Chebyshev, [] { return Typed("exp(x)"); }, 1,
          [](int) { return 1.0L; }},
