@@ -4,6 +4,7 @@
 #include "CsvFile.h"
 #include "ExpansionCoefficients.h"
 #include "Expression.h"
+#include "ExpressionText.h"
 #include "FamilySampler.h"
 #include "GaussRules.h"
 #include "GramMatrix.h"
@@ -13,10 +14,12 @@
 #include "NumberText.h"
 #include "Options.h"
 #include "Orthogonality.h"
+#include "OwnIntegrand.h"
 #include "Pictures.h"
 #include "Polynomials.h"
 #include "ProductCheck.h"
 #include "Quadrature.h"
+#include "StudyNames.h"
 #include "StudyTables.h"
 #include "SysUtils.h"
 #include "TableWriter.h"
@@ -155,6 +158,36 @@ std::string RanKey(const TQuadResult& result) {
 // The main window's caption for the rule that ran, in the user's language; empty for none.
 std::string RanCaption(const TQuadResult& result) {
     return result.Ran ? RuleCaption(result.Ran->Rule) : std::string();
+}
+
+// A typed integrand: --function and --weight (one unless given). A refused text is a refusal
+// naming the option, in the user's language.
+TIntegrand IntegrandOption(const TOptions& options) {
+    const std::string key = options.Optional("--weight").value_or("one");
+    const std::optional<TWeight> weight = WeightOfKey(key);
+    if (!weight) {
+        throw TUsageError(
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестный вес «%1»; возможны: %2"), key,
+                    Keys(WeightTable(), [](const TWeightInfo& row) { return row.Key; })));
+    }
+    try {
+        return {TExpression::Parse(options.Required("--function")), *weight};
+    } catch (const EExpressionError& error) {
+        throw TRefusal("--function: " + ExpressionErrorText(error).toStdString());
+    }
+}
+
+// --exact, a value without x, when given.
+std::optional<long double> ExactOption(const TOptions& options) {
+    const std::optional<std::string> text = options.Optional("--exact");
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return ConstantExpressionValue(*text);
+    } catch (const EExpressionError& error) {
+        throw TRefusal("--exact: " + ExpressionErrorText(error).toStdString());
+    }
 }
 
 // The decimal separator of the user's settings, as the window reads it at start-up.
@@ -311,12 +344,35 @@ std::vector<TQuadRule> RulesOption(const TOptions& options) {
 }
 
 int RunConvergence(const TOptions& options) {
-    const TSeries series = SeriesOption(options);
+    // A typed integrand instead of a series' product: then no series, N or M.
+    const bool function = options.Has("--function");
+    if (function) {
+        for (const char* name : {"--series", "-N", "-M"}) {
+            if (options.Has(name)) {
+                throw TUsageError(CliText(
+                    QT_TRANSLATE_NOOP("Subcommands", "параметр %1 не сочетается с --function"),
+                    std::string(name)));
+            }
+        }
+    } else {
+        for (const char* name : {"--exact", "--weight"}) {
+            if (options.Has(name)) {
+                throw TUsageError(CliText(
+                    QT_TRANSLATE_NOOP("Subcommands", "параметр %1 нужен только с --function"),
+                    std::string(name)));
+            }
+        }
+    }
+    const std::optional<TIntegrand> integrand =
+        function ? std::optional(IntegrandOption(options)) : std::nullopt;
+    const std::optional<long double> exact = function ? ExactOption(options) : std::nullopt;
+    const std::optional<TSeries> series =
+        function ? std::nullopt : std::optional(SeriesOption(options));
     const std::vector<TQuadRule> rules = RulesOption(options);
     const TTarget target = TargetOption(options, "-o", {"csv", "json", "png", "svg", "pdf"}, true);
     const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
-    const std::int32_t n = options.Number("-N", 0, kMaxInt32);
-    const std::int32_t m = options.Number("-M", 0, kMaxInt32);
+    const std::int32_t n = function ? 0 : options.Number("-N", 0, kMaxInt32);
+    const std::int32_t m = function ? 0 : options.Number("-M", 0, kMaxInt32);
     const std::int32_t first = options.OptionalNumber("--first", 1, kMaxIntervals).value_or(32);
     const std::int32_t last = options.OptionalNumber("--last", 1, kMaxIntervals).value_or(65536);
     if (last < first) {
@@ -330,21 +386,33 @@ int RunConvergence(const TOptions& options) {
         output.emplace(path);
     }
     TConvergenceResults results(rules);
-    results.Restart(series, n, m);
     TProgressBar bar(options.Has("--quiet"));
+    // Without an exact value, the reference first: the bar's first tenth.
+    const bool reference = function && !exact;
+    if (function) {
+        results.RestartFunction(
+            exact ? *exact : IntegrandReference(*integrand, bar.Callback(0.0, 0.1)).Value,
+            reference);
+    } else {
+        results.Restart(series, n, m);
+    }
     ComputeConvergenceRows(
-        {series, n, m, DoublingResolutions(first, last)}, rules,
-        [&results](const TConvergenceRow& row) { results.Append(row); }, bar.Callback());
+        {series, n, m, DoublingResolutions(first, last), integrand}, rules,
+        [&results](const TConvergenceRow& row) { results.Append(row); },
+        bar.Callback(reference ? 0.1 : 0.0, 1.0));
     if (chart) {
         SaveConvergenceChart(results, path);
         return 0;
     }
     // The window's saved table in long form, its numbers as numbers.
-    TTableWriter table(*output, format, ConvergenceColumns());
-    const std::string seriesKey = SeriesInfo(series).Key;
+    TTableWriter table(*output, format, results.Columns());
+    const TConvergenceSubject subject = results.Subject();
+    const auto index = [](const std::optional<std::int32_t>& value) {
+        return value ? TCell(std::int64_t{*value}) : TCell(std::string());
+    };
     for (const TConvergenceRecord& record : results.Records()) {
-        TRow row = {seriesKey, std::int64_t{n}, std::int64_t{m}, std::int64_t{record.Intervals},
-                    QuadRuleInfo(record.Rule).Key};
+        TRow row = {subject.Series, index(subject.N), index(subject.M),
+                    std::int64_t{record.Intervals}, QuadRuleInfo(record.Rule).Key};
         if (record.Ran) {
             row.insert(row.end(), {record.RuleRan ? RuleRanKey(*record.RuleRan) : std::string(),
                                    record.Value, results.Exact(), record.Difference,
@@ -357,6 +425,40 @@ int RunConvergence(const TOptions& options) {
         table.Add(row);
     }
     table.Finish();
+    return 0;
+}
+
+int RunIntegrate(const TOptions& options) {
+    const TIntegrand integrand = IntegrandOption(options);
+    const std::optional<long double> exact = ExactOption(options);
+    const TQuadRule rule = RuleOf(options.Required("--rule"));
+    // As the convergence study runs a rule: a composite rule on the check's grid of R intervals,
+    // a Gauss-type rule on R + 1 nodes.
+    const std::int32_t intervals =
+        options.Number("-R", IsCompositeRule(rule) ? kCompositeMinIntervals : 1, kMaxIntervals);
+    TProgressBar bar(options.Has("--quiet"));
+    const TQuadResult result =
+        IntegrateIntegrand(integrand, rule, intervals, bar.Callback(0.0, exact ? 1.0 : 0.5));
+    TReference reference{};
+    if (!exact) {
+        reference = IntegrandReference(integrand, bar.Callback(0.5, 1.0));
+    }
+    const long double compared = exact ? *exact : reference.Value;
+    TOutput output;
+    output.Write(FloatToStr(result.Value) + "\n" + FloatToStr(compared) + "\n" +
+                 FloatToStr(result.Value - compared) + "\n" +
+                 (result.Ran ? RanRuleText(*result.Ran).toStdString() : std::string()) + "\n");
+    output.Finish();
+    if (!exact && !options.Has("--quiet")) {
+        // The second line is no exact value: say what it is, beside the output.
+        std::fputs(
+            (CliText(QT_TRANSLATE_NOOP("Subcommands", "опорное значение (tanh-sinh), оценка его "
+                                                      "погрешности %1"),
+                     FloatToStr(reference.Error)) +
+             "\n")
+                .c_str(),
+            stderr);
+    }
     return 0;
 }
 
@@ -409,11 +511,19 @@ int RunCoeffs(const TOptions& options) {
         throw TUsageError(CliText(
             QT_TRANSLATE_NOOP("Subcommands", "нужен один из параметров --function и --series")));
     }
-    // The expression is refused (with its column) before any number is read.
-    const TExpression f =
-        options.Has("--function")
-            ? TExpression::Parse(options.Required("--function"))
-            : SeriesMemberExpression(SeriesOption(options), options.Number("-N", 0, kMaxInt32));
+    // The expression is refused (with its column) before any number is read, as integrate
+    // refuses it.
+    const TExpression f = [&options] {
+        if (!options.Has("--function")) {
+            return SeriesMemberExpression(SeriesOption(options),
+                                          options.Number("-N", 0, kMaxInt32));
+        }
+        try {
+            return TExpression::Parse(options.Required("--function"));
+        } catch (const EExpressionError& error) {
+            throw TRefusal("--function: " + ExpressionErrorText(error).toStdString());
+        }
+    }();
     const std::int32_t n = options.Number("-n", 1, MaxCoefficients(*basis));
     TOutput output(target.Path);
     TProgressBar bar(options.Has("--quiet"));
@@ -520,15 +630,47 @@ const std::vector<TSubcommand>& Subcommands() {
              "  --series  sin, cos, legendre, chebyshev, square\n"
              "  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,\n"
              "            gauss-chebyshev, clenshaw-curtis или all (все семь)\n"
-             "  -o        файл .csv или .json; .png, .svg или .pdf — график сходимости\n"),
+             "  -o        файл .csv или .json; .png, .svg или .pdf — график сходимости\n"
+             "       orthopoly convergence --function ВЫРАЖЕНИЕ [--exact ВЫРАЖЕНИЕ]\n"
+             "                                    [--weight one|chebyshev] [--first R0] …\n"
+             "Те же строки для своей функции f(x) (см. orthopoly integrate --help): в столбце\n"
+             "series — function, N и M пусты; без --exact столбец exact называется reference\n"
+             "(опорное значение, посчитанное методом tanh-sinh).\n"),
          {{{"--series"}, true},
           {{"-N"}, true},
           {{"-M"}, true},
+          {{"--function"}, true},
+          {{"--exact"}, true},
+          {{"--weight"}, true},
           {{"--first"}, true},
           {{"--last"}, true},
           {{"--rules"}, true},
           {{"-o", "--output"}, true}},
          RunConvergence},
+        {"integrate",
+         QT_TRANSLATE_NOOP("Subcommands", "интеграл своей функции f(x) одним методом"),
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly integrate --function ВЫРАЖЕНИЕ [--exact ВЫРАЖЕНИЕ]\n"
+             "                                  [--weight one|chebyshev] --rule КЛЮЧ -R "
+             "интервалы [--quiet]\n"
+             "∫ f(x)·w(x) dx по [−1, 1] выбранным методом; f — выражение от x (справка "
+             "программы,\n"
+             "страница «Своя функция»). Четыре строки: значение, точное значение (или опорное,\n"
+             "посчитанное методом tanh-sinh), разность и метод, который сработал. Составные\n"
+             "методы считают на сетке проверки из R интервалов (R ≥ 32), методы гауссова типа —\n"
+             "по R + 1 узлам.\n"
+             "  --function  например 'exp(x)', '1/(1+25*x^2)', 'P(3, x)*P(5, x)'\n"
+             "  --exact     точное значение, тоже выражение без x, например '2*sinh(1)'\n"
+             "  --weight    one (вес 1, по умолчанию), chebyshev (1/√(1 − x²))\n"
+             "  --rule      trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,\n"
+             "              gauss-chebyshev, clenshaw-curtis\n"),
+         {{{"--function"}, true},
+          {{"--exact"}, true},
+          {{"--weight"}, true},
+          {{"--rule"}, true},
+          {{"-R"}, true}},
+         RunIntegrate},
         {"matrix",
          QT_TRANSLATE_NOOP("Subcommands", "матрица ортогональности ⟨f_N, f_M⟩ до индекса K"),
          QT_TRANSLATE_NOOP(
@@ -659,6 +801,14 @@ int RunSubcommand(int argc, char** argv) {
     } catch (const EAbort&) {
         EndPictures();
         return 128 + InterruptSignal();
+    } catch (const EExpressionError& error) {
+        // A fault of a typed integrand at a point, in the user's language.
+        EndPictures();
+        if (InterruptSignal() != 0) {
+            return 128 + InterruptSignal();
+        }
+        PrintError(ExpressionErrorText(error).toStdString());
+        return 1;
     } catch (const std::bad_alloc&) {
         // An allocation the memory checks did not foresee: the same words as theirs.
         EndPictures();

@@ -14,6 +14,7 @@ constexpr THelpTopicInfo kTopics[] = {
     {THelpTopic::ChebyshevOrder, "rules.html", "chebyshev-order"},
     {THelpTopic::Grid, "grid.html", ""},
     {THelpTopic::Convergence, "convergence.html", ""},
+    {THelpTopic::Function, "function.html", ""},
     {THelpTopic::Matrix, "matrix.html", ""},
     {THelpTopic::Coefficients, "coefficients.html", ""},
     {THelpTopic::CommandLine, "commandline.html", ""},

@@ -19,6 +19,7 @@ enum class THelpTopic {
     ChebyshevOrder,
     Grid,
     Convergence,
+    Function,
     Matrix,
     Coefficients,
     CommandLine,

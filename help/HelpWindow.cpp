@@ -170,20 +170,28 @@ THelpWindow* ShowHelp(THelpTopic topic, QWidget* from) {
 }
 
 QShortcut* InstallHelpKey(QWidget* window, THelpTopic topic) {
+    return InstallHelpKey(window, [topic] { return topic; });
+}
+
+QShortcut* InstallHelpKey(QWidget* window, THelpTopicOf topic) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setObjectName(QStringLiteral("helpKey"));
     QObject::connect(key, &QShortcut::activated, window,
-                     [window, topic] { ShowHelp(topic, window); });
+                     [window, topic] { ShowHelp(topic(), window); });
     return key;
 }
 
 QPushButton* HelpButton(QWidget* window, THelpTopic topic) {
+    return HelpButton(window, [topic] { return topic; });
+}
+
+QPushButton* HelpButton(QWidget* window, THelpTopicOf topic) {
     auto* button = new QPushButton(QCoreApplication::translate("THelpWindow", "Справка"), window);
     button->setObjectName(QStringLiteral("helpButton"));
     button->setAccessibleName(button->text());
     button->setToolTip(QCoreApplication::translate("THelpWindow", "Справка (F1)"));
     QObject::connect(button, &QPushButton::clicked, window,
-                     [window, topic] { ShowHelp(topic, window); });
+                     [window, topic] { ShowHelp(topic(), window); });
     InstallHelpKey(window, topic);
     return button;
 }

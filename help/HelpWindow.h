@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QBoxLayout;
 class QPushButton;
 class QShortcut;
@@ -47,8 +49,13 @@ THelpWindow* ShowHelp(THelpTopic topic, QWidget* from = nullptr);
 // The help window once opened; null before. It lives until the application quits.
 THelpWindow* HelpWindow();
 
+// The topic a window's help is about when it is asked for (one window can explain two subjects).
+using THelpTopicOf = std::function<THelpTopic()>;
+
 // F1 anywhere in the window opens the help at the topic.
 QShortcut* InstallHelpKey(QWidget* window, THelpTopic topic);
+QShortcut* InstallHelpKey(QWidget* window, THelpTopicOf topic);
 // A "Справка" button that opens the help at the topic, for a tool window's button row; it also
 // installs the window's F1.
 QPushButton* HelpButton(QWidget* window, THelpTopic topic);
+QPushButton* HelpButton(QWidget* window, THelpTopicOf topic);

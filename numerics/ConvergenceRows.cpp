@@ -69,13 +69,19 @@ void ComputeConvergenceRows(const TConvergenceJob& job, const std::vector<TQuadR
                 all > 0 ? static_cast<long double>(done) / static_cast<long double>(all) : 0.0L;
             progress(static_cast<std::uint64_t>((before + share * r) / total * kSteps), kSteps);
         };
-        onRow(ComputeConvergenceRow(job.Series, job.N, job.M, r, rules, step));
+        if (job.Integrand) {
+            onRow({r, IntegrandResults(*job.Integrand, r, rules, kCompositeMinIntervals, step)});
+        } else {
+            onRow(ComputeConvergenceRow(job.Series, job.N, job.M, r, rules, step));
+        }
         before += static_cast<long double>(r);
     }
 }
 
-std::vector<std::string> ConvergenceColumns() {
-    return {"series", "N", "M", "R", "rule", "rule_ran", "value", "exact", "difference", "order"};
+std::vector<std::string> ConvergenceColumns(bool reference) {
+    return {"series",     "N",        "M",     "R",
+            "rule",       "rule_ran", "value", reference ? "reference" : "exact",
+            "difference", "order"};
 }
 
 TConvergenceResults::TConvergenceResults(std::vector<TQuadRule> rules)
@@ -93,6 +99,25 @@ void TConvergenceResults::Restart(const std::optional<TSeries>& series, std::int
     m_n = n;
     m_m = m;
     m_exact = CheckExactValue(series, n, m);
+    m_function = false;
+    m_reference = false;
+}
+
+void TConvergenceResults::RestartFunction(long double exact, bool reference) {
+    m_rows.clear();
+    m_series.reset();
+    m_n = 0;
+    m_m = 0;
+    m_exact = exact;
+    m_function = true;
+    m_reference = reference;
+}
+
+TConvergenceSubject TConvergenceResults::Subject() const {
+    if (m_function) {
+        return {"function", std::nullopt, std::nullopt};
+    }
+    return {m_series ? SeriesInfo(*m_series).Key : "", m_n, m_m};
 }
 
 void TConvergenceResults::Append(const TConvergenceRow& row) {

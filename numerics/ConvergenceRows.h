@@ -8,6 +8,7 @@
 
 #include "BlockRunner.h"
 #include "Orthogonality.h"
+#include "OwnIntegrand.h"
 #include "QuadRules.h"
 
 #include <cstddef>
@@ -33,6 +34,8 @@ struct TConvergenceJob {
     std::int32_t N = 0;
     std::int32_t M = 0;
     std::vector<std::int32_t> Resolutions;
+    // A typed integrand instead of the series' product, when given (Series, N and M unused).
+    std::optional<TIntegrand> Integrand = std::nullopt;
 };
 
 // R₀, 2R₀, 4R₀, … while ≤ last (none when last < first); for first ≥ 1.
@@ -48,7 +51,8 @@ TConvergenceRow ComputeConvergenceRow(const std::optional<TSeries>& series, std:
                                       const std::vector<TQuadRule>& rules,
                                       const ProgressFn& progress = {});
 
-// The rows of the job in order, each handed to onRow; progress over the whole job (rows weighted
+// The rows of the job in order (of the integrand when it has one, by IntegrandResults), each
+// handed to onRow; progress over the whole job (rows weighted
 // by their resolution), which may throw to stop: the rows handed over stay.
 void ComputeConvergenceRows(const TConvergenceJob& job, const std::vector<TQuadRule>& rules,
                             const std::function<void(TConvergenceRow)>& onRow,
@@ -66,10 +70,19 @@ struct TConvergenceRecord {
     std::optional<long double> Order;
 };
 
-// The columns of the long form: series,N,M,R,rule,rule_ran,value,exact,difference,order.
-std::vector<std::string> ConvergenceColumns();
+// The columns of the long form: series,N,M,R,rule,rule_ran,value,exact,difference,order; the exact
+// column named reference when the value compared with is a computed reference.
+std::vector<std::string> ConvergenceColumns(bool reference = false);
 
-// The rows of a run of f_N·f_M of a series, and what is read off them.
+// What a run studies, as the long form's first columns write it: the series' key (empty for
+// none) with N and M, or "function" with no N and M for a typed integrand.
+struct TConvergenceSubject {
+    std::string Series;
+    std::optional<std::int32_t> N;
+    std::optional<std::int32_t> M;
+};
+
+// The rows of a run of f_N·f_M of a series or of a typed integrand, and what is read off them.
 class TConvergenceResults {
   public:
     explicit TConvergenceResults(std::vector<TQuadRule> rules = StudyRules());
@@ -80,6 +93,9 @@ class TConvergenceResults {
 
     // Empties the rows for a new run.
     void Restart(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m);
+    // Empties the rows for a run of a typed integrand, compared with its exact value or, when
+    // reference, with a computed reference value.
+    void RestartFunction(long double exact, bool reference);
     void Append(const TConvergenceRow& row);
 
     const std::vector<TConvergenceRow>& Rows() const { return m_rows; }
@@ -87,6 +103,12 @@ class TConvergenceResults {
     std::int32_t N() const { return m_n; }
     std::int32_t M() const { return m_m; }
     long double Exact() const { return m_exact; }
+    bool Function() const { return m_function; }
+    // Whether Exact is a computed reference rather than an exact value.
+    bool Reference() const { return m_reference; }
+    TConvergenceSubject Subject() const;
+    // The long form's columns for this run.
+    std::vector<std::string> Columns() const { return ConvergenceColumns(m_reference); }
 
     // Whether the rule ran in the row; Result and Error are for rules that ran.
     bool Ran(std::size_t row, TQuadRule rule) const;
@@ -113,4 +135,6 @@ class TConvergenceResults {
     std::int32_t m_n = 0;
     std::int32_t m_m = 0;
     long double m_exact = 0;
+    bool m_function = false;
+    bool m_reference = false;
 };

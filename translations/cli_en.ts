@@ -136,28 +136,6 @@ x,T1,…,TN; N ≥ 1, R ≥ 32).
         <translation>the quadrature convergence study as R doubles</translation>
     </message>
     <message>
-        <source>Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]
-                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o ФАЙЛ]
-Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1
-(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,
-rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.
-  --series  sin, cos, legendre, chebyshev, square
-  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
-            gauss-chebyshev, clenshaw-curtis или all (все семь)
-  -o        файл .csv или .json; .png, .svg или .pdf — график сходимости
-</source>
-        <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
-                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
-The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),
-one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The
-order is empty where a different rule ran.
-  --series  sin, cos, legendre, chebyshev, square
-  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
-            gauss-chebyshev, clenshaw-curtis or all (all seven)
-  -o        a .csv or .json file; .png, .svg or .pdf: the convergence chart
-</translation>
-    </message>
-    <message>
         <source>матрица ортогональности ⟨f_N, f_M⟩ до индекса K</source>
         <translation>the orthogonality matrix ⟨f_N, f_M⟩ up to an index K</translation>
     </message>
@@ -241,6 +219,86 @@ Trefethen&apos;s chop point; null when no plateau is found).
   --series    a series member f_N: sin, cos, legendre, chebyshev, square
   -o          a .csv or .json file
   --verbose   the chop point on standard error
+</translation>
+    </message>
+    <message>
+        <source>неизвестный вес «%1»; возможны: %2</source>
+        <translation>unknown weight &apos;%1&apos;; one of: %2</translation>
+    </message>
+    <message>
+        <source>параметр %1 не сочетается с --function</source>
+        <translation>option %1 does not go with --function</translation>
+    </message>
+    <message>
+        <source>параметр %1 нужен только с --function</source>
+        <translation>option %1 goes only with --function</translation>
+    </message>
+    <message>
+        <source>опорное значение (tanh-sinh), оценка его погрешности %1</source>
+        <translation>reference value (tanh-sinh), its estimated error %1</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly convergence --series КЛЮЧ -N n -M m [--first R0] [--last R1]
+                                    [--rules КЛЮЧ,КЛЮЧ|all] [--format csv|json] [-o ФАЙЛ]
+Сходимость квадратур, как в окне «Сходимость квадратур»: R0, 2R0, 4R0, … до R1
+(по умолчанию 32 … 65536), по строке на каждую пару (R, метод): series,N,M,R,rule,
+rule_ran,value,exact,difference,order. Порядок пуст там, где сработал другой метод.
+  --series  sin, cos, legendre, chebyshev, square
+  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+            gauss-chebyshev, clenshaw-curtis или all (все семь)
+  -o        файл .csv или .json; .png, .svg или .pdf — график сходимости
+       orthopoly convergence --function ВЫРАЖЕНИЕ [--exact ВЫРАЖЕНИЕ]
+                                    [--weight one|chebyshev] [--first R0] …
+Те же строки для своей функции f(x) (см. orthopoly integrate --help): в столбце
+series — function, N и M пусты; без --exact столбец exact называется reference
+(опорное значение, посчитанное методом tanh-sinh).
+</source>
+        <translation>Usage: orthopoly convergence --series KEY -N n -M m [--first R0] [--last R1]
+                             [--rules KEY,KEY|all] [--format csv|json] [-o FILE]
+The quadrature convergence study: R0, 2R0, 4R0, … up to R1 (default 32 … 65536),
+one row per (R, rule): series,N,M,R,rule,rule_ran,value,exact,difference,order. The
+order is empty where a different rule ran.
+  --series  sin, cos, legendre, chebyshev, square
+  --rules   trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+            gauss-chebyshev, clenshaw-curtis or all (all seven)
+  -o        a .csv or .json file; .png, .svg or .pdf: the convergence chart
+       orthopoly convergence --function EXPRESSION [--exact EXPRESSION]
+                             [--weight one|chebyshev] [--first R0] …
+The same rows for your own function f(x) (see orthopoly integrate --help): the series
+column says function, N and M are empty; without --exact the exact column is named
+reference (a reference value computed by tanh-sinh quadrature).
+</translation>
+    </message>
+    <message>
+        <source>интеграл своей функции f(x) одним методом</source>
+        <translation>the integral of your own function f(x) by one rule</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly integrate --function ВЫРАЖЕНИЕ [--exact ВЫРАЖЕНИЕ]
+                                  [--weight one|chebyshev] --rule КЛЮЧ -R интервалы [--quiet]
+∫ f(x)·w(x) dx по [−1, 1] выбранным методом; f — выражение от x (справка программы,
+страница «Своя функция»). Четыре строки: значение, точное значение (или опорное,
+посчитанное методом tanh-sinh), разность и метод, который сработал. Составные
+методы считают на сетке проверки из R интервалов (R ≥ 32), методы гауссова типа —
+по R + 1 узлам.
+  --function  например &apos;exp(x)&apos;, &apos;1/(1+25*x^2)&apos;, &apos;P(3, x)*P(5, x)&apos;
+  --exact     точное значение, тоже выражение без x, например &apos;2*sinh(1)&apos;
+  --weight    one (вес 1, по умолчанию), chebyshev (1/√(1 − x²))
+  --rule      trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+              gauss-chebyshev, clenshaw-curtis
+</source>
+        <translation>Usage: orthopoly integrate --function EXPRESSION [--exact EXPRESSION]
+                           [--weight one|chebyshev] --rule KEY -R intervals [--quiet]
+∫ f(x)·w(x) dx over [−1, 1] by the chosen rule, f an expression in x (the program&apos;s help,
+page &quot;Your own function&quot;). Four lines: the value, the exact value (or the reference
+computed by tanh-sinh quadrature), the difference and the rule that ran. The composite
+rules work on the check&apos;s grid of R intervals (R ≥ 32), the Gauss-type rules on R + 1
+nodes.
+  --function  for example &apos;exp(x)&apos;, &apos;1/(1+25*x^2)&apos;, &apos;P(3, x)*P(5, x)&apos;
+  --exact     the exact value, also an expression without x, for example &apos;2*sinh(1)&apos;
+  --weight    one (weight 1, the default), chebyshev (1/√(1 − x²))
+  --rule      trapezoid, simpson, smss-simpson, lmmr-simpson, gauss-legendre,
+              gauss-chebyshev, clenshaw-curtis
 </translation>
     </message>
 </context>

@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>Expression</name>
+    <message>
+        <source>пустое выражение</source>
+        <translation>the expression is empty</translation>
+    </message>
+    <message>
+        <source>выражение длиннее %1 знаков</source>
+        <translation>the expression is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>вложенность глубже %1 уровней в столбце %2</source>
+        <translation>nesting deeper than %1 levels at column %2</translation>
+    </message>
+    <message>
+        <source>нет «)» в столбце %1</source>
+        <translation>missing &apos;)&apos; at column %1</translation>
+    </message>
+    <message>
+        <source>лишняя «)» в столбце %1</source>
+        <translation>unmatched &apos;)&apos; at column %1</translation>
+    </message>
+    <message>
+        <source>непонятный знак «%1» в столбце %2</source>
+        <translation>unexpected character &apos;%1&apos; at column %2</translation>
+    </message>
+    <message>
+        <source>ожидалось число, x, имя или «(» в столбце %1</source>
+        <translation>expected a number, x, a name or &apos;(&apos; at column %1</translation>
+    </message>
+    <message>
+        <source>ожидался знак действия в столбце %1</source>
+        <translation>expected an operator at column %1</translation>
+    </message>
+    <message>
+        <source>неизвестное имя «%1» в столбце %2</source>
+        <translation>unknown name &apos;%1&apos; at column %2</translation>
+    </message>
+    <message>
+        <source>«%1» — функция, нужны скобки: %1(…) (столбец %2)</source>
+        <translation>&apos;%1&apos; is a function: write %1(…) (column %2)</translation>
+    </message>
+    <message>
+        <source>«%1» — не функция (столбец %2)</source>
+        <translation>&apos;%1&apos; is not a function (column %2)</translation>
+    </message>
+    <message>
+        <source>«%1» принимает аргументов: %2 (столбец %3)</source>
+        <translation>&apos;%1&apos; takes %2 argument(s) (column %3)</translation>
+    </message>
+    <message>
+        <source>неполное число в столбце %1</source>
+        <translation>incomplete number at column %1</translation>
+    </message>
+    <message>
+        <source>число вне диапазона в столбце %1</source>
+        <translation>number out of range at column %1</translation>
+    </message>
+    <message>
+        <source>индекс «%1» не должен зависеть от x (столбец %2)</source>
+        <translation>the index of &apos;%1&apos; must not depend on x (column %2)</translation>
+    </message>
+    <message>
+        <source>индекс «%1» должен быть целым числом от 0 до 2147483647 (столбец %2)</source>
+        <translation>the index of &apos;%1&apos; must be a whole number from 0 to 2147483647 (column %2)</translation>
+    </message>
+    <message>
+        <source>десятичный разделитель — точка (столбец %1)</source>
+        <translation>the decimal separator is a full stop (column %1)</translation>
+    </message>
+    <message>
+        <source>значение не должно зависеть от x</source>
+        <translation>the value must not depend on x</translation>
+    </message>
+    <message>
+        <source>%1 от отрицательного числа при x = %2</source>
+        <translation>%1 of a negative number at x = %2</translation>
+    </message>
+    <message>
+        <source>%1 от нуля при x = %2</source>
+        <translation>%1 of zero at x = %2</translation>
+    </message>
+    <message>
+        <source>деление на ноль при x = %1</source>
+        <translation>division by zero at x = %1</translation>
+    </message>
+    <message>
+        <source>%1: аргумент вне области определения при x = %2</source>
+        <translation>%1: argument outside its domain at x = %2</translation>
+    </message>
+    <message>
+        <source>%1: бесконечное значение при x = %2</source>
+        <translation>%1: infinite value at x = %2</translation>
+    </message>
+    <message>
+        <source>%1: переполнение при x = %2</source>
+        <translation>%1: overflow at x = %2</translation>
+    </message>
+    <message>
+        <source>%1: недопустимая операция (столбец %2)</source>
+        <translation>%1: invalid operation (column %2)</translation>
+    </message>
+    <message>
+        <source>%1: бесконечное значение (столбец %2)</source>
+        <translation>%1: infinite value (column %2)</translation>
+    </message>
+    <message>
+        <source>%1: переполнение (столбец %2)</source>
+        <translation>%1: overflow (column %2)</translation>
+    </message>
+    <message>
+        <source>опорное значение не вычисляется: интеграл не сходится к конечному числу</source>
+        <translation>no reference value: the integral does not settle to a finite number</translation>
+    </message>
+</context>
+<context>
     <name>StudyNames</name>
     <message>
         <source>SIN - ряда Фурье</source>
@@ -203,6 +318,10 @@
         <source>выполнено</source>
         <translation>rule used</translation>
     </message>
+    <message>
+        <source>V − опорное</source>
+        <translation>V − reference</translation>
+    </message>
 </context>
 <context>
     <name>TConvergenceTable</name>
@@ -284,6 +403,46 @@
     <message>
         <source>Колесо мыши меняет масштаб, перетаскивание сдвигает график, двойной щелчок или эта кнопка показывают его целиком.</source>
         <translation>The mouse wheel zooms, dragging pans the chart, a double click or this button shows all of it.</translation>
+    </message>
+    <message>
+        <source>Своя функция f(x)</source>
+        <translation>Your function f(x)</translation>
+    </message>
+    <message>
+        <source>пусто: опорное значение tanh-sinh</source>
+        <translation>empty: a tanh-sinh reference</translation>
+    </message>
+    <message>
+        <source>f(&amp;x) =</source>
+        <translation>f(&amp;x) =</translation>
+    </message>
+    <message>
+        <source>&amp;Точное значение:</source>
+        <translation>&amp;Exact value:</translation>
+    </message>
+    <message>
+        <source>&amp;Вес:</source>
+        <translation>&amp;Weight:</translation>
+    </message>
+    <message>
+        <source>Точное значение: </source>
+        <translation>Exact value: </translation>
+    </message>
+    <message>
+        <source>f(x) = %1, вес %2: опорное значение ≈ %3, оценка погрешности %4</source>
+        <translation>f(x) = %1, weight %2: reference ≈ %3, estimated error %4</translation>
+    </message>
+    <message>
+        <source> — больше, чем различает таблица: разности меньше этой оценки не значимы</source>
+        <translation> — more than the table can resolve: differences below this estimate mean nothing</translation>
+    </message>
+    <message>
+        <source>f(x) = %1, вес %2: точное значение E = %3</source>
+        <translation>f(x) = %1, weight %2: exact value E = %3</translation>
+    </message>
+    <message>
+        <source>f(x) = %1, вес %2: опорное значение считается…</source>
+        <translation>f(x) = %1, weight %2: computing the reference…</translation>
     </message>
 </context>
 <context>

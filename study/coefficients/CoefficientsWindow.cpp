@@ -5,6 +5,7 @@
 #include "CsvFile.h"
 #include "Dialogs.h"
 #include "Expression.h"
+#include "ExpressionText.h"
 #include "Forms.h"
 #include "HelpWindow.h"
 #include "IntField.h"
@@ -281,10 +282,17 @@ void TCoefficientsWindow::Run() {
     const auto basis = static_cast<TBasis>(m_basis->currentData().toInt());
     const auto series = static_cast<TSeries>(m_series->currentData().toInt());
     KeepChoices();
-    // A refused expression: its box names the column; nothing runs.
-    auto f = std::make_shared<const TExpression>(
-        member ? SeriesMemberExpression(series, *index)
-               : TExpression::Parse(m_function->text().toStdString()));
+    std::shared_ptr<const TExpression> f;
+    try {
+        f = std::make_shared<const TExpression>(
+            member ? SeriesMemberExpression(series, *index)
+                   : TExpression::Parse(m_function->text().toStdString()));
+    } catch (const EExpressionError& error) {
+        // Refused as the convergence window refuses it: the box names the column; nothing runs.
+        ShowMessage(("f(x): " + ExpressionErrorText(error)).toStdString());
+        m_function->setFocus();
+        return;
+    }
     auto result = std::make_shared<std::shared_ptr<const TExpansion>>();
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(m_work, &TToolRun::Ended, this,
@@ -312,7 +320,8 @@ void TCoefficientsWindow::EndRun(const std::exception_ptr& error,
         } catch (const EAbort&) {
             // The chart and the table keep the last finished expansion, which the caption names.
         } catch (...) {
-            TApplication::HandleException(std::current_exception());
+            // A fault of f at a point in the user's language.
+            TApplication::HandleException(WithExpressionText(std::current_exception()));
         }
     } else {
         Show(std::move(expansion));

@@ -80,6 +80,12 @@ void TConvergenceModel::Restart(const std::optional<TSeries>& series, std::int32
     endResetModel();
 }
 
+void TConvergenceModel::RestartFunction(long double exact, bool reference) {
+    beginResetModel();
+    m_results.RestartFunction(exact, reference);
+    endResetModel();
+}
+
 void TConvergenceModel::Append(const TConvergenceRow& row) {
     const int at = static_cast<int>(Rows().size());
     beginInsertRows({}, at, at);
@@ -124,10 +130,17 @@ std::string TConvergenceModel::Header(int column) const {
     static const char* const kQuantityNames[kQuantities] = {
         "V", "V − E", QT_TRANSLATE_NOOP("TConvergenceModel", "порядок p"),
         QT_TRANSLATE_NOOP("TConvergenceModel", "выполнено")};
+    // Against a computed reference the difference says so.
+    static const char* const kAgainstReference =
+        QT_TRANSLATE_NOOP("TConvergenceModel", "V − опорное");
     const TQuadRule rule = Rules()[static_cast<std::size_t>((column - 1) / kQuantities)];
+    const int quantity = (column - 1) % kQuantities;
+    const bool againstReference =
+        m_results.Reference() && quantity == static_cast<int>(TQuantity::Error);
     return (RuleText(rule) + "\n" +
-            QCoreApplication::translate("TConvergenceModel",
-                                        kQuantityNames[(column - 1) % kQuantities]))
+            QCoreApplication::translate("TConvergenceModel", againstReference
+                                                                 ? kAgainstReference
+                                                                 : kQuantityNames[quantity]))
         .toStdString();
 }
 
@@ -157,13 +170,14 @@ QString TConvergenceModel::CopyText(const QModelIndexList& indexes) const {
 }
 
 std::vector<std::vector<std::string>> TConvergenceModel::CsvRows() const {
-    std::vector<std::vector<std::string>> rows = {ConvergenceColumns()};
-    const std::string series = m_results.Series() ? SeriesInfo(*m_results.Series()).Key : "";
+    std::vector<std::vector<std::string>> rows = {m_results.Columns()};
+    const TConvergenceSubject subject = m_results.Subject();
+    const std::string n = subject.N ? IntToStr(*subject.N) : std::string();
+    const std::string m = subject.M ? IntToStr(*subject.M) : std::string();
     const std::string exact = ShortestText(Exact());
     for (const TConvergenceRecord& record : m_results.Records()) {
-        std::vector<std::string>& cells = rows.emplace_back(
-            std::vector<std::string>{series, IntToStr(m_results.N()), IntToStr(m_results.M()),
-                                     IntToStr(record.Intervals), QuadRuleInfo(record.Rule).Key});
+        std::vector<std::string>& cells = rows.emplace_back(std::vector<std::string>{
+            subject.Series, n, m, IntToStr(record.Intervals), QuadRuleInfo(record.Rule).Key});
         if (!record.Ran) {
             cells.insert(cells.end(), {"", "", exact, "", ""});
             continue;

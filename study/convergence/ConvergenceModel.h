@@ -43,6 +43,10 @@ class TConvergenceModel : public QAbstractTableModel {
 
     // Empties the table for a new run of f_N·f_M of the series.
     void Restart(const std::optional<TSeries>& series, std::int32_t n, std::int32_t m);
+    // Empties the table for a run of a typed integrand, compared with its exact value or, when
+    // reference, with a computed reference value (the difference's header and the long form's
+    // column then say so).
+    void RestartFunction(long double exact, bool reference);
     void Append(const TConvergenceRow& row);
 
     const TConvergenceResults& Results() const { return m_results; }
@@ -71,10 +75,11 @@ class TConvergenceModel : public QAbstractTableModel {
     QString CopyText(const QModelIndexList& indexes) const;
 
     // The table in long form, a header row first: one row per (R, rule) with the columns
-    // series,N,M,R,rule,rule_ran,value,exact,difference,order; series and rules by their ASCII
-    // keys, numbers as the shortest text that reads back as the same extended value, an empty
-    // cell where there is no order (or no rule ran); a rule that did not run leaves rule_ran,
-    // value, difference and order empty.
+    // series,N,M,R,rule,rule_ran,value,exact,difference,order (TConvergenceResults' subject and
+    // columns: "function" and no N and M for a typed integrand, reference for a computed
+    // reference); series and rules by their ASCII keys, numbers as the shortest text that reads
+    // back as the same extended value, an empty cell where there is no order (or no rule ran); a
+    // rule that did not run leaves rule_ran, value, difference and order empty.
     std::vector<std::vector<std::string>> CsvRows() const;
     // The rows as RFC 4180. Throws TSaveError; writes through QSaveFile, so a failure leaves no
     // partial file.

@@ -4,6 +4,7 @@
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "Dialogs.h"
+#include "ExpressionText.h"
 #include "FileSaver.h"
 #include "Forms.h"
 #include "HelpWindow.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
@@ -37,6 +39,11 @@ constexpr int kMaxIntervals = std::numeric_limits<std::int32_t>::max() - 1;
 constexpr int kMaxIndex = std::numeric_limits<std::int32_t>::max();
 // The rules the user hid, by key: a rule added later is shown until hidden.
 const QString kHiddenRulesKey = QStringLiteral("convergence/hiddenRules");
+// The functions typed last, most recent first, and the classic experiments offered beside them:
+// e^x, Runge's function, |x|³ and √(1 − x²).
+const QString kFunctionsKey = QStringLiteral("convergence/functions");
+constexpr int kRememberedFunctions = 12;
+const char* const kExampleFunctions[] = {"exp(x)", "1/(1+25*x^2)", "abs(x)^3", "sqrt(1-x^2)"};
 
 QPushButton* MakeButton(const QString& caption) {
     auto* button = new QPushButton(caption);
@@ -106,6 +113,7 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     for (const TSeriesInfo& info : SeriesTable()) {
         m_series->addItem(SeriesText(info.Series), static_cast<int>(info.Series));
     }
+    m_series->addItem(tr("Своя функция f(x)"), kFunctionItem);
     m_n = new TIntField(QStringLiteral("N"), 0, kMaxIndex, 0);
     m_m = new TIntField(QStringLiteral("M"), 0, kMaxIndex, 0);
     m_first = new TIntField(tr("Первое R"), kMinIntervals, kMaxIntervals, 32);
@@ -137,7 +145,10 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     grid->addWidget(m_saveTable);
     grid->addWidget(m_saveChart);
     grid->addWidget(m_wholeChart);
-    grid->addWidget(HelpButton(this, THelpTopic::Convergence));
+    // With "Своя функция f(x)" chosen, the help on typed functions.
+    grid->addWidget(HelpButton(this, [this] {
+        return FunctionChosen() ? THelpTopic::Function : THelpTopic::Convergence;
+    }));
 
     auto* rules = new QHBoxLayout();
     rules->addWidget(new QLabel(tr("Показывать правила:")));
@@ -162,9 +173,100 @@ void TConvergenceWindow::BuildInputs(QVBoxLayout& layout) {
     rules->addStretch();
 
     layout.addLayout(function);
+    layout.addWidget(BuildFunctionInputs());
     layout.addLayout(grid);
     layout.addLayout(rules);
     ShowRules();
+}
+
+QWidget* TConvergenceWindow::BuildFunctionInputs() {
+    m_function = new QComboBox();
+    m_function->setEditable(true);
+    m_function->setInsertPolicy(QComboBox::NoInsert);
+    QStringList items = StudySettings().value(kFunctionsKey).toStringList();
+    for (const char* example : kExampleFunctions) {
+        if (!items.contains(QString::fromUtf8(example))) {
+            items.append(QString::fromUtf8(example));
+        }
+    }
+    m_function->addItems(items);
+    m_exact = new QLineEdit();
+    m_exact->setPlaceholderText(tr("пусто: опорное значение tanh-sinh"));
+    m_weight = new QComboBox();
+    for (const TWeightInfo& info : WeightTable()) {
+        m_weight->addItem(QString::fromUtf8(info.Text), static_cast<int>(info.Weight));
+    }
+
+    m_functionRow = new QWidget();
+    auto* row = new QHBoxLayout(m_functionRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(LabelFor(tr("f(&x) ="), m_function));
+    row->addWidget(m_function, 2);
+    row->addWidget(LabelFor(tr("&Точное значение:"), m_exact));
+    row->addWidget(m_exact, 1);
+    row->addWidget(LabelFor(tr("&Вес:"), m_weight));
+    row->addWidget(m_weight);
+    connect(m_series, &QComboBox::currentIndexChanged, this, [this] { UpdateState(); });
+    return m_functionRow;
+}
+
+bool TConvergenceWindow::FunctionChosen() const {
+    return m_series->currentData().toInt() == kFunctionItem;
+}
+
+bool TConvergenceWindow::ReadFunction(TConvergenceJob& job, std::optional<long double>& exact) {
+    try {
+        job.Integrand = TIntegrand{TExpression::Parse(m_function->currentText().toStdString()),
+                                   static_cast<TWeight>(m_weight->currentData().toInt())};
+    } catch (const EExpressionError& error) {
+        ShowMessage(("f(x): " + ExpressionErrorText(error)).toStdString());
+        m_function->setFocus();
+        return false;
+    }
+    const QString exactText = m_exact->text().trimmed();
+    if (!exactText.isEmpty()) {
+        try {
+            exact = ConstantExpressionValue(exactText.toStdString());
+        } catch (const EExpressionError& error) {
+            ShowMessage((tr("Точное значение: ") + ExpressionErrorText(error)).toStdString());
+            m_exact->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TConvergenceWindow::RememberFunction(const QString& text) {
+    QStringList remembered = StudySettings().value(kFunctionsKey).toStringList();
+    remembered.removeAll(text);
+    remembered.prepend(text);
+    while (remembered.size() > kRememberedFunctions) {
+        remembered.removeLast();
+    }
+    StudySettings().setValue(kFunctionsKey, remembered);
+    const int at = m_function->findText(text);
+    if (at != 0) {
+        if (at > 0) {
+            m_function->removeItem(at);
+        }
+        m_function->insertItem(0, text);
+    }
+    m_function->setCurrentIndex(0);
+}
+
+void TConvergenceWindow::ShowReference(const TReference& reference) {
+    m_model.RestartFunction(reference.Value, true);
+    QString text = tr("f(x) = %1, вес %2: опорное значение ≈ %3, оценка погрешности %4")
+                       .arg(QString::fromStdString(m_shown.Integrand->F.Text()),
+                            QString::fromUtf8(WeightInfo(m_shown.Integrand->Weight).Text),
+                            QString::fromStdString(FloatToStr(reference.Value)),
+                            QString::fromStdString(FloatToStr(reference.Error)));
+    // The table tells differences apart down to its rounding floor: an estimate above that makes
+    // the smallest differences meaningless.
+    if (!m_model.AtRoundingFloor(reference.Error)) {
+        text += tr(" — больше, чем различает таблица: разности меньше этой оценки не значимы");
+    }
+    m_summary->setText(text);
 }
 
 QCheckBox* TConvergenceWindow::RuleBox(TQuadRule rule) const {
@@ -208,12 +310,23 @@ void TConvergenceWindow::Run() {
         return;
     }
     TConvergenceJob job;
-    job.Series = static_cast<TSeries>(m_series->currentData().toInt());
+    const bool function = FunctionChosen();
+    std::optional<long double> exact;
+    if (function) {
+        if (!ReadFunction(job, exact)) {
+            return;
+        }
+    } else {
+        job.Series = static_cast<TSeries>(m_series->currentData().toInt());
+    }
     std::int32_t first = 0;
     std::int32_t last = 0;
+    std::vector<std::pair<TIntField*, std::int32_t*>> fields = {{m_first, &first}, {m_last, &last}};
+    if (!function) {
+        fields.insert(fields.begin(), {{m_n, &job.N}, {m_m, &job.M}});
+    }
     // The first field that refuses its text says so and stops the run.
-    for (const auto& [field, value] : {std::pair{m_n, &job.N}, std::pair{m_m, &job.M},
-                                       std::pair{m_first, &first}, std::pair{m_last, &last}}) {
+    for (const auto& [field, value] : fields) {
         const std::optional<std::int32_t> read = field->Read();
         if (!read) {
             return;
@@ -225,16 +338,33 @@ void TConvergenceWindow::Run() {
         ShowMessage(tr("Необходимо: последнее R >= первого R").toStdString());
         return;
     }
-    m_model.Restart(job.Series, job.N, job.M);
+    if (function) {
+        RememberFunction(QString::fromStdString(job.Integrand->F.Text()));
+        const QString f = QString::fromStdString(job.Integrand->F.Text());
+        const QString weight = QString::fromUtf8(WeightInfo(job.Integrand->Weight).Text);
+        m_model.RestartFunction(exact.value_or(0.0L), !exact);
+        m_summary->setText(
+            exact ? tr("f(x) = %1, вес %2: точное значение E = %3")
+                        .arg(f, weight, QString::fromStdString(FloatToStr(*exact)))
+                  : tr("f(x) = %1, вес %2: опорное значение считается…").arg(f, weight));
+    } else {
+        m_model.Restart(job.Series, job.N, job.M);
+        m_summary->setText(tr("%1, N = %2, M = %3: точное значение E = %4")
+                               .arg(m_series->currentText())
+                               .arg(job.N)
+                               .arg(job.M)
+                               .arg(QString::fromStdString(FloatToStr(m_model.Exact()))));
+    }
     m_table->FitColumns();
     m_chart->Refresh();
-    m_summary->setText(tr("%1, N = %2, M = %3: точное значение E = %4")
-                           .arg(m_series->currentText())
-                           .arg(job.N)
-                           .arg(job.M)
-                           .arg(QString::fromStdString(FloatToStr(m_model.Exact()))));
     m_shown = job;
-    m_run->Start([this, job, rules = m_model.Rules()](const ProgressFn& progress) {
+    const bool needsReference = function && !exact;
+    m_run->Start([this, job, needsReference, rules = m_model.Rules()](const ProgressFn& progress) {
+        if (needsReference) {
+            // Before the rows, which are compared with it.
+            const TReference reference = IntegrandReference(*job.Integrand, progress);
+            m_run->Deliver([this, reference] { ShowReference(reference); });
+        }
         ComputeConvergenceRows(
             job, rules,
             [this](TConvergenceRow row) {
@@ -261,16 +391,21 @@ void TConvergenceWindow::AddRow(const TConvergenceRow& row) {
 
 void TConvergenceWindow::EndRun(const std::exception_ptr& error) {
     UpdateState();
-    TApplication::HandleException(error); // silent for a cancel
+    // Silent for a cancel; a typed function's fault at a point in the user's language.
+    TApplication::HandleException(WithExpressionText(error));
     emit RunEnded();
 }
 
 void TConvergenceWindow::UpdateState() {
     const bool running = Running();
     for (QWidget* input :
-         std::initializer_list<QWidget*>{m_series, m_n, m_m, m_first, m_last, m_runButton}) {
+         std::initializer_list<QWidget*>{m_series, m_first, m_last, m_runButton, m_functionRow}) {
         input->setEnabled(!running);
     }
+    const bool function = FunctionChosen();
+    m_n->setEnabled(!running && !function);
+    m_m->setEnabled(!running && !function);
+    m_functionRow->setVisible(function);
     const bool rows = !running && !m_model.Rows().empty();
     m_saveTable->setEnabled(rows);
     m_saveChart->setEnabled(rows);
@@ -294,8 +429,11 @@ void TConvergenceWindow::closeEvent(QCloseEvent* event) {
 }
 
 QString TConvergenceWindow::DefaultName() const {
-    const std::string name = std::string("convergence_") + SeriesFileName(m_shown.Series) + "_N" +
-                             std::to_string(m_shown.N) + "_M" + std::to_string(m_shown.M) + "_R" +
+    const std::string subject = m_shown.Integrand ? std::string("function")
+                                                  : std::string(SeriesFileName(m_shown.Series)) +
+                                                        "_N" + std::to_string(m_shown.N) + "_M" +
+                                                        std::to_string(m_shown.M);
+    const std::string name = std::string("convergence_") + subject + "_R" +
                              std::to_string(m_shown.Resolutions.front()) + "-" +
                              std::to_string(m_shown.Resolutions.back());
     return QString::fromStdString(name);

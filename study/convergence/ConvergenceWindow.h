@@ -1,10 +1,11 @@
 // "Сходимость квадратур": how the check's error falls as the grid is refined. For one series, N
-// and M it runs the check at R₀, 2R₀, 4R₀, … up to the last resolution with the four composite
-// rules on the same samples (from R = 32 on, as the check) and the three Gauss-type rules on R + 1
-// nodes of their own, and shows the values, their differences from the exact value and the observed
-// orders in a table, and the differences against R on log–log axes beside it; a check box per rule
-// chooses the rules both show. A non-modal window of the main window; the work runs off the
-// window's thread and the rows appear as they are finished.
+// and M (or for a function f(x) the user types, with weight 1 or 1/√(1 − x²)) it runs the check at
+// R₀, 2R₀, 4R₀, … up to the last resolution with the four composite rules on the same samples (from
+// R = 32 on, as the check) and the three Gauss-type rules on R + 1 nodes of their own, and shows
+// the values, their differences from the exact value and the observed orders in a table, and the
+// differences against R on log–log axes beside it; a check box per rule chooses the rules both
+// show. A non-modal window of the main window; the work runs off the window's thread and the rows
+// appear as they are finished.
 #pragma once
 
 #include "ConvergenceModel.h"
@@ -16,11 +17,13 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressDialog;
 class QPushButton;
 class QSplitter;
@@ -63,6 +66,15 @@ class TConvergenceWindow : public QWidget {
     TIntField* MBox() const { return m_m; }
     TIntField* FirstBox() const { return m_first; }
     TIntField* LastBox() const { return m_last; }
+    // The series list's last item, "Своя функция f(x)": the row below then takes f (the last
+    // functions typed and a few examples in its list), its exact value (empty: a tanh-sinh
+    // reference) and the weight, and N and M are disabled.
+    static constexpr int kFunctionItem = -1;
+    QComboBox* FunctionBox() const { return m_function; }
+    QLineEdit* ExactBox() const { return m_exact; }
+    QComboBox* WeightBox() const { return m_weight; }
+    // What the table is compared with: the exact value, or the reference and its error estimate.
+    QLabel* Summary() const { return m_summary; }
     QPushButton* RunButton() const { return m_runButton; }
     QPushButton* SaveTableButton() const { return m_saveTable; }
     QPushButton* SaveChartButton() const { return m_saveChart; }
@@ -89,6 +101,12 @@ class TConvergenceWindow : public QWidget {
 
   private:
     void BuildInputs(QVBoxLayout& layout);
+    QWidget* BuildFunctionInputs();
+    bool FunctionChosen() const;
+    // Reads f and its exact value into the job; a refusal is shown in a box and gives false.
+    bool ReadFunction(TConvergenceJob& job, std::optional<long double>& exact);
+    void RememberFunction(const QString& text);
+    void ShowReference(const TReference& reference);
     void ShowRules();
     void AddRow(const TConvergenceRow& row);
     void EndRun(const std::exception_ptr& error);
@@ -101,6 +119,10 @@ class TConvergenceWindow : public QWidget {
     QComboBox* m_series = nullptr;
     TIntField* m_n = nullptr;
     TIntField* m_m = nullptr;
+    QWidget* m_functionRow = nullptr;
+    QComboBox* m_function = nullptr;
+    QLineEdit* m_exact = nullptr;
+    QComboBox* m_weight = nullptr;
     TIntField* m_first = nullptr;
     TIntField* m_last = nullptr;
     QPushButton* m_runButton = nullptr;

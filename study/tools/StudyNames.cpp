@@ -1,50 +1,58 @@
 #include "StudyNames.h"
 
-#include <QCoreApplication>
+#include "Language.h"
 
 // A switch rather than a table: a new series or rule without a name does not compile quietly.
+// Through the loaded catalogues rather than the application's translators: the command line
+// names the rule that ran with no application.
+namespace {
+QString Name(const char* text) {
+    return Translate("StudyNames", text);
+}
+} // namespace
+
 QString SeriesText(TSeries series) {
     switch (series) {
     case TSeries::Sine:
-        return QCoreApplication::translate("StudyNames", "SIN - ряда Фурье");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "SIN - ряда Фурье"));
     case TSeries::Cosine:
-        return QCoreApplication::translate("StudyNames", "COS - ряда Фурье");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "COS - ряда Фурье"));
     case TSeries::Legendre:
-        return QCoreApplication::translate("StudyNames", "Полиномов Лежандра");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Полиномов Лежандра"));
     case TSeries::Chebyshev:
-        return QCoreApplication::translate("StudyNames", "Полиномов Чебышева");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Полиномов Чебышева"));
     case TSeries::SquareWave:
-        return QCoreApplication::translate("StudyNames", "Ряда Радемахера");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Ряда Радемахера"));
     }
     return {};
 }
 
 QString SeriesText(const std::optional<TSeries>& series) {
-    return series ? SeriesText(*series) : QCoreApplication::translate("StudyNames", "без ряда");
+    return series ? SeriesText(*series) : Name(QT_TRANSLATE_NOOP("StudyNames", "без ряда"));
 }
 
 QString RuleText(TQuadRule rule) {
     switch (rule) {
     case TQuadRule::Trapezoid:
-        return QCoreApplication::translate("StudyNames", "Трапеций");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Трапеций"));
     case TQuadRule::Simpson:
-        return QCoreApplication::translate("StudyNames", "Симпсона");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Симпсона"));
     case TQuadRule::SMSS:
-        return QCoreApplication::translate("StudyNames", "SMSS-Симпсона");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "SMSS-Симпсона"));
     case TQuadRule::LMMR:
-        return QCoreApplication::translate("StudyNames", "LMMR-Симпсона");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "LMMR-Симпсона"));
     case TQuadRule::GaussLegendre:
-        return QCoreApplication::translate("StudyNames", "Гаусса–Лежандра");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Гаусса–Лежандра"));
     case TQuadRule::GaussChebyshev:
-        return QCoreApplication::translate("StudyNames", "Гаусса–Чебышёва");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Гаусса–Чебышёва"));
     case TQuadRule::ClenshawCurtis:
-        return QCoreApplication::translate("StudyNames", "Кленшоу–Кёртиса");
+        return Name(QT_TRANSLATE_NOOP("StudyNames", "Кленшоу–Кёртиса"));
     }
     return {};
 }
 
 QString RanRuleText(const TRuleRan& ran) {
     return ran.WithoutEnds
-               ? QCoreApplication::translate("StudyNames", "%1 без концов").arg(RuleText(ran.Rule))
+               ? Name(QT_TRANSLATE_NOOP("StudyNames", "%1 без концов")).arg(RuleText(ran.Rule))
                : RuleText(ran.Rule);
 }

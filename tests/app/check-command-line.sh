@@ -133,5 +133,8 @@ completes "gauss-legendre gauss-chebyshev" matrix --rule g
 completes "simpson,simpson simpson,smss-simpson" convergence --rules simpson,s
 completes "trapezoid,simpson,gauss-legendre trapezoid,simpson,gauss-chebyshev" convergence --rules trapezoid,simpson,gauss-
 completes "all" convergence --rules a
+completes "integrate" int
+completes "one chebyshev" integrate --weight ""
+completes "--function" integrate --fu
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,7 @@
 // The subcommands through the real executable, as a shell runs them: no display, no Qt platform
 // chosen, the C locale unless a case says otherwise. Every number is read back and compared bit
 // for bit with the library's.
+#include "CliTestSupport.h"
 #include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
 #include "ExpansionCoefficients.h"
@@ -41,65 +42,6 @@
 #include <vector>
 
 namespace {
-
-struct TRun {
-    int Status = -1;
-    bool Crashed = false;
-    std::string Out;
-    std::string Err;
-};
-
-QProcessEnvironment ShellEnvironment(const QString& language = QStringLiteral("C")) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("LANGUAGE"));
-    env.remove(QStringLiteral("LC_MESSAGES"));
-    env.remove(QStringLiteral("LC_NUMERIC"));
-    env.insert(QStringLiteral("LC_ALL"), language);
-    env.insert(QStringLiteral("LANG"), language);
-    return env;
-}
-
-TRun Orthopoly(const QStringList& arguments, const QString& language = QStringLiteral("C")) {
-    QProcess process;
-    process.setProcessEnvironment(ShellEnvironment(language));
-    process.start(QStringLiteral(ORTHOPOLY_EXE), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    TRun run;
-    run.Crashed = process.exitStatus() == QProcess::CrashExit;
-    run.Status = process.exitCode();
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
-}
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;
-         start = at + separator.size()) {
-        parts.push_back(text.substr(start, at - start));
-    }
-    if (start < text.size()) {
-        parts.push_back(text.substr(start));
-    }
-    return parts;
-}
-
-long double Number(const std::string& text) {
-    return std::strtold(text.c_str(), nullptr);
-}
-
-// Bit for bit, NaN included.
-::testing::AssertionResult SameBits(long double expected, long double actual) {
-    if (std::memcmp(&expected, &actual, 10) == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "expected " << ShortestText(expected) << ", got " << ShortestText(actual);
-}
 
 struct TCheckCase {
     TSeries Series;
@@ -475,7 +417,7 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
          "Недостаточно памяти"},
         {{"coeffs", "--basis", "chebyshev", "--function", "exp(x", "-n", "10"},
          1,
-         "нет «)» в столбце 6"},
+         "--function: нет «)» в столбце 6"},
         {{"coeffs", "--basis", "chebyshev", "--function", "log(x)", "-n", "4"},
          1,
          "log от отрицательного числа при x = -0.38268343236508977172"},
@@ -589,7 +531,8 @@ bool HasCyrillic(const std::string& text) {
 // English for an English locale; Russian, the program's own language, for Russian and for every
 // locale without a catalogue, C included.
 TEST(Subcommands, HelpInTheUsersLanguage) {
-    for (const char* command : {"check", "family", "matrix", "convergence", "nodes", "coeffs"}) {
+    for (const char* command :
+         {"check", "family", "matrix", "convergence", "integrate", "nodes", "coeffs"}) {
         for (const char* russianLocale : {"ru_RU.UTF-8", "C", "de_DE.UTF-8"}) {
             const TRun russian = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
                                            QString::fromUtf8(russianLocale));

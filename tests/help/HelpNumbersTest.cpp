@@ -7,7 +7,9 @@
 #include "HelpTopic.h"
 #include "Language.h"
 #include "NumberText.h"
+#include "OwnIntegrand.h"
 #include "Polynomials.h"
+#include "SysUtils.h"
 
 #include <QFile>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,83 @@ TEST(HelpNumbers, TheCoefficientsPageQuotesWhatTheProgramComputes) {
             Scientific(kink[100], 3, language),
         };
         for (const QString& number : quoted) {
+            EXPECT_TRUE(page.contains(number)) << number.toStdString();
+        }
+    }
+}
+
+// The differences of Gauss–Legendre and Clenshaw–Curtis on a typed function, as the window and
+// `convergence --function` give them.
+struct TFunctionStudy {
+    TFunctionStudy(const char* f, const char* exact, std::int32_t first, std::int32_t last) {
+        const std::vector<TQuadRule> rules = {TQuadRule::GaussLegendre, TQuadRule::ClenshawCurtis};
+        TConvergenceJob job;
+        job.Resolutions = DoublingResolutions(first, last);
+        job.Integrand = TIntegrand{TExpression::Parse(f), TWeight::One};
+        Results = TConvergenceResults(rules);
+        Results.RestartFunction(ConstantExpressionValue(exact), false);
+        ComputeConvergenceRows(
+            job, rules, [this](TConvergenceRow row) { Results.Append(row); },
+            [](std::uint64_t, std::uint64_t) {});
+    }
+    // The page's table row: nodes, then the two differences (0 as it is).
+    QString Row(std::size_t row, TLanguage language) const {
+        const QString cell = QStringLiteral("<td align=\"right\">%1</td>");
+        QString text = cell.arg(Results.Rows()[row].Intervals + 1);
+        for (const TQuadRule rule : Results.Rules()) {
+            const long double difference = Results.Error(row, rule);
+            text += cell.arg(difference == 0 ? QStringLiteral("0")
+                                             : Scientific(difference, 2, language));
+        }
+        return text + QStringLiteral("</tr>");
+    }
+    TConvergenceResults Results;
+};
+
+TEST(HelpNumbers, TheFunctionPageQuotesWhatTheProgramComputes) {
+    const TFunctionStudy studies[] = {
+        {"exp(x)", "2*sinh(1)", 4, 16},
+        {"1/(1+25*x^2)", "0.4*atan(5)", 16, 64},
+        {"abs(x)^3", "0.5", 16, 64},
+        {"sqrt(1-x^2)", "pi/2", 16, 64},
+    };
+    const long double pi = std::numbers::pi_v<long double>;
+    // Gauss–Chebyshev's exactness with the Chebyshev weight.
+    const TQuadResult chebyshev = IntegrateIntegrand(
+        {TExpression::Parse("x^2"), TWeight::Chebyshev}, TQuadRule::GaussChebyshev, 2);
+    // References the caption warns of: a kink inside, and a singular factor typed into f (whose
+    // error the estimate understates), against the same factor as the weight.
+    const auto reference = [](const char* f, TWeight weight) {
+        return IntegrandReference({TExpression::Parse(f), weight});
+    };
+    const auto warned = [](const TReference& r) {
+        TConvergenceResults results;
+        results.RestartFunction(r.Value, true);
+        return !results.AtRoundingFloor(r.Error);
+    };
+    const TReference kink = reference("sqrt(abs(x))", TWeight::One);
+    const TReference typed = reference("1/sqrt(1-x^2)", TWeight::One);
+    const TReference weighted = reference("1", TWeight::Chebyshev);
+    EXPECT_TRUE(warned(kink));
+    EXPECT_GT(std::fabs(kink.Value - 4.0L / 3), 1e-9L) << "a kink inside is beyond tanh-sinh";
+    EXPECT_TRUE(warned(typed));
+    EXPECT_LT(typed.Error, std::fabs(typed.Value - pi) / 100) << "of too little";
+    EXPECT_LE(std::fabs(weighted.Value - pi), std::ldexp(1.0L, -62))
+        << "one unit in the last place";
+    for (const TLanguage language : kLanguages) {
+        SCOPED_TRACE(language == TLanguage::English ? "English" : "Russian");
+        const QString page = PageText(language, "function.html");
+        for (const TFunctionStudy& study : studies) {
+            for (std::size_t row = 0; row < study.Results.Rows().size(); ++row) {
+                const QString expected = study.Row(row, language);
+                EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
+            }
+        }
+        for (const QString& number :
+             {Localized(FloatToStr(chebyshev.Value), language),
+              Scientific(chebyshev.Value - pi / 2, 2, language),
+              Localized(FloatToStr(kink.Value), language), Scientific(kink.Error, 2, language),
+              Scientific(typed.Value - pi, 1, language), Scientific(typed.Error, 1, language)}) {
             EXPECT_TRUE(page.contains(number)) << number.toStdString();
         }
     }

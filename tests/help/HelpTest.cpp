@@ -9,6 +9,7 @@
 #include "StudyTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -82,6 +83,12 @@ QWidget* Convergence(TStudyGroup& group, TForm1&) {
     group.ConvergenceButton()->click();
     return group.ConvergenceWindow();
 }
+QWidget* ConvergenceOnAFunction(TStudyGroup& group, TForm1& form) {
+    TConvergenceWindow* window = static_cast<TConvergenceWindow*>(Convergence(group, form));
+    window->SeriesBox()->setCurrentIndex(
+        window->SeriesBox()->findData(TConvergenceWindow::kFunctionItem));
+    return window;
+}
 QWidget* Matrix(TStudyGroup& group, TForm1&) {
     group.MatrixButton()->click();
     return group.MatrixWindow();
@@ -95,6 +102,10 @@ const TOpener kOpeners[] = {
     {"F1 in the main window", MainWindow, false, THelpTopic::MainWindow},
     {"F1 in the convergence window", Convergence, false, THelpTopic::Convergence},
     {"Help button of the convergence window", Convergence, true, THelpTopic::Convergence},
+    {"F1 in the convergence window on a function", ConvergenceOnAFunction, false,
+     THelpTopic::Function},
+    {"Help button of the convergence window on a function", ConvergenceOnAFunction, true,
+     THelpTopic::Function},
     {"F1 in the matrix window", Matrix, false, THelpTopic::Matrix},
     {"Help button of the matrix window", Matrix, true, THelpTopic::Matrix},
     {"F1 in the coefficients window", Coefficients, false, THelpTopic::Coefficients},

@@ -135,7 +135,7 @@ TEST_F(CoefficientsWindowTest, RefusesBadInputWithABoxAndKeepsWhatWasShown) {
          "Необходимо: «Число коэффициентов n» — целое число от 1 до 2147483647"},
         {"exp(x)", TBasis::Legendre, "10001",
          "Необходимо: «Число коэффициентов n» — целое число от 1 до 10000"},
-        {"exp(x", TBasis::Chebyshev, "32", "нет «)» в столбце 6."},
+        {"exp(x", TBasis::Chebyshev, "32", "f(x): нет «)» в столбце 6"},
         {"1/x", TBasis::Legendre, "33", "деление на ноль при x = 0."},
         {"x", TBasis::Chebyshev, "2147483647", EOutOfMemory().Message() + "."},
     };

@@ -122,15 +122,18 @@ TEST_F(ConvergenceTest, OpensFromTheThirdGroupWithTheMainWindowsInputs) {
     EXPECT_TRUE(window.isWindow());
     EXPECT_FALSE(window.isModal());
     EXPECT_EQ(window.windowTitle(), "Сходимость квадратур");
-    EXPECT_EQ(window.SeriesBox()->count(), Form().cbBoxSeries->ItemCount());
+    // The main window's series, then "Своя функция f(x)".
+    EXPECT_EQ(window.SeriesBox()->count(), Form().cbBoxSeries->ItemCount() + 1);
     EXPECT_EQ(window.SeriesBox()->currentIndex(), kLegendre);
     EXPECT_EQ(window.NBox()->Value(), 3);
     EXPECT_EQ(window.MBox()->Value(), 4);
     EXPECT_EQ(window.FirstBox()->Value(), 32);
     EXPECT_EQ(window.LastBox()->Value(), 65536);
-    for (int i = 0; i < window.SeriesBox()->count(); ++i) { // the series as item data
+    for (int i = 0; i < Form().cbBoxSeries->ItemCount(); ++i) { // the series as item data
         EXPECT_EQ(window.SeriesBox()->itemData(i).toInt(), static_cast<int>(*SeriesOfIndex(i)));
     }
+    EXPECT_EQ(window.SeriesBox()->itemData(window.SeriesBox()->count() - 1).toInt(),
+              TConvergenceWindow::kFunctionItem);
     for (QPushButton* b :
          {window.RunButton(), window.SaveTableButton(), window.SaveChartButton()}) {
         EXPECT_EQ(b->accessibleName(), b->text());

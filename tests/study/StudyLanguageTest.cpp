@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,6 +257,46 @@ TEST_F(EnglishTest, TheGroupsCommandsSpeakEnglishAndFitTheirButtons) {
     EXPECT_EQ(Proposed, "Рисунок SVG (*.svg)");
 }
 
+// The convergence window on a typed function: its refusals, a fault at a point, the reference and
+// the difference's header, in English.
+TEST_F(EnglishTest, YourFunctionSpeaksEnglish) {
+    Group->ConvergenceButton()->click();
+    TConvergenceWindow& window = *Group->ConvergenceWindow();
+    QComboBox& series = *window.SeriesBox();
+    series.setCurrentIndex(series.findData(TConvergenceWindow::kFunctionItem));
+    EXPECT_EQ(series.currentText(), "Your function f(x)");
+    const auto run = [&window](const char* f, const char* exact) {
+        window.FunctionBox()->setEditText(QString::fromUtf8(f));
+        window.ExactBox()->setText(QString::fromUtf8(exact));
+        window.FirstBox()->setValue(32);
+        window.LastBox()->setValue(32);
+        window.RunButton()->click();
+        if (window.Running()) {
+            QEventLoop loop;
+            QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    run("exp(x", "");
+    run("sin(x)", "x");
+    run("log(x)", "0");
+    EXPECT_EQ(Recorder.Texts(),
+              (std::vector<std::string>{"f(x): missing ')' at column 6",
+                                        "Exact value: the value must not depend on x",
+                                        "log of a negative number at x = -1."}));
+    Recorder.Clear();
+    run("exp(x)", "");
+    EXPECT_TRUE(Recorder.Boxes.empty());
+    EXPECT_TRUE(window.Summary()->text().startsWith("f(x) = exp(x), weight 1: reference ≈ "))
+        << window.Summary()->text().toStdString();
+    const TConvergenceModel& model = window.Model();
+    EXPECT_EQ(model
+                  .headerData(model.Column(TQuadRule::Simpson, TConvergenceModel::TQuantity::Error),
+                              Qt::Horizontal)
+                  .toString(),
+              "Simpson\nV − reference");
+}
+
 TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     Form().cbBoxSeries->SetItemIndex(2);
     Form().edIndN->SetText("3");
@@ -271,6 +313,9 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
         {window.MBox(), "M"},
         {window.FirstBox(), "First R"},
         {window.LastBox(), "Last R"},
+        {window.FunctionBox(), "f(x) ="},
+        {window.ExactBox(), "Exact value"},
+        {window.WeightBox(), "Weight"},
         {window.RunButton(), "Run"},
         {window.SaveTableButton(), "Save table…"},
         {window.SaveChartButton(), "Save chart…"},
@@ -287,9 +332,9 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     for (int i = 0; i < window.SeriesBox()->count(); ++i) {
         series << window.SeriesBox()->itemText(i);
     }
-    EXPECT_EQ(series,
-              (QStringList{"Fourier sine series", "Fourier cosine series", "Legendre polynomials",
-                           "Chebyshev polynomials", "Square waves sign(cos nπx)"}));
+    EXPECT_EQ(series, (QStringList{"Fourier sine series", "Fourier cosine series",
+                                   "Legendre polynomials", "Chebyshev polynomials",
+                                   "Square waves sign(cos nπx)", "Your function f(x)"}));
     EXPECT_EQ(window.FirstBox()->toolTip(), "An integer from 1 to 2147483646");
 
     // A refused field and a refused range, in English.
@@ -527,12 +572,15 @@ TEST_F(EnglishTest, EveryReasonASaveFailsForIsSaidInEnglish) {
 
 // The study windows spell the names properly in Russian too; the main window keeps its own.
 TEST_F(StudyTest, TheToolWindowsNameTheSeriesProperly) {
-    const QStringList expected{"SIN - ряда Фурье", "COS - ряда Фурье", "Полиномов Лежандра",
-                               "Полиномов Чебышева", "Ряда Радемахера"};
+    const QStringList series{"SIN - ряда Фурье", "COS - ряда Фурье", "Полиномов Лежандра",
+                             "Полиномов Чебышева", "Ряда Радемахера"};
     Group->ConvergenceButton()->click();
     Group->MatrixButton()->click();
-    for (QComboBox* list :
-         {Group->ConvergenceWindow()->SeriesBox(), Group->MatrixWindow()->SeriesBox()}) {
+    // The convergence window also takes a function of the user's own.
+    const std::pair<QComboBox*, QStringList> lists[] = {
+        {Group->ConvergenceWindow()->SeriesBox(), series + QStringList{"Своя функция f(x)"}},
+        {Group->MatrixWindow()->SeriesBox(), series}};
+    for (const auto& [list, expected] : lists) {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i) {
             shown << list->itemText(i);
