@@ -588,6 +588,14 @@ TEST(Subcommands, MessagesInTheUsersLanguage) {
           "simpson"},
          "orthopoly: Недостаточно памяти\n",
          "orthopoly: Out of memory\n"},
+        {{"coeffs", "--basis", "fourier", "--function", "x", "-n", "5"},
+         "orthopoly: неизвестный базис «fourier»; возможны: chebyshev, legendre\n"
+         "Справка: orthopoly coeffs --help\n",
+         "orthopoly: unknown basis 'fourier'; one of: chebyshev, legendre\n"
+         "Try: orthopoly coeffs --help\n"},
+        {{"coeffs", "--basis", lr, "--function", "x", "-n", "10001"},
+         "orthopoly: -n 10001 вне допустимых значений: нужно целое от 1 до 10000\n",
+         "orthopoly: -n 10001 is out of range: a whole number from 1 to 10000 is needed\n"},
         {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "0"},
          "orthopoly: --last 0 вне допустимых значений: нужно целое от 1 до 2147483646\n",
          "orthopoly: --last 0 is out of range: a whole number from 1 to 2147483646 is needed\n"},
