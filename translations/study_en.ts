@@ -307,6 +307,18 @@
         <source>%1 (выполнено: %2)</source>
         <translation>%1 (rule used: %2)</translation>
     </message>
+    <message>
+        <source>Разность с опорным значением от числа интервалов R</source>
+        <translation>Difference from the reference against the number of intervals R</translation>
+    </message>
+    <message>
+        <source>|V − опорное|</source>
+        <translation>|V − reference|</translation>
+    </message>
+    <message>
+        <source>V − опорное</source>
+        <translation>V − reference</translation>
+    </message>
 </context>
 <context>
     <name>TConvergenceModel</name>

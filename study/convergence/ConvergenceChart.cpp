@@ -114,14 +114,12 @@ TConvergenceChart::TConvergenceChart(const TConvergenceModel& model, QWidget* pa
     setAntialiasedElements(QCP::aePlottables | QCP::aeScatters);
 
     plotLayout()->insertRow(0);
-    plotLayout()->addElement(
-        0, 0,
-        new QCPTextElement(this,
-                           QCoreApplication::translate("TConvergenceChart",
-                                                       "Разность |V − E| от числа интервалов R"),
-                           QFont(font().family(), font().pointSize() + 1, QFont::Bold)));
+    m_title = new QCPTextElement(this, QString(),
+                                 QFont(font().family(), font().pointSize() + 1, QFont::Bold));
+    plotLayout()->addElement(0, 0, m_title);
     UseLogAxis(xAxis, QStringLiteral("R"));
-    UseLogAxis(yAxis, QStringLiteral("|V − E|"));
+    UseLogAxis(yAxis, QString());
+    NameDifference();
 
     // The legend beside the plot, one name below the other from the top: over the plot it would
     // hide markers, in a row the names would not fit.
@@ -171,7 +169,22 @@ QCPGraph* TConvergenceChart::RuleLine(TQuadRule rule) const {
     return at == rules.end() ? nullptr : m_rules[static_cast<std::size_t>(at - rules.begin())];
 }
 
+// Against a computed reference the difference is not an error from the exact value: the title,
+// the axis and the tooltips say which it is, as the table's header does.
+void TConvergenceChart::NameDifference() {
+    if (m_model.Results().Reference()) {
+        m_title->setText(QCoreApplication::translate(
+            "TConvergenceChart", "Разность с опорным значением от числа интервалов R"));
+        yAxis->setLabel(QCoreApplication::translate("TConvergenceChart", "|V − опорное|"));
+    } else {
+        m_title->setText(QCoreApplication::translate("TConvergenceChart",
+                                                     "Разность |V − E| от числа интервалов R"));
+        yAxis->setLabel(QStringLiteral("|V − E|"));
+    }
+}
+
 void TConvergenceChart::Refresh() {
+    NameDifference();
     const std::vector<TConvergenceRow>& rows = m_model.Rows();
     double low = std::numeric_limits<double>::infinity();
     double high = 0;
@@ -286,8 +299,12 @@ QString TConvergenceChart::TextAt(QPoint point) const {
             ruleText = QCoreApplication::translate("TConvergenceChart", "%1 (выполнено: %2)")
                            .arg(ruleText, QString::fromStdString(ran));
         }
-        text += QStringLiteral("\n%1\nV = %2\nV − E = %3")
-                    .arg(ruleText, Text(m_model.Result(marker.Row, rule).Value),
+        const QString difference =
+            m_model.Results().Reference()
+                ? QCoreApplication::translate("TConvergenceChart", "V − опорное")
+                : QStringLiteral("V − E");
+        text += QStringLiteral("\n%1\nV = %2\n%3 = %4")
+                    .arg(ruleText, Text(m_model.Result(marker.Row, rule).Value), difference,
                          Text(m_model.Error(marker.Row, rule)));
     }
     return text;

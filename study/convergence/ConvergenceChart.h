@@ -49,6 +49,7 @@ class TConvergenceChart : public QCustomPlot {
 
   private:
     QCPGraph* AddLine(const QString& name, const QPen& pen);
+    void NameDifference();
     struct TMarker {
         std::size_t Place = 0; // of the rule
         std::size_t Row = 0;
@@ -58,6 +59,7 @@ class TConvergenceChart : public QCustomPlot {
 
     const TConvergenceModel& m_model;
     std::vector<QCPGraph*> m_rules; // in the order of the model's rules
+    QCPTextElement* m_title = nullptr;
     QCPGraph* m_h2 = nullptr;
     QCPGraph* m_h4 = nullptr;
     QCPGraph* m_floor = nullptr;

@@ -3,6 +3,7 @@
 // value is typed, refusals as boxes, and the last functions kept for the next time.
 #include "StudyTestSupport.h"
 
+#include "ConvergenceChart.h"
 #include "ConvergenceWindow.h"
 #include "IntField.h"
 #include "OwnIntegrand.h"
@@ -91,6 +92,8 @@ TEST_F(FunctionConvergenceTest, WithoutAnExactValueTheReferenceIsShownAndNamed) 
         model.Header(model.Column(TQuadRule::GaussLegendre, TConvergenceModel::TQuantity::Error))
             .find("V − опорное"),
         std::string::npos);
+    // The chart names the same difference, and a series' run names E again.
+    EXPECT_EQ(window.Chart()->yAxis->label(), QStringLiteral("|V − опорное|"));
     EXPECT_EQ(model.CsvRows().front()[7], "reference");
     EXPECT_EQ(model.CsvRows()[1][0], "function");
     EXPECT_EQ(model.CsvRows()[1][1], "");
@@ -102,6 +105,9 @@ TEST_F(FunctionConvergenceTest, WithoutAnExactValueTheReferenceIsShownAndNamed) 
     Run(window, 4, 4);
     EXPECT_TRUE(window.Summary()->text().contains(warning))
         << window.Summary()->text().toStdString();
+    window.SeriesBox()->setCurrentIndex(0);
+    Run(window, 32, 32);
+    EXPECT_EQ(window.Chart()->yAxis->label(), QStringLiteral("|V − E|"));
 }
 
 TEST_F(FunctionConvergenceTest, RefusalsAreBoxesAndNothingRuns) {
