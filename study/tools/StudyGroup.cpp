@@ -1,5 +1,6 @@
 #include "StudyGroup.h"
 
+#include "CoefficientsWindow.h"
 #include "Controls.h"
 #include "ConvergenceWindow.h"
 #include "Dialogs.h"
@@ -26,7 +27,7 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     setObjectName(QStringLiteral("studyGroup"));
     m_panel = new TPanel(&form);
     m_panel->SetName("PanelStudy");
-    m_panel->SetBounds(8, 473, 193, 112);
+    m_panel->SetBounds(8, 473, 193, 147);
     m_panel->setAccessibleName(QCoreApplication::translate("TStudyGroup", "Исследования"));
     m_panel->show();
 
@@ -55,6 +56,9 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     m_matrix = button("butOrthogonalityMatrix", 78,
                       QCoreApplication::translate("TStudyGroup", "Матрица ортогональности…"),
                       [this] { OpenMatrix(); });
+    m_coefficients = button("butCoefficients", 113,
+                            QCoreApplication::translate("TStudyGroup", "Коэффициенты разложения…"),
+                            [this] { OpenCoefficients(); });
 
     AddRuleToolTips();
 
@@ -93,6 +97,7 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
 TStudyGroup::~TStudyGroup() {
     delete m_convergenceWindow;
     delete m_matrixWindow;
+    delete m_coefficientsWindow;
 }
 
 bool TStudyGroup::eventFilter(QObject* watched, QEvent* event) {
@@ -109,6 +114,22 @@ void TStudyGroup::CloseTools() {
     if (m_matrixWindow) {
         m_matrixWindow->close();
     }
+    if (m_coefficientsWindow) {
+        m_coefficientsWindow->close();
+    }
+}
+
+TCoefficientsWindow* TStudyGroup::CoefficientsWindow() const {
+    return m_coefficientsWindow;
+}
+
+void TStudyGroup::OpenCoefficients() {
+    if (!m_coefficientsWindow) {
+        m_coefficientsWindow = new TCoefficientsWindow(nullptr, LinkToMainWindow(m_form));
+    }
+    m_coefficientsWindow->show();
+    m_coefficientsWindow->raise();
+    m_coefficientsWindow->activateWindow();
 }
 
 TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {

@@ -63,7 +63,7 @@ class SavePlotTest : public StudyTest {
 
 TEST_F(SavePlotTest, AThirdGroupUnderTheCheckHoldsTheSaveButton) {
     EXPECT_EQ(Group->Panel()->parentWidget(), &Form());
-    EXPECT_EQ(Group->Panel()->geometry(), QRect(8, 473, 193, 112));
+    EXPECT_EQ(Group->Panel()->geometry(), QRect(8, 473, 193, 147));
     TButton* save = Group->SaveButton();
     EXPECT_EQ(save->geometry(), QRect(9, 8, 175, 25));
     EXPECT_EQ(save->Caption(), "Сохранить график…");
