@@ -532,9 +532,9 @@ int RunCoeffs(const TOptions& options) {
     if (options.Has("--verbose")) {
         const std::string text =
             chop.Resolved
-                ? CliText(QT_TRANSLATE_NOOP("Subcommands",
-                                            "плато с k = %1: достаточно %2 членов из %3"),
-                          std::to_string(chop.Terms), std::to_string(chop.Terms), std::to_string(n))
+                ? CliText(
+                      QT_TRANSLATE_NOOP("Subcommands", "плато с k = %1: число членов — %2 из %3"),
+                      std::to_string(chop.Terms), std::to_string(chop.Terms), std::to_string(n))
                 : CliText(QT_TRANSLATE_NOOP(
                               "Subcommands",
                               "среди %1 коэффициентов плато не найдено: нужно больше членов"),

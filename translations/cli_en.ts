@@ -182,7 +182,7 @@ The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest f
         <translation>one of the options --function and --series is needed</translation>
     </message>
     <message>
-        <source>плато с k = %1: достаточно %2 членов из %3</source>
+        <source>плато с k = %1: число членов — %2 из %3</source>
         <translation>plateau from k = %1: %2 terms of %3 suffice</translation>
     </message>
     <message>

@@ -190,7 +190,7 @@
         <translation>80-bit rounding level: 2⁻⁶³·max|a_k|</translation>
     </message>
     <message>
-        <source>отсечение: %1 членов</source>
+        <source>отсечение: число членов — %1</source>
         <translation>chop: %1 terms</translation>
     </message>
 </context>
@@ -277,7 +277,7 @@
         <translation>%1 in %2 polynomials, n = %3</translation>
     </message>
     <message>
-        <source>плато с k = %1: достаточно %1 членов (уровень округления %2)</source>
+        <source>плато с k = %1: число членов — %1 (уровень округления %2)</source>
         <translation>plateau from k = %1: %1 terms suffice (rounding level %2)</translation>
     </message>
     <message>

@@ -121,7 +121,7 @@ void TCoefficientsChart::SetExpansion(std::shared_ptr<const TExpansion> expansio
         m_chopLabel->setPositionAlignment((at > size / 2 ? Qt::AlignRight : Qt::AlignLeft) |
                                           Qt::AlignTop);
         m_chopLabel->setText(
-            Translated(QT_TRANSLATE_NOOP("TCoefficientsChart", "отсечение: %1 членов"))
+            Translated(QT_TRANSLATE_NOOP("TCoefficientsChart", "отсечение: число членов — %1"))
                 .arg(m_expansion->Chop.Terms));
     }
     replot();

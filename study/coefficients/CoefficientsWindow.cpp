@@ -337,7 +337,7 @@ void TCoefficientsWindow::Show(std::shared_ptr<const TExpansion> expansion) {
                 .arg(expansion->A.size());
         const QString chop =
             expansion->Chop.Resolved
-                ? tr("плато с k = %1: достаточно %1 членов (уровень округления %2)")
+                ? tr("плато с k = %1: число членов — %1 (уровень округления %2)")
                       .arg(expansion->Chop.Terms)
                       .arg(QString::fromStdString(
                           FloatToStr(TCoefficientsChart::RoundingLevel(expansion->A))))

@@ -27,7 +27,9 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     setObjectName(QStringLiteral("studyGroup"));
     m_panel = new TPanel(&form);
     m_panel->SetName("PanelStudy");
-    m_panel->SetBounds(8, 473, 193, 147);
+    // Four buttons 28 pixels apart: the panel ends at 594, inside the client area that the
+    // window's outer height of 641 leaves under a title bar and frame of up to 47 pixels.
+    m_panel->SetBounds(8, 473, 193, 121);
     m_panel->setAccessibleName(QCoreApplication::translate("TStudyGroup", "Исследования"));
     m_panel->show();
 
@@ -46,17 +48,17 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
         return added;
     };
     m_save =
-        button("butSavePlot", 8, QCoreApplication::translate("TStudyGroup", "Сохранить график…"),
+        button("butSavePlot", 6, QCoreApplication::translate("TStudyGroup", "Сохранить график…"),
                [this] { SavePlot(); });
     m_save->setToolTip(QCoreApplication::translate(
         "TStudyGroup", "Сохранить график в файл PNG, SVG или CSV (Ctrl+S)"));
-    m_convergence = button("butConvergence", 43,
+    m_convergence = button("butConvergence", 34,
                            QCoreApplication::translate("TStudyGroup", "Сходимость квадратур…"),
                            [this] { OpenConvergence(); });
-    m_matrix = button("butOrthogonalityMatrix", 78,
+    m_matrix = button("butOrthogonalityMatrix", 62,
                       QCoreApplication::translate("TStudyGroup", "Матрица ортогональности…"),
                       [this] { OpenMatrix(); });
-    m_coefficients = button("butCoefficients", 113,
+    m_coefficients = button("butCoefficients", 90,
                             QCoreApplication::translate("TStudyGroup", "Коэффициенты разложения…"),
                             [this] { OpenCoefficients(); });
 

@@ -266,7 +266,7 @@ TEST(CoeffsSubcommand, RowsAreTheCoefficientsAndTheChopPoint) {
             EXPECT_TRUE(SameBits(a[k], Number(cells[1]))) << k;
         }
         const std::string terms = std::to_string(chop.Terms);
-        EXPECT_EQ(csv.Err, "плато с k = " + terms + ": достаточно " + terms + " членов из " +
+        EXPECT_EQ(csv.Err, "плато с k = " + terms + ": число членов — " + terms + " из " +
                                std::to_string(c.n) + "\n");
         const TRun json = Orthopoly(QStringList{"coeffs", "--format", "json"} + c.Arguments);
         ASSERT_EQ(json.Status, 0) << json.Err;

@@ -55,7 +55,7 @@ class CoefficientsWindowTest : public StudyTest {
 TEST_F(CoefficientsWindowTest, TheFourthButtonOpensOneToolWindow) {
     TButton* button = Group->CoefficientsButton();
     EXPECT_EQ(button->parentWidget(), Group->Panel());
-    EXPECT_EQ(button->geometry(), QRect(9, 113, 175, 25));
+    EXPECT_EQ(button->geometry(), QRect(9, 90, 175, 25));
     EXPECT_EQ(button->Caption(), "Коэффициенты разложения…");
     EXPECT_EQ(button->accessibleName().toStdString(), button->Caption());
     QWidget* next = Group->MatrixButton()->nextInFocusChain();
@@ -111,7 +111,7 @@ TEST_F(CoefficientsWindowTest, ShowsTheCoefficientsAndTheirPlateau) {
                   static_cast<double>(chop.Terms) - 0.5);
         EXPECT_TRUE(window.Chart()->RoundingLine()->visible());
         EXPECT_TRUE(window.Caption()->text().contains(
-            QStringLiteral("достаточно %1 членов").arg(chop.Terms)))
+            QStringLiteral("число членов — %1").arg(chop.Terms)))
             << window.Caption()->text().toStdString();
     }
     // |x| falls as 1/k²: no plateau within 200 terms, and the chart says so by leaving it out.
