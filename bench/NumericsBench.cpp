@@ -3,6 +3,7 @@
 // same case, which reports speedup = scratch time / fast time as a counter; run the rows of a
 // case together (a filter that drops the Scratch row drops the counter).
 
+#include "ExpansionCoefficients.h"
 #include "FamilySampler.h"
 #include "GaussRules.h"
 #include "GramMatrix.h"
@@ -13,12 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,8 +222,70 @@ void BM_ClenshawCurtisWeights(benchmark::State& state) {
     }
 }
 
+// Expansion coefficients of e^x, as the window and `orthopoly coeffs` compute them: the rule's
+// nodes come from the cache after the first iteration (kept, as on a second run in the window).
+template <TBasis basis> void BM_ExpansionCoefficients(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const TExpression f = TExpression::Parse("exp(x)");
+    for (auto _ : state) {
+        std::vector<long double> a = ExpansionCoefficients(basis, f, n);
+        benchmark::DoNotOptimize(a.data());
+    }
+}
+void BM_ChebyshevCoefficients(benchmark::State& state) {
+    BM_ExpansionCoefficients<TBasis::Chebyshev>(state);
+}
+void BM_LegendreCoefficients(benchmark::State& state) {
+    BM_ExpansionCoefficients<TBasis::Legendre>(state);
+}
+// The plain sums the Legendre row replaces: every node on its own, one thread, the same nodes
+// and values.
+void BM_LegendreCoefficientsPlain(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const std::shared_ptr<const TNodesWeights> nodes = GaussNodes(TQuadRule::GaussLegendre, n);
+    std::vector<long double> values(nodes->X.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = std::exp(nodes->X[i]);
+    }
+    for (auto _ : state) {
+        std::vector<long double> sums(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const long double x = nodes->X[i];
+            const long double g = nodes->W[i] * values[i];
+            long double p2 = 1;
+            long double p1 = x;
+            sums[0] += g;
+            if (n > 1) {
+                sums[1] += g * x;
+            }
+            for (std::int32_t k = 2; k < n; ++k) {
+                const TLegendreQuotients q = LegendreQuotients(k);
+                const long double p = LegendreNext(x, q.Q1, q.Q2, p1, p2);
+                sums[static_cast<std::size_t>(k)] += g * p;
+                p2 = p1;
+                p1 = p;
+            }
+        }
+        benchmark::DoNotOptimize(sums.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ChebyshevCoefficients)
+    ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegendreCoefficientsPlain)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegendreCoefficients)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FamilyScratch<TFamily::Legendre>)
     ->Apply(FamilyCases)
     ->Iterations(1)

@@ -2,6 +2,8 @@
 
 #include "ConvergenceRows.h"
 #include "CsvFile.h"
+#include "ExpansionCoefficients.h"
+#include "Expression.h"
 #include "ExpressionText.h"
 #include "FamilySampler.h"
 #include "GaussRules.h"
@@ -495,6 +497,77 @@ int RunNodes(const TOptions& options) {
     return 0;
 }
 
+int RunCoeffs(const TOptions& options) {
+    const std::string& key = options.Required("--basis");
+    const std::optional<TBasis> basis = BasisOfKey(key);
+    if (!basis) {
+        throw TUsageError(
+            CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестный базис «%1»; возможны: %2"), key,
+                    Keys(BasisTable(), [](const TBasisInfo& row) { return row.Key; })));
+    }
+    const TTarget target = TargetOption(options, "-o", {"csv", "json"}, true);
+    const TFormat format = FormatOf(options, {TFormat::Csv, TFormat::Json}, target.Suffix);
+    if (options.Has("--function") == options.Has("--series")) {
+        throw TUsageError(CliText(
+            QT_TRANSLATE_NOOP("Subcommands", "нужен один из параметров --function и --series")));
+    }
+    // The expression is refused (with its column) before any number is read, as integrate
+    // refuses it.
+    const TExpression f = [&options] {
+        if (!options.Has("--function")) {
+            return SeriesMemberExpression(SeriesOption(options),
+                                          options.Number("-N", 0, kMaxInt32));
+        }
+        try {
+            return TExpression::Parse(options.Required("--function"));
+        } catch (const EExpressionError& error) {
+            throw TRefusal("--function: " + ExpressionErrorText(error).toStdString());
+        }
+    }();
+    const std::int32_t n = options.Number("-n", 1, MaxCoefficients(*basis));
+    TOutput output(target.Path);
+    TProgressBar bar(options.Has("--quiet"));
+    const std::vector<long double> a = ExpansionCoefficients(*basis, f, n, bar.Callback());
+    const TChop chop = ChopPoint(a);
+    if (options.Has("--verbose")) {
+        const std::string text =
+            chop.Resolved
+                ? CliText(
+                      QT_TRANSLATE_NOOP("Subcommands", "плато с k = %1: число членов — %2 из %3"),
+                      std::to_string(chop.Terms), std::to_string(chop.Terms), std::to_string(n))
+                : CliText(QT_TRANSLATE_NOOP(
+                              "Subcommands",
+                              "среди %1 коэффициентов плато не найдено: нужно больше членов"),
+                          std::to_string(n));
+        std::fputs((text + "\n").c_str(), stderr);
+    }
+    if (format == TFormat::Csv) {
+        TTableWriter table(output, format, {"k", "coefficient"});
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            table.Add({static_cast<std::int64_t>(k), a[k]});
+        }
+        table.Finish();
+        return 0;
+    }
+    // One object: what was expanded, the plateau (terms null when none was found) and the rows.
+    std::string text =
+        "{\n  \"basis\": " + JsonCell(std::string(BasisInfo(*basis).Key)) +
+        ",\n  \"function\": " + JsonCell(f.Text()) + ",\n  \"n\": " + std::to_string(n) +
+        ",\n  \"terms\": " + (chop.Resolved ? std::to_string(chop.Terms) : std::string("null")) +
+        ",\n  \"coefficients\": [";
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        text += (k == 0 ? "\n    {\"k\": " : ",\n    {\"k\": ") + std::to_string(k) +
+                ", \"coefficient\": " + JsonCell(a[k]) + "}";
+        if (text.size() >= (std::size_t{1} << 16)) {
+            output.Write(text);
+            text.clear();
+        }
+    }
+    output.Write(text + "\n  ]\n}\n");
+    output.Finish();
+    return 0;
+}
+
 // ---- the table of subcommands ----
 
 struct TSubcommand {
@@ -625,6 +698,33 @@ const std::vector<TSubcommand>& Subcommands() {
              "  --rule  gauss-legendre, gauss-chebyshev, clenshaw-curtis\n"),
          {{{"--rule"}, true}, {{"-n"}, true}},
          RunNodes},
+        {"coeffs",
+         QT_TRANSLATE_NOOP("Subcommands", "коэффициенты разложения по Чебышёву или Лежандру"),
+         QT_TRANSLATE_NOOP(
+             "Subcommands",
+             "Использование: orthopoly coeffs --basis chebyshev|legendre\n"
+             "                               (--function ВЫРАЖЕНИЕ | --series КЛЮЧ -N n) -n "
+             "ЧИСЛО\n"
+             "                               [--format csv|json] [-o ФАЙЛ] [--verbose] "
+             "[--quiet]\n"
+             "Коэффициенты a_0 … a_(n−1) разложения f ≈ Σ a_k·T_k(x) или Σ a_k·P_k(x) на [−1, "
+             "1]\n"
+             "в 80 битах, строки k,coefficient (кратчайшая запись). Чебышёв: одно быстрое\n"
+             "косинус-преобразование в n точках Чебышёва; Лежандр: квадратура Гаусса–Лежандра\n"
+             "на n узлах, n ≤ 10000. JSON добавляет terms — число членов до плато (точка\n"
+             "отсечения Аурентца и Трефетена; null, если плато не найдено).\n"
+             "  --function  f(x), например exp(x), 1/(1+25*x^2), abs(x)\n"
+             "  --series    член ряда f_N: sin, cos, legendre, chebyshev, square\n"
+             "  -o          файл .csv или .json\n"
+             "  --verbose   точка отсечения на стандартном потоке ошибок\n"),
+         {{{"--basis"}, true},
+          {{"--function"}, true},
+          {{"--series"}, true},
+          {{"-N"}, true},
+          {{"-n"}, true},
+          {{"-o", "--output"}, true},
+          {{"-v", "--verbose"}, false}},
+         RunCoeffs},
     };
     return table;
 }

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-// Whether the word names a subcommand (check, family, convergence, integrate, matrix, nodes).
+// Whether the word names a subcommand (check, family, convergence, integrate, matrix, nodes,
+// coeffs).
 bool IsSubcommand(const char* word);
 // Every subcommand with what it does, a line each, for the program's help; in the language of the
 // last UseLanguage.

@@ -40,6 +40,8 @@ std::string JsonString(const std::string& text) {
     return quoted + "\"";
 }
 
+} // namespace
+
 std::string JsonCell(const TCell& cell) {
     if (const auto* number = std::get_if<long double>(&cell)) {
         // JSON has no infinities or NaNs.
@@ -53,8 +55,6 @@ std::string JsonCell(const TCell& cell) {
     const std::string& text = std::get<std::string>(cell);
     return text.empty() ? std::string("null") : JsonString(text);
 }
-
-} // namespace
 
 std::string JsonObject(const std::vector<std::string>& columns, const TRow& row) {
     std::string text = "{";

@@ -16,6 +16,9 @@ enum class TFormat { Text, Csv, Json };
 using TCell = TCsvCell;
 using TRow = std::vector<TCell>;
 
+// One cell as a JSON value.
+std::string JsonCell(const TCell& cell);
+
 // One row as a JSON object, a member a line.
 std::string JsonObject(const std::vector<std::string>& columns, const TRow& row);
 

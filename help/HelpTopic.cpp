@@ -16,6 +16,7 @@ constexpr THelpTopicInfo kTopics[] = {
     {THelpTopic::Convergence, "convergence.html", ""},
     {THelpTopic::Function, "function.html", ""},
     {THelpTopic::Matrix, "matrix.html", ""},
+    {THelpTopic::Coefficients, "coefficients.html", ""},
     {THelpTopic::CommandLine, "commandline.html", ""},
     {THelpTopic::About, "about.html", ""},
 };

@@ -21,6 +21,7 @@ enum class THelpTopic {
     Convergence,
     Function,
     Matrix,
+    Coefficients,
     CommandLine,
     About,
 };

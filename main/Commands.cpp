@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -57,6 +59,17 @@ void DrawFamily(TCurvix& panel, TGraphArr& data, TFamily family, std::int32_t In
     };
     panel.Reset();
     shown = {};
+    // Room for the picture's points at once (each member's points and the pen it starts from),
+    // where that leaves the samples most of the memory there is.
+    if (panel.Image() != nullptr && MaxIndex > 0 && Intervals > 0) {
+        const std::uint64_t points = std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(MaxIndex) * (static_cast<std::uint64_t>(Intervals) + 2),
+            TDisplayList::kMaxStoragePoints);
+        const std::optional<std::uint64_t> available = AvailableMemory(SystemMemory());
+        if (!available || points * sizeof(TPoint) <= *available / 4) {
+            panel.Image()->ReserveDrawing(static_cast<std::size_t>(points));
+        }
+    }
     const std::size_t workBytes = MaxIndex > 0 ? FamilySampler::BytesPerPoint() : 0;
     // Not zero-filled: the sampler writes every abscissa, and member 1 every ordinate.
     data.SetLengthForOverwrite(GridPoints(Intervals, sizeof(TGraphPoint) + workBytes));

@@ -1,14 +1,12 @@
 #include "GaussRules.h"
 
+#include "Fftw.h"
 #include "GaussRulesInternal.h"
 
 #include <boost/math/special_functions/trigamma.hpp>
-#include <fftw3.h>
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
-#include <new>
 #include <vector>
 
 // Clenshaw–Curtis: the n = N + 1 points cos(kπ/N), k = 0 … N, and the weights that make the rule
@@ -60,52 +58,6 @@ long double ClenshawCurtisTail(std::int64_t r, std::int64_t N) {
     }
     return value;
 }
-
-// FFTW's planner is not thread-safe; executing a plan is.
-std::mutex& FftwPlannerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// An array from FFTW's allocator (aligned for its transforms); std::bad_alloc when refused.
-class TFftwArray {
-  public:
-    explicit TFftwArray(std::size_t length)
-        : m_data(static_cast<long double*>(fftwl_malloc(sizeof(long double) * length))) {
-        if (m_data == nullptr) {
-            throw std::bad_alloc();
-        }
-    }
-    ~TFftwArray() { fftwl_free(m_data); }
-    TFftwArray(const TFftwArray&) = delete;
-    TFftwArray& operator=(const TFftwArray&) = delete;
-    long double* Data() const { return m_data; }
-
-  private:
-    long double* m_data;
-};
-
-// The real-to-halfcomplex transform of length from in to out, planned without measuring.
-class TFftwPlan {
-  public:
-    TFftwPlan(std::size_t length, long double* in, long double* out) {
-        const std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-        m_plan = fftwl_plan_r2r_1d(static_cast<int>(length), in, out, FFTW_R2HC, FFTW_ESTIMATE);
-        if (m_plan == nullptr) {
-            throw std::bad_alloc();
-        }
-    }
-    ~TFftwPlan() {
-        const std::lock_guard<std::mutex> lock(FftwPlannerMutex());
-        fftwl_destroy_plan(m_plan);
-    }
-    TFftwPlan(const TFftwPlan&) = delete;
-    TFftwPlan& operator=(const TFftwPlan&) = delete;
-    void Execute() const { fftwl_execute(m_plan); }
-
-  private:
-    fftwl_plan m_plan = nullptr;
-};
 
 // The copy into the full rule asks progress again only for a cancel: the bar stays where it is.
 ProgressFn MirrorProgress(const ProgressFn& progress, std::uint64_t done, std::uint64_t total) {
@@ -192,7 +144,7 @@ TNodesWeights ClenshawCurtisRule(std::int32_t n, const ProgressFn& progress) {
     const std::size_t length = static_cast<std::size_t>(N);
     const TFftwArray in(length);
     const TFftwArray out(length);
-    const TFftwPlan plan(length, in.Data(), out.Data());
+    const TFftwPlan plan(length, in.Data(), out.Data(), FFTW_R2HC);
     for (std::int64_t r = 0; r < N; ++r) {
         if (r % kPollNodes == 0) {
             poll(static_cast<std::uint64_t>(half + r / 2));

@@ -271,3 +271,11 @@ TReference IntegrandReference(const TIntegrand& integrand, const ProgressFn& pro
     }
     return reference;
 }
+
+std::vector<long double> ExpressionValues(const TExpression& f, std::span<const long double> x,
+                                          const ProgressFn& progress) {
+    std::vector<long double> y(x.size());
+    TIntegrandWork work(f, TRootStep::None, x.data(), y.data(), 1, 0, x.size());
+    work.RunAll(x.size(), progress);
+    return y;
+}

@@ -83,3 +83,8 @@ TReference IntegrandReference(const TIntegrand& integrand, const ProgressFn& pro
 // Forms of the reference's own refusal, for the front ends' catalogues (with
 // ExpressionMessageForms).
 std::span<const char* const> IntegrandMessageForms();
+
+// f at every abscissa, through the block runner: y[i] = f(x[i]). Faults as for SampleIntegrand,
+// the first in the order of x.
+std::vector<long double> ExpressionValues(const TExpression& f, std::span<const long double> x,
+                                          const ProgressFn& progress = {});

@@ -111,6 +111,34 @@ std::size_t KeepPixels(const std::int32_t* columns, const std::int64_t* rows, st
     return kept;
 }
 
+// The pixels of `count` points from their columns and their rows as RoundScaled32 rounded them
+// into output[i].Y, in place, every point kept: false, with output's rows spoilt, when a row
+// is INT32_MIN or beyond ±2^30, which KeepPixels maps by the general rule instead. What a
+// repeated pixel draws is nothing, and what it records is nothing, so keeping one changes
+// neither. `repeats` counts the points on the pixel of the one before them (pen, for the first).
+bool PixelsOfSmallRows(const std::int32_t* columns, std::size_t count, const TAxisScale& axisY,
+                       TPoint pen, TPoint* output, std::size_t& repeats) {
+    // PixelOf without its clamps, which rows this small never reach.
+    const long long base = axisY.Order == TPixelOrder::Ascending ? 0 : axisY.Pixels - 1LL;
+    const long long sign = axisY.Order == TPixelOrder::Ascending ? 1 : -1;
+    constexpr long long limit = 1LL << 30;
+    bool beyond = false;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const long long row = output[i].Y;
+        beyond |= static_cast<unsigned long long>(row + limit) >
+                  2 * static_cast<unsigned long long>(limit);
+        const long long pixel = base + sign * row;
+        beyond |= pixel != static_cast<std::int32_t>(pixel);
+        const TPoint to{columns[i], static_cast<std::int32_t>(pixel)};
+        output[i] = to;
+        same += static_cast<std::size_t>((to.X == pen.X) & (to.Y == pen.Y));
+        pen = to;
+    }
+    repeats = same;
+    return !beyond;
+}
+
 // A stretch of a curve mapped to pixels, block by block on both cores: each block rounds its
 // points and drops those on the pixel of the point before it into its own part of the output.
 // Rounding only looks at its points, and whether a point is dropped only at the point before
@@ -148,6 +176,16 @@ class TStretchMapping final : public TBlockWork {
     void Map(std::size_t first, std::size_t last) {
         constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
         const std::size_t length = last - first;
+        // (A block's pen as below.)
+        if (!MapColumns && length > 0) {
+            TPoint fresh = Pen;
+            if (first > 0) {
+                fresh.X = Columns[first] ^ 1;
+            }
+            if (MapSmallRows(first, length, fresh)) {
+                return;
+            }
+        }
         std::size_t valid =
             RoundScaled(&Points[first].Y, stride, length, AxisY.Min, AxisY.Scale, Rows + first);
         if (MapColumns) {
@@ -166,6 +204,37 @@ class TStretchMapping final : public TBlockWork {
         const std::size_t mapped =
             KeepPixels(Columns + first, Rows + first, valid, AxisY, pen, Output + first);
         Blocks[BlockCount.fetch_add(1)] = {first, valid, mapped};
+    }
+
+    // The rows of a member whose columns are known, rounded straight into the output, for rows
+    // of the usual size: a pass less, and no int64 scratch. Points on the pixel before them are
+    // left out only when there are many (a dense curve), where the canvas gains by it. False,
+    // with nothing mapped and no flag left raised, when a row needs the general rule.
+    bool MapSmallRows(std::size_t first, std::size_t length, TPoint pen) {
+        constexpr std::size_t stride = sizeof(TGraphPoint) / sizeof(long double);
+        static_assert(sizeof(TPoint) == 2 * sizeof(std::int32_t));
+        TPoint* const output = Output + first;
+        const bool invalidBefore = std::fetestexcept(FE_INVALID) != 0;
+        RoundScaled32(&Points[first].Y, stride, length, AxisY.Min, AxisY.Scale, &output->Y, 2);
+        std::size_t repeats = 0;
+        if (!PixelsOfSmallRows(Columns + first, length, AxisY, pen, output, repeats)) {
+            if (!invalidBefore) {
+                std::feclearexcept(FE_INVALID);
+            }
+            return false;
+        }
+        std::size_t mapped = length;
+        if (repeats > length / 8) {
+            mapped = 0;
+            for (std::size_t i = 0; i < length; ++i) {
+                const TPoint to = output[i];
+                output[mapped] = to;
+                mapped += static_cast<std::size_t>((to.X != pen.X) | (to.Y != pen.Y));
+                pen = to;
+            }
+        }
+        Blocks[BlockCount.fetch_add(1)] = {first, length, mapped};
+        return true;
     }
 };
 

@@ -174,6 +174,54 @@ The nodes and weights of a Gauss-type rule (k,x,w), 80-bit numbers in shortest f
 </translation>
     </message>
     <message>
+        <source>неизвестный базис «%1»; возможны: %2</source>
+        <translation>unknown basis &apos;%1&apos;; one of: %2</translation>
+    </message>
+    <message>
+        <source>нужен один из параметров --function и --series</source>
+        <translation>one of the options --function and --series is needed</translation>
+    </message>
+    <message>
+        <source>плато с k = %1: число членов — %2 из %3</source>
+        <translation>plateau from k = %1: %2 terms of %3 suffice</translation>
+    </message>
+    <message>
+        <source>среди %1 коэффициентов плато не найдено: нужно больше членов</source>
+        <translation>no plateau among %1 coefficients: more terms are needed</translation>
+    </message>
+    <message>
+        <source>коэффициенты разложения по Чебышёву или Лежандру</source>
+        <translation>expansion coefficients in Chebyshev or Legendre polynomials</translation>
+    </message>
+    <message>
+        <source>Использование: orthopoly coeffs --basis chebyshev|legendre
+                               (--function ВЫРАЖЕНИЕ | --series КЛЮЧ -N n) -n ЧИСЛО
+                               [--format csv|json] [-o ФАЙЛ] [--verbose] [--quiet]
+Коэффициенты a_0 … a_(n−1) разложения f ≈ Σ a_k·T_k(x) или Σ a_k·P_k(x) на [−1, 1]
+в 80 битах, строки k,coefficient (кратчайшая запись). Чебышёв: одно быстрое
+косинус-преобразование в n точках Чебышёва; Лежандр: квадратура Гаусса–Лежандра
+на n узлах, n ≤ 10000. JSON добавляет terms — число членов до плато (точка
+отсечения Аурентца и Трефетена; null, если плато не найдено).
+  --function  f(x), например exp(x), 1/(1+25*x^2), abs(x)
+  --series    член ряда f_N: sin, cos, legendre, chebyshev, square
+  -o          файл .csv или .json
+  --verbose   точка отсечения на стандартном потоке ошибок
+</source>
+        <translation>Usage: orthopoly coeffs --basis chebyshev|legendre
+                               (--function EXPRESSION | --series KEY -N n) -n COUNT
+                               [--format csv|json] [-o FILE] [--verbose] [--quiet]
+The coefficients a_0 … a_(n−1) of f ≈ Σ a_k·T_k(x) or Σ a_k·P_k(x) on [−1, 1]
+in 80 bits, rows k,coefficient (shortest form). Chebyshev: one fast cosine
+transform at n Chebyshev points; Legendre: Gauss–Legendre quadrature on n nodes,
+n ≤ 10000. JSON adds terms, the number of terms before the plateau (Aurentz and
+Trefethen&apos;s chop point; null when no plateau is found).
+  --function  f(x), for example exp(x), 1/(1+25*x^2), abs(x)
+  --series    a series member f_N: sin, cos, legendre, chebyshev, square
+  -o          a .csv or .json file
+  --verbose   the chop point on standard error
+</translation>
+    </message>
+    <message>
         <source>неизвестный вес «%1»; возможны: %2</source>
         <translation>unknown weight &apos;%1&apos;; one of: %2</translation>
     </message>

@@ -176,6 +176,120 @@
     </message>
 </context>
 <context>
+    <name>TCoefficientsChart</name>
+    <message>
+        <source>График коэффициентов</source>
+        <translation>Coefficient chart</translation>
+    </message>
+    <message>
+        <source>Модули коэффициентов |a_k|</source>
+        <translation>Coefficient magnitudes |a_k|</translation>
+    </message>
+    <message>
+        <source>уровень округления 80 бит: 2⁻⁶³·max|a_k|</source>
+        <translation>80-bit rounding level: 2⁻⁶³·max|a_k|</translation>
+    </message>
+    <message>
+        <source>отсечение: число членов — %1</source>
+        <translation>chop: %1 terms</translation>
+    </message>
+</context>
+<context>
+    <name>TCoefficientsWindow</name>
+    <message>
+        <source>Чебышёва T_k</source>
+        <translation>Chebyshev T_k</translation>
+    </message>
+    <message>
+        <source>Лежандра P_k</source>
+        <translation>Legendre P_k</translation>
+    </message>
+    <message>
+        <source>Коэффициенты разложения</source>
+        <translation>Expansion coefficients</translation>
+    </message>
+    <message>
+        <source>Выполнить</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Сохранить коэффициенты…</source>
+        <translation>Save coefficients…</translation>
+    </message>
+    <message>
+        <source>Сохранить график…</source>
+        <translation>Save chart…</translation>
+    </message>
+    <message>
+        <source>Таблица коэффициентов</source>
+        <translation>Table of coefficients</translation>
+    </message>
+    <message>
+        <source>функция f(x)</source>
+        <translation>function f(x)</translation>
+    </message>
+    <message>
+        <source>член ряда f_N</source>
+        <translation>series member f_N</translation>
+    </message>
+    <message>
+        <source>например, 1/(1+25*x^2)</source>
+        <translation>for example, 1/(1+25*x^2)</translation>
+    </message>
+    <message>
+        <source>Выражение от x: + − * / ^, sin cos tan exp log sqrt abs … pi e, члены рядов P(n, x), T(n, x), S(n, x), C(n, x), R(n, x).</source>
+        <translation>An expression in x: + − * / ^, sin cos tan exp log sqrt abs … pi e, series members P(n, x), T(n, x), S(n, x), C(n, x), R(n, x).</translation>
+    </message>
+    <message>
+        <source>Индекс N</source>
+        <translation>Index N</translation>
+    </message>
+    <message>
+        <source>Число коэффициентов n</source>
+        <translation>Number of coefficients n</translation>
+    </message>
+    <message>
+        <source>&amp;Что разложить:</source>
+        <translation>&amp;Expand:</translation>
+    </message>
+    <message>
+        <source>&amp;Функция f(x):</source>
+        <translation>&amp;Function f(x):</translation>
+    </message>
+    <message>
+        <source>&amp;Ряд:</source>
+        <translation>&amp;Series:</translation>
+    </message>
+    <message>
+        <source>&amp;Индекс N:</source>
+        <translation>&amp;Index N:</translation>
+    </message>
+    <message>
+        <source>&amp;Базис:</source>
+        <translation>&amp;Basis:</translation>
+    </message>
+    <message>
+        <source>Число &amp;коэффициентов n:</source>
+        <translation>Number of &amp;coefficients n:</translation>
+    </message>
+    <message>
+        <source>%1 по многочленам %2, n = %3</source>
+        <translation>%1 in %2 polynomials, n = %3</translation>
+    </message>
+    <message>
+        <source>плато с k = %1: число членов — %1 (уровень округления %2)</source>
+        <translation>plateau from k = %1: %1 terms suffice (rounding level %2)</translation>
+    </message>
+    <message>
+        <source>плато не найдено: коэффициенты ещё не дошли до уровня округления, нужно больше членов</source>
+        <translation>no plateau found: the coefficients have not reached the rounding level yet, more terms are needed</translation>
+    </message>
+    <message>
+        <source>Коэффициенты ещё не вычислены.</source>
+        <translation>No coefficients computed yet.</translation>
+    </message>
+</context>
+<context>
     <name>TConvergenceChart</name>
     <message>
         <source>Разность |V − E| от числа интервалов R</source>
@@ -551,6 +665,10 @@ Save it as a PNG image.</translation>
     <message>
         <source>LMMR-Симпсон: четырёхточечная кубическая формула на каждом внутреннем интервале, трёхточечная на двух крайних</source>
         <translation>LMMR-Simpson: the four-point cubic formula on every inner interval, a three-point formula on the two end intervals</translation>
+    </message>
+    <message>
+        <source>Коэффициенты разложения…</source>
+        <translation>Expansion coefficients…</translation>
     </message>
 </context>
 <context>

@@ -299,6 +299,28 @@ const QImage& TImage::Bitmap() const {
     return m_bitmap;
 }
 
+// Lines may still be on their way to the recording: they are in it once settled.
+const TDisplayList& TImage::Drawing() const {
+    if (m_canvas) {
+        m_canvas->Settle();
+    }
+    return m_drawing;
+}
+
+void TImage::ReleaseDrawingStorage() {
+    if (m_canvas) {
+        m_canvas->Settle();
+    }
+    m_drawing.ReleaseStorage();
+}
+
+void TImage::ReserveDrawing(std::size_t points) {
+    if (m_canvas) {
+        m_canvas->Settle();
+    }
+    m_drawing.Reserve(points);
+}
+
 // A hidden image is painted whole when it is shown; a pending repaint is cleared by the next
 // paint event, whatever triggered it.
 void TImage::ScheduleRepaint() {

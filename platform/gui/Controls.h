@@ -194,9 +194,10 @@ class TImage : public TControl<QWidget> {
     // The pixels, with every line drawn so far in them.
     const QImage& Bitmap() const;
     // What the canvas drew since the bitmap was last filled whole, as vectors.
-    const TDisplayList& Drawing() const { return m_drawing; }
-    // See TDisplayList::ReleaseStorage.
-    void ReleaseDrawingStorage() { m_drawing.ReleaseStorage(); }
+    const TDisplayList& Drawing() const;
+    // See TDisplayList::ReleaseStorage and Reserve.
+    void ReleaseDrawingStorage();
+    void ReserveDrawing(std::size_t points);
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

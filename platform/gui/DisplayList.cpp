@@ -2,7 +2,9 @@
 
 #include "Memory.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -39,31 +41,53 @@ void TDisplayList::Clear() {
         ReturnFreeMemory();
         return;
     }
-    // The polylines' storage is kept for the next picture, up to a bound: a plot drawn again
-    // and again then allocates (and faults in) nothing.
-    for (TPolyline& line : m_polylines) {
-        const std::size_t capacity = line.Points.capacity();
-        if (m_spareCapacity + capacity <= kMaxSparePoints) {
-            m_spareCapacity += capacity;
-            line.Points.clear();
-            m_spare.push_back(std::move(line.Points));
-        }
-    }
+    // The arena keeps its storage for the next picture: a plot drawn again and again then
+    // allocates (and faults in) nothing.
+    m_arena.clear();
+    m_joined = 0;
     m_pending.clear();
-    m_pendingPoints.clear();
+    m_pendingPoints = 0;
     m_items.clear();
     m_fills.clear();
     m_texts.clear();
+    m_lines.clear();
     m_polylines.clear();
+    m_polylinesShown = false;
     m_points = 0;
     m_full = false;
 }
 
 void TDisplayList::ReleaseStorage() {
-    m_spare = {};
-    m_spareCapacity = 0;
     m_keepStorage = false;
-    ReturnFreeMemory();
+}
+
+const std::vector<TDisplayList::TPolyline>& TDisplayList::Polylines() const {
+    Joined();
+    if (!m_polylinesShown) {
+        m_polylines.clear();
+        m_polylines.reserve(m_lines.size());
+        for (const TLine& line : m_lines) {
+            m_polylines.push_back(
+                {line.Color, std::span<const TPoint>(m_arena.data() + line.First, line.Count)});
+        }
+        m_polylinesShown = true;
+    }
+    return m_polylines;
+}
+
+void TDisplayList::Reserve(std::size_t points) {
+    try {
+        m_arena.reserve(std::min(points, kMaxStoragePoints));
+    } catch (const std::bad_alloc&) {
+        // Grown as it records.
+    }
+}
+
+void TDisplayList::Grow(std::size_t points) {
+    const std::size_t need = m_arena.size() + points;
+    if (need > m_arena.capacity()) {
+        m_arena.reserve(std::max(need, std::min(2 * m_arena.capacity(), kMaxStoragePoints)));
+    }
 }
 
 void TDisplayList::AddFill(const TRect& rect, TColor color) {
@@ -90,44 +114,66 @@ void TDisplayList::AddLine(TPoint from, TPoint to, TColor color) {
     JoinLine(from, to, color);
 }
 
+// The points go into the arena as they are, the pen first; a long polyline in pieces, each
+// starting from the last point of the one before, which records the same lines.
+// Memory running out stops the recording as the bound does, with what was kept as it came lost:
+// the list then says it is full, and this may run on a canvas's drawing thread, where an
+// exception would end the program.
 void TDisplayList::AddPolyline(TPoint from, const TPoint* points, std::size_t count, TColor color) {
-    if (m_pendingPoints.size() + count > kMaxPendingPoints) {
-        JoinPending();
-        if (count > kMaxPendingPoints) {
-            JoinPolyline(from, points, count, color);
-            return;
+    m_polylinesShown = false; // the arena may move
+    try {
+        while (count > 0) {
+            const std::size_t piece = std::min(count, kMaxPendingPoints - 1);
+            if (m_pendingPoints + piece + 1 > kMaxPendingPoints) {
+                JoinPending();
+            }
+            if (m_full) {
+                return;
+            }
+            // Only these two allocate; the points then go where there is room for them.
+            Grow(piece + 1);
+            m_pending.push_back({color, m_arena.size(), piece});
+            m_arena.push_back(from);
+            m_arena.insert(m_arena.end(), points, points + piece);
+            m_pendingPoints += piece + 1;
+            from = points[piece - 1];
+            points += piece;
+            count -= piece;
         }
+    } catch (const std::bad_alloc&) {
+        m_full = true;
+        m_pending.clear();
+        m_pendingPoints = 0;
+        m_arena.resize(m_joined);
     }
-    if (m_full || count == 0) {
-        return;
-    }
-    m_pending.push_back({from, color, m_pendingPoints.size(), count});
-    m_pendingPoints.insert(m_pendingPoints.end(), points, points + count);
 }
 
 void TDisplayList::JoinPending() {
-    for (const TPending& line : m_pending) {
-        JoinPolyline(line.From, m_pendingPoints.data() + line.First, line.Count, line.Color);
+    for (const TLine& line : m_pending) {
+        JoinInPlace(line.First, line.Count, line.Color);
     }
     m_pending.clear();
-    m_pendingPoints.clear();
+    m_pendingPoints = 0;
+    m_arena.resize(m_joined);
 }
 
 void TDisplayList::JoinLine(TPoint from, TPoint to, TColor color) {
     if (m_full) {
         return;
     }
+    m_polylinesShown = false;
     if (!m_items.empty() && m_items.back().Kind == TKind::Polyline) {
-        TPolyline& line = m_polylines.back();
-        const TPoint last = line.Points.back();
+        // The last polyline ends where the joined points end.
+        TLine& line = m_lines.back();
+        const TPoint last = m_arena[m_joined - 1];
         if (line.Color == color && last.X == from.X && last.Y == from.Y) {
-            if (line.Points.size() >= 2 &&
-                StraightOn(line.Points[line.Points.size() - 2], last, to)) {
-                line.Points.back() = to;
+            if (line.Count >= 2 && StraightOn(m_arena[m_joined - 2], last, to)) {
+                m_arena[m_joined - 1] = to;
                 return;
             }
             if (Room(1)) {
-                line.Points.push_back(to);
+                Put(to);
+                ++line.Count;
             }
             return;
         }
@@ -135,44 +181,48 @@ void TDisplayList::JoinLine(TPoint from, TPoint to, TColor color) {
     if (!Room(2)) {
         return;
     }
-    std::vector<TPoint> points;
-    if (!m_spare.empty()) {
-        points = std::move(m_spare.back());
-        m_spare.pop_back();
-        m_spareCapacity -= points.capacity();
+    // Room for both points first, and the line taken back if its item cannot be: whatever
+    // throws leaves the list whole.
+    if (m_joined + 2 > m_arena.size()) {
+        Grow(m_joined + 2 - m_arena.size());
     }
-    points.push_back(from);
-    points.push_back(to);
-    m_items.push_back({TKind::Polyline, m_polylines.size()});
-    m_polylines.push_back({color, std::move(points)});
+    m_lines.push_back({color, m_joined, 2});
+    try {
+        m_items.push_back({TKind::Polyline, m_lines.size() - 1});
+    } catch (...) {
+        m_lines.pop_back();
+        throw;
+    }
+    Put(from);
+    Put(to);
 }
 
-void TDisplayList::JoinPolyline(TPoint from, const TPoint* points, std::size_t count,
-                                TColor color) {
-    std::size_t i = 0;
-    while (i < count && points[i].X == from.X && points[i].Y == from.Y) {
-        ++i;
+void TDisplayList::JoinInPlace(std::size_t first, std::size_t count, TColor color) {
+    const TPoint from = m_arena[first];
+    const std::size_t begin = first + 1;
+    const std::size_t end = begin + count;
+    std::size_t read = begin;
+    while (read < end && m_arena[read].X == from.X && m_arena[read].Y == from.Y) {
+        ++read;
     }
-    if (i == count || m_full) {
+    if (read == end || m_full) {
         return;
     }
-    // The first line starts or continues a polyline, which then ends at that line's end.
-    JoinLine(from, points[i], color);
+    // The first line starts or continues a polyline, which then ends at that line's end; it
+    // writes at most two points, at or before the pen and the point it reads.
+    JoinLine(from, m_arena[read], color);
     if (m_full) {
         return;
     }
-    // The rest is appended as it is and then joined in place (the joined points never run
-    // ahead of those read), within the bound, the polyline's last two points kept at hand.
-    std::vector<TPoint>& line = m_polylines.back().Points;
-    std::size_t size = line.size();
-    line.insert(line.end(), points + i + 1, points + count);
-    TPoint* const out = line.data();
-    const std::size_t end = line.size();
+    ++read;
+    // The rest is joined in place within the bound, the polyline's last two points kept at hand.
+    TPoint* const out = m_arena.data();
+    std::size_t size = m_joined;
     const std::size_t budget = kMaxPoints - m_points;
     std::size_t added = 0;
     TPoint before = out[size - 2];
     TPoint last = out[size - 1];
-    for (std::size_t read = size; read < end; ++read) {
+    for (; read < end; ++read) {
         const TPoint to = out[read];
         if (to.X == last.X && to.Y == last.Y) {
             continue;
@@ -190,5 +240,6 @@ void TDisplayList::JoinPolyline(TPoint from, const TPoint* points, std::size_t c
         last = to;
     }
     m_points += added;
-    line.resize(size);
+    m_lines.back().Count += size - m_joined;
+    m_joined = size;
 }

@@ -108,11 +108,9 @@ void TCanvas::PolyLineTo(const TPoint* points, std::size_t count) {
         if (!m_lines) {
             m_lines = std::make_unique<TLineQueue>(m_bitmap);
         }
-        // Recorded here, in order with everything else recorded.
-        if (Recording != nullptr) {
-            Recording->AddPolyline(pen, points, count, Pen.Color);
-        }
-        m_lines->Add(pen, points, count, ColorToRgb(Pen.Color));
+        // Recorded on the drawing thread, in order with everything else recorded: all else is
+        // recorded here after settling.
+        m_lines->Add(pen, points, count, ColorToRgb(Pen.Color), Recording, Pen.Color);
         if (OnChange) {
             OnChange();
         }

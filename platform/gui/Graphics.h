@@ -112,6 +112,8 @@ class TCanvas {
     std::function<void()> OnChange;
     // When set, receives every fill, text and line drawn with the copy pen (the inverting pen
     // draws the cursor, which is no part of the picture); a fill of the whole bitmap clears it.
+    // PolyLineTo's lines reach it on the drawing thread: Settle before reading the list, or
+    // before letting it go.
     TDisplayList* Recording = nullptr;
 
   private:

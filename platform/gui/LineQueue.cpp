@@ -1,5 +1,7 @@
 #include "LineQueue.h"
 
+#include "DisplayList.h"
+
 #include "Spin.h"
 #include "StepLine.h"
 
@@ -51,7 +53,8 @@ TLineQueue::~TLineQueue() {
     }
 }
 
-void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb) {
+void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb,
+                     TDisplayList* recording, TColor color) {
     if (count == 0) {
         return;
     }
@@ -88,6 +91,8 @@ void TLineQueue::Add(TPoint from, const TPoint* points, std::size_t count, QRgb 
         job.From = from;
         job.Points.assign(points + done, points + done + piece);
         job.Value = value;
+        job.Recording = recording;
+        job.Color = color;
         m_head.store(head + 1);
         if (m_drawerAsleep.load()) {
             const std::lock_guard<std::mutex> lock(m_lock);
@@ -156,6 +161,9 @@ inline void TLineQueue::SetRun(long long column, long long fromRow, long long to
 void TLineQueue::Draw(const TJob& job) {
     const TPoint* points = job.Points.data();
     const std::size_t count = job.Points.size();
+    if (job.Recording != nullptr) {
+        job.Recording->AddPolyline(job.From, points, count, job.Color);
+    }
     if (job.Value != m_maskValue) {
         Flush();
         m_maskValue = job.Value;

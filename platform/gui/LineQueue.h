@@ -18,6 +18,10 @@
 // color do not depend on the order they were set in, so the bitmap ends as drawing each line in
 // turn leaves it.
 //
+// The polylines are recorded on the drawing thread too, so that the owner only hands over the
+// points: a recording the lines go to belongs to the drawing thread between an Add and the next
+// Settle.
+//
 // Two threads: the owner (the bitmap's, which calls every public method) and the drawing thread
 // (Run, Draw and what they call). Flush runs on both, each while it holds the mask (below).
 // Between an Add and the next Settle the owner must not touch the bitmap's pixels.
@@ -29,8 +33,10 @@ class TLineQueue {
     TLineQueue& operator=(const TLineQueue&) = delete;
 
     // Queues the lines from `from` through points[0, count) in turn, each leaving out its end,
-    // in color rgb. Waits while many lines are queued already.
-    void Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb);
+    // in color rgb; recording, when set, receives them as a polyline of color `color` on the
+    // drawing thread, after what was queued before. Waits while many lines are queued already.
+    void Add(TPoint from, const TPoint* points, std::size_t count, QRgb rgb,
+             TDisplayList* recording = nullptr, TColor color = 0);
     // Waits until everything queued is drawn and in the bitmap.
     void Settle();
 
@@ -39,6 +45,8 @@ class TLineQueue {
         TPoint From;
         std::vector<TPoint> Points;
         std::uint32_t Value = 0; // the pixel value
+        TDisplayList* Recording = nullptr;
+        TColor Color = 0; // as recorded
     };
 
     void Run();

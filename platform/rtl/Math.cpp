@@ -78,6 +78,46 @@ std::size_t RoundScaled(const long double* values, std::size_t stride, std::size
 #endif
 }
 
+void RoundScaled32(const long double* values, std::size_t stride, std::size_t count,
+                   long double min, long double scale, std::int32_t* out, std::size_t outStride) {
+    if (count == 0) {
+        return;
+    }
+#if defined(__x86_64__)
+    // fistp gives the integer indefinite, INT32_MIN, for what has no 32-bit value.
+    const long double* value = values;
+    std::int32_t* to = out;
+    std::size_t left = count;
+    const std::size_t step = stride * sizeof(long double);
+    const std::size_t outStep = outStride * sizeof(std::int32_t);
+    __asm__ volatile("fldt %[scale]\n\t"
+                     "fldt %[min]\n\t"
+                     "1:\n\t"
+                     "fldt (%[value])\n\t"
+                     "fsub %%st(1), %%st\n\t"
+                     "fmul %%st(2), %%st\n\t"
+                     "fistpl (%[to])\n\t"
+                     "add %[step], %[value]\n\t"
+                     "add %[outStep], %[to]\n\t"
+                     "dec %[left]\n\t"
+                     "jnz 1b\n\t"
+                     "fstp %%st(0)\n\t"
+                     "fstp %%st(0)"
+                     : [value] "+r"(value), [to] "+r"(to), [left] "+r"(left)
+                     : [scale] "m"(scale), [min] "m"(min), [step] "r"(step), [outStep] "r"(outStep)
+                     : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                       "st(7)");
+#else
+    for (std::size_t i = 0; i < count; ++i) {
+        const long double scaled = (values[i * stride] - min) * scale;
+        out[i * outStride] =
+            __builtin_isnan(scaled) || !(scaled > -0x1p31L + 1 && scaled < 0x1p31L - 1)
+                ? std::numeric_limits<std::int32_t>::min()
+                : static_cast<std::int32_t>(RoundToInt64(scaled));
+    }
+#endif
+}
+
 void RaiseInvalidOp() {
     throw EInvalidOp();
 }

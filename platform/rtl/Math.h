@@ -50,6 +50,13 @@ inline std::int64_t RoundToInt64(long double value) {
 std::size_t RoundScaled(const long double* values, std::size_t stride, std::size_t count,
                         long double min, long double scale, std::int64_t* out);
 
+// RoundScaled's roundings as 32-bit integers at out[i · outStride], looked at by nobody: a value
+// whose rounding does not fit (or NaN) gives INT32_MIN and may raise FE_INVALID, which the
+// caller clears when it falls back to RoundScaled. A result other than INT32_MIN is the one
+// RoundScaled gives.
+void RoundScaled32(const long double* values, std::size_t stride, std::size_t count,
+                   long double min, long double scale, std::int32_t* out, std::size_t outStride);
+
 // Refuses (EOutOfMemory) a request of count elements of elementSize bytes that overflows size_t
 // or exceeds the memory this process can still take (machine, control group, rlimits; Memory.h).
 void CheckAllocation(std::size_t count, std::size_t elementSize);

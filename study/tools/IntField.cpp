@@ -35,6 +35,12 @@ void TIntField::SetMinimum(std::int32_t minimum) {
     UpdateColor();
 }
 
+void TIntField::SetMaximum(std::int32_t maximum) {
+    m_maximum = maximum;
+    UpdateToolTip();
+    UpdateColor();
+}
+
 void TIntField::UpdateToolTip() {
     setToolTip(QCoreApplication::translate("TIntField", "Целое число от %1 до %2")
                    .arg(m_minimum)

@@ -20,6 +20,8 @@ class TIntField : public QLineEdit {
     void setValue(std::int32_t value);
     // A new lower end of the range: the text stays, and turns red if it falls outside.
     void SetMinimum(std::int32_t minimum);
+    // Likewise the upper end.
+    void SetMaximum(std::int32_t maximum);
     // The value shown when it is an integer in the range; nothing otherwise.
     std::optional<std::int32_t> Value() const;
     // The value shown, or nothing after a box that names the field and its range (the field

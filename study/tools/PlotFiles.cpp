@@ -69,7 +69,7 @@ bool ClipSegment(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1
 
 // The drawing has no clip of its own (SVG Tiny, as Qt writes it, has none): the parts of a
 // polyline inside the image, each as a polyline of its own.
-void DrawClippedPolyline(QPainter& painter, const std::vector<TPoint>& points, const QRectF& box) {
+void DrawClippedPolyline(QPainter& painter, std::span<const TPoint> points, const QRectF& box) {
     QPolygonF run;
     const auto flush = [&painter, &run] {
         if (run.size() >= 2) {

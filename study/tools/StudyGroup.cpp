@@ -1,5 +1,6 @@
 #include "StudyGroup.h"
 
+#include "CoefficientsWindow.h"
 #include "Controls.h"
 #include "ConvergenceWindow.h"
 #include "Dialogs.h"
@@ -26,7 +27,9 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
     setObjectName(QStringLiteral("studyGroup"));
     m_panel = new TPanel(&form);
     m_panel->SetName("PanelStudy");
-    m_panel->SetBounds(8, 473, 193, 112);
+    // Four buttons 28 pixels apart: the panel ends at 594, inside the client area that the
+    // window's outer height of 641 leaves under a title bar and frame of up to 47 pixels.
+    m_panel->SetBounds(8, 473, 193, 121);
     m_panel->setAccessibleName(QCoreApplication::translate("TStudyGroup", "Исследования"));
     m_panel->show();
 
@@ -45,16 +48,19 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
         return added;
     };
     m_save =
-        button("butSavePlot", 8, QCoreApplication::translate("TStudyGroup", "Сохранить график…"),
+        button("butSavePlot", 6, QCoreApplication::translate("TStudyGroup", "Сохранить график…"),
                [this] { SavePlot(); });
     m_save->setToolTip(QCoreApplication::translate(
         "TStudyGroup", "Сохранить график в файл PNG, SVG или CSV (Ctrl+S)"));
-    m_convergence = button("butConvergence", 43,
+    m_convergence = button("butConvergence", 34,
                            QCoreApplication::translate("TStudyGroup", "Сходимость квадратур…"),
                            [this] { OpenConvergence(); });
-    m_matrix = button("butOrthogonalityMatrix", 78,
+    m_matrix = button("butOrthogonalityMatrix", 62,
                       QCoreApplication::translate("TStudyGroup", "Матрица ортогональности…"),
                       [this] { OpenMatrix(); });
+    m_coefficients = button("butCoefficients", 90,
+                            QCoreApplication::translate("TStudyGroup", "Коэффициенты разложения…"),
+                            [this] { OpenCoefficients(); });
 
     AddRuleToolTips();
 
@@ -93,6 +99,7 @@ TStudyGroup::TStudyGroup(TForm1& form) : QObject(&form), m_form(form) {
 TStudyGroup::~TStudyGroup() {
     delete m_convergenceWindow;
     delete m_matrixWindow;
+    delete m_coefficientsWindow;
 }
 
 bool TStudyGroup::eventFilter(QObject* watched, QEvent* event) {
@@ -109,6 +116,22 @@ void TStudyGroup::CloseTools() {
     if (m_matrixWindow) {
         m_matrixWindow->close();
     }
+    if (m_coefficientsWindow) {
+        m_coefficientsWindow->close();
+    }
+}
+
+TCoefficientsWindow* TStudyGroup::CoefficientsWindow() const {
+    return m_coefficientsWindow;
+}
+
+void TStudyGroup::OpenCoefficients() {
+    if (!m_coefficientsWindow) {
+        m_coefficientsWindow = new TCoefficientsWindow(nullptr, LinkToMainWindow(m_form));
+    }
+    m_coefficientsWindow->show();
+    m_coefficientsWindow->raise();
+    m_coefficientsWindow->activateWindow();
 }
 
 TOrthogonalityMatrix* TStudyGroup::MatrixWindow() const {

@@ -12,6 +12,7 @@
 #include <functional>
 
 class TButton;
+class TCoefficientsWindow;
 class TConvergenceWindow;
 class TForm1;
 class TOrthogonalityMatrix;
@@ -46,6 +47,12 @@ class TStudyGroup : public QObject {
     void OpenMatrix();
     TOrthogonalityMatrix* MatrixWindow() const;
 
+    // "Коэффициенты разложения…": opens the one coefficients window, or raises it with its own
+    // choices (it remembers them); null until first opened.
+    TButton* CoefficientsButton() const { return m_coefficients; }
+    void OpenCoefficients();
+    TCoefficientsWindow* CoefficientsWindow() const;
+
     // Closes the tool windows; each cancels the work it is doing and waits for it.
     void CloseTools();
 
@@ -65,4 +72,6 @@ class TStudyGroup : public QObject {
     QPointer<TConvergenceWindow> m_convergenceWindow;
     TButton* m_matrix = nullptr;
     QPointer<TOrthogonalityMatrix> m_matrixWindow;
+    TButton* m_coefficients = nullptr;
+    QPointer<TCoefficientsWindow> m_coefficientsWindow;
 };

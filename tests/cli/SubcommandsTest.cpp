@@ -4,6 +4,8 @@
 #include "CliTestSupport.h"
 #include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
+#include "ExpansionCoefficients.h"
+#include "Expression.h"
 #include "GaussRules.h"
 #include "GramMatrix.h"
 #include "NumberText.h"
@@ -17,6 +19,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSize>
 #include <QTemporaryDir>
@@ -226,6 +231,55 @@ TEST(NodesSubcommand, NodesAndWeightsCarryEveryBit) {
     }
 }
 
+// The rows are the numerics' coefficients bit for bit, a series member is its expression, and
+// JSON and --verbose carry the chop point.
+TEST(CoeffsSubcommand, RowsAreTheCoefficientsAndTheChopPoint) {
+    const struct {
+        QStringList Arguments;
+        TBasis Basis;
+        const char* Expression;
+        std::int32_t n;
+    } cases[] = {
+        {{"--basis", "chebyshev", "--function", "exp(x)", "-n", "40"},
+         TBasis::Chebyshev,
+         "exp(x)",
+         40},
+        {{"--basis", "legendre", "--series", "sin", "-N", "3", "-n", "64"},
+         TBasis::Legendre,
+         "S(3, x)",
+         64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        const std::vector<long double> a =
+            ExpansionCoefficients(c.Basis, TExpression::Parse(c.Expression), c.n);
+        const TChop chop = ChopPoint(a);
+        ASSERT_TRUE(chop.Resolved);
+        const TRun csv = Orthopoly(QStringList{"coeffs", "--verbose"} + c.Arguments);
+        ASSERT_EQ(csv.Status, 0) << csv.Err;
+        const std::vector<std::string> rows = Split(csv.Out, "\r\n");
+        ASSERT_EQ(rows.size(), a.size() + 1);
+        EXPECT_EQ(rows[0], "k,coefficient");
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            const std::vector<std::string> cells = Split(rows[k + 1], ",");
+            EXPECT_EQ(cells[0], std::to_string(k));
+            EXPECT_TRUE(SameBits(a[k], Number(cells[1]))) << k;
+        }
+        const std::string terms = std::to_string(chop.Terms);
+        EXPECT_EQ(csv.Err, "плато с k = " + terms + ": число членов — " + terms + " из " +
+                               std::to_string(c.n) + "\n");
+        const TRun json = Orthopoly(QStringList{"coeffs", "--format", "json"} + c.Arguments);
+        ASSERT_EQ(json.Status, 0) << json.Err;
+        const QJsonObject object =
+            QJsonDocument::fromJson(QByteArray::fromStdString(json.Out)).object();
+        EXPECT_EQ(object.value("terms").toInt(), static_cast<int>(chop.Terms));
+        EXPECT_EQ(object.value("function").toString().toStdString(), c.Expression);
+        const QJsonArray list = object.value("coefficients").toArray();
+        ASSERT_EQ(list.size(), c.n);
+        EXPECT_EQ(list.last().toObject().value("k").toInt(), c.n - 1);
+    }
+}
+
 TEST(Subcommands, PicturesNeedNoDisplay) {
     QTemporaryDir dir;
     const auto path = [&dir](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
@@ -352,6 +406,24 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
          1,
          "Необходимо: --last ≥ --first"},
         {{"nodes", "--rule", "clenshaw-curtis", "-n", "1"}, 1, "-n 1" + range + "2 до"},
+        {{"coeffs", "--basis", "chebyshev", "--function", "x", "-n", "0"},
+         1,
+         "-n 0" + range + "1 до 2147483647"},
+        {{"coeffs", "--basis", lr, "--function", "x", "-n", "10001"},
+         1,
+         "-n 10001" + range + "1 до 10000"},
+        {{"coeffs", "--basis", "chebyshev", "--function", "x", "-n", "2147483647"},
+         1,
+         "Недостаточно памяти"},
+        {{"coeffs", "--basis", "chebyshev", "--function", "exp(x", "-n", "10"},
+         1,
+         "--function: нет «)» в столбце 6"},
+        {{"coeffs", "--basis", "chebyshev", "--function", "log(x)", "-n", "4"},
+         1,
+         "log от отрицательного числа при x = -0.38268343236508977172"},
+        {{"coeffs", "--basis", "chebyshev", "--series", lr, "-N", "-1", "-n", "4"},
+         1,
+         "-N -1" + range + "0 до 2147483647"},
         // Files that cannot be written, refused before the work.
         {{"family", "--family", lr, "-N", "3", "-R", "2000000000", "-o", missing + "/f.csv"},
          1,
@@ -420,6 +492,16 @@ TEST(Subcommands, RefusalsAndUsageErrorsHaveTheirStatusAndMessage) {
          2,
          "euler"},
         {{"nodes", "--rule", "simpson", "-n", "5"}, 2, "simpson"},
+        {{"coeffs", "--basis", "fourier", "--function", "x", "-n", "5"},
+         2,
+         "неизвестный базис «fourier»; возможны: chebyshev, legendre"},
+        {{"coeffs", "--basis", lr, "-n", "5"}, 2, "нужен один из параметров --function и --series"},
+        {{"coeffs", "--basis", lr, "--function", "x", "--series", lr, "-N", "2", "-n", "5"},
+         2,
+         "нужен один из параметров --function и --series"},
+        {{"coeffs", "--basis", lr, "--function", "x", "-n", "5", "-o", "c.png"},
+         2,
+         "у файла «c.png» нет известного расширения; возможны: .csv, .json"},
     };
     for (const TCase& c : cases) {
         const TRun run = Orthopoly(c.Arguments);
@@ -449,7 +531,8 @@ bool HasCyrillic(const std::string& text) {
 // English for an English locale; Russian, the program's own language, for Russian and for every
 // locale without a catalogue, C included.
 TEST(Subcommands, HelpInTheUsersLanguage) {
-    for (const char* command : {"check", "family", "matrix", "convergence", "integrate", "nodes"}) {
+    for (const char* command :
+         {"check", "family", "matrix", "convergence", "integrate", "nodes", "coeffs"}) {
         for (const char* russianLocale : {"ru_RU.UTF-8", "C", "de_DE.UTF-8"}) {
             const TRun russian = Orthopoly({QString::fromUtf8(command), QStringLiteral("--help")},
                                            QString::fromUtf8(russianLocale));
@@ -505,6 +588,14 @@ TEST(Subcommands, MessagesInTheUsersLanguage) {
           "simpson"},
          "orthopoly: Недостаточно памяти\n",
          "orthopoly: Out of memory\n"},
+        {{"coeffs", "--basis", "fourier", "--function", "x", "-n", "5"},
+         "orthopoly: неизвестный базис «fourier»; возможны: chebyshev, legendre\n"
+         "Справка: orthopoly coeffs --help\n",
+         "orthopoly: unknown basis 'fourier'; one of: chebyshev, legendre\n"
+         "Try: orthopoly coeffs --help\n"},
+        {{"coeffs", "--basis", lr, "--function", "x", "-n", "10001"},
+         "orthopoly: -n 10001 вне допустимых значений: нужно целое от 1 до 10000\n",
+         "orthopoly: -n 10001 is out of range: a whole number from 1 to 10000 is needed\n"},
         {{"convergence", "--series", lr, "-N", "5", "-M", "5", "--last", "0"},
          "orthopoly: --last 0 вне допустимых значений: нужно целое от 1 до 2147483646\n",
          "orthopoly: --last 0 is out of range: a whole number from 1 to 2147483646 is needed\n"},

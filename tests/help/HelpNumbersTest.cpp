@@ -2,6 +2,8 @@
 // longer says what the program shows fails here, in either language.
 #include "ConvergenceModel.h"
 #include "ConvergenceRows.h"
+#include "ExpansionCoefficients.h"
+#include "Expression.h"
 #include "HelpTopic.h"
 #include "Language.h"
 #include "NumberText.h"
@@ -157,6 +159,47 @@ TEST(HelpNumbers, PagesQuoteWhatTheProgramComputes) {
     EXPECT_EQ(sines.Error(4096), 0);
     EXPECT_EQ(LegendreP(3, 1.0L), 1.0L - std::ldexp(1.0L, -64));
     EXPECT_EQ(LegendreP(8, 1.0L), 1.0L - 10 * std::ldexp(1.0L, -64));
+}
+
+// The worked examples of the coefficients page: e^x, Runge's function and |x|, as the window and
+// `orthopoly coeffs` compute them.
+TEST(HelpNumbers, TheCoefficientsPageQuotesWhatTheProgramComputes) {
+    const auto expand = [](TBasis basis, const char* f, std::int32_t n) {
+        return ExpansionCoefficients(basis, TExpression::Parse(f), n);
+    };
+    const std::vector<long double> expChebyshev = expand(TBasis::Chebyshev, "exp(x)", 64);
+    const std::vector<long double> expLegendre = expand(TBasis::Legendre, "exp(x)", 64);
+    const std::vector<long double> runge = expand(TBasis::Chebyshev, "1/(1+25*x^2)", 400);
+    const std::vector<long double> kink = expand(TBasis::Chebyshev, "abs(x)", 1000);
+    const TChop expChop = ChopPoint(expChebyshev);
+    const TChop legendreChop = ChopPoint(expLegendre);
+    const TChop rungeChop = ChopPoint(runge);
+    ASSERT_TRUE(expChop.Resolved && legendreChop.Resolved && rungeChop.Resolved);
+    EXPECT_FALSE(ChopPoint(kink).Resolved) << "the page says |x| has no plateau";
+    // The page's claims: the odd coefficients of an even function vanish, and the first of e^x is
+    // the extended value nearest I₀(1) = 1.26606587775200833559824462521… (A&S table 9.8).
+    EXPECT_EQ(runge[1], 0);
+    EXPECT_EQ(expChebyshev[0], 1.26606587775200833559824462521L);
+    for (const TLanguage language : kLanguages) {
+        SCOPED_TRACE(language == TLanguage::English ? "English" : "Russian");
+        const QString page = PageText(language, "coefficients.html");
+        const QString terms =
+            language == TLanguage::English ? QStringLiteral("%1 terms") : QStringLiteral("%1 член");
+        const QString quoted[] = {
+            Localized(ShortestText(expChebyshev[0]), language),
+            Scientific(expChebyshev[16], 2, language),
+            terms.arg(expChop.Terms),
+            QString::number(legendreChop.Terms) + (language == TLanguage::English
+                                                       ? QStringLiteral(" terms suffice")
+                                                       : QStringLiteral(" членов")),
+            Scientific(runge[100], 2, language),
+            QStringLiteral("k = %1").arg(rungeChop.Terms),
+            Scientific(kink[100], 3, language),
+        };
+        for (const QString& number : quoted) {
+            EXPECT_TRUE(page.contains(number)) << number.toStdString();
+        }
+    }
 }
 
 // The differences of Gauss–Legendre and Clenshaw–Curtis on a typed function, as the window and

@@ -1,6 +1,7 @@
 // The help: F1 and the Help buttons open the one non-modal help window at the topic of the window
 // they are pressed in, in the program's language; the About page states the facts of the running
 // program; both page sets resolve every link and hold the same topics.
+#include "CoefficientsWindow.h"
 #include "ConvergenceWindow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -92,6 +93,10 @@ QWidget* Matrix(TStudyGroup& group, TForm1&) {
     group.MatrixButton()->click();
     return group.MatrixWindow();
 }
+QWidget* Coefficients(TStudyGroup& group, TForm1&) {
+    group.CoefficientsButton()->click();
+    return group.CoefficientsWindow();
+}
 
 const TOpener kOpeners[] = {
     {"F1 in the main window", MainWindow, false, THelpTopic::MainWindow},
@@ -103,6 +108,8 @@ const TOpener kOpeners[] = {
      THelpTopic::Function},
     {"F1 in the matrix window", Matrix, false, THelpTopic::Matrix},
     {"Help button of the matrix window", Matrix, true, THelpTopic::Matrix},
+    {"F1 in the coefficients window", Coefficients, false, THelpTopic::Coefficients},
+    {"Help button of the coefficients window", Coefficients, true, THelpTopic::Coefficients},
 };
 
 TEST_P(HelpTest, OpensAtTheTopicOfTheWindowAsked) {
@@ -268,8 +275,8 @@ TEST_F(StudyTest, RussianMainPageQuotesTheWindowsTexts) {
             shown.push_back(box->itemText(i));
         }
     }
-    for (TButton* button :
-         {Group->SaveButton(), Group->ConvergenceButton(), Group->MatrixButton()}) {
+    for (TButton* button : {Group->SaveButton(), Group->ConvergenceButton(), Group->MatrixButton(),
+                            Group->CoefficientsButton()}) {
         shown.push_back(button->text());
     }
     for (const QString& caption : shown) {

@@ -55,7 +55,7 @@ zcat "$doc/changelog.Debian.gz" | head -1 | grep -qF "orthopoly ($version)" ||
 manual=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/orthopoly.1.gz" \
          2>"$work/man-warnings")
 [ ! -s "$work/man-warnings" ] || fail "the manual page: $(cat "$work/man-warnings")"
-for word in --version check family convergence integrate matrix nodes; do
+for word in --version check family convergence integrate matrix nodes coeffs; do
   grep -q -- "$word" <<<"$manual" || fail "the manual page does not describe $word"
 done
 # The completion offers the subcommands and a subcommand's keys.

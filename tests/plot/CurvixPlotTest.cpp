@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -331,6 +332,47 @@ TEST_F(CurvixTest, FamilyMembersOnSharedAbscissaeDrawAsEverySegment) {
         Peer().RedrawFrame();
         for (const auto& [data, color] : drawn) {
             DrawEverySegment(*Panel, data, color);
+        }
+        EXPECT_EQ(image, Bitmap());
+        EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));
+    }
+}
+
+// A member's rows are rounded as 32-bit integers where they fit well inside; rows beyond ±2^30,
+// beyond 32 bits, or exactly at the 32-bit floor go by the general rule. Each such member must
+// draw and record what drawing every segment does, and leave no invalid-operation flag behind.
+TEST_F(CurvixTest, MembersWithRowsBeyondThirtyBitsDrawAsEverySegment) {
+    const struct {
+        const char* name;
+        long double spike; // in rows: the window spans 3 units on 576 rows
+    } cases[] = {
+        {"between 2^30 and 2^31 rows", 0x1.8p30L},
+        {"beyond 32 bits", 1e12L},
+        {"at the 32-bit floor", -0x1p31L},
+        {"far below", -1e15L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(521, 576);
+        TGraphArr family = Sampled(700, -1, 1, Noise);
+        Panel->Plot(family, clBlue);
+        std::vector<TGraphArr> drawn;
+        drawn.push_back(Duplicate(family));
+        const long double scale = Panel->AxisY().Scale;
+        for (std::size_t i = 0; i < family.Length(); ++i) {
+            // In rows from the window's bottom: Min + rows / scale.
+            family[i].Y =
+                i % 53 == 7 ? Panel->AxisY().Min + c.spike / scale : Noise(3 * family[i].X);
+        }
+        std::feclearexcept(FE_INVALID);
+        Panel->DrawCurve(family, clBlue, {}, TAbscissae::AsBefore);
+        EXPECT_EQ(std::fetestexcept(FE_INVALID), 0);
+        drawn.push_back(Duplicate(family));
+        const QImage image = Bitmap();
+        const auto recorded = Polylines(Panel->Image()->Drawing());
+        Peer().RedrawFrame();
+        for (const TGraphArr& data : drawn) {
+            DrawEverySegment(*Panel, data, clBlue);
         }
         EXPECT_EQ(image, Bitmap());
         EXPECT_EQ(recorded, Polylines(Panel->Image()->Drawing()));

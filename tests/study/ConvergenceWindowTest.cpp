@@ -107,7 +107,7 @@ class ConvergenceTest : public StudyTest {
 TEST_F(ConvergenceTest, OpensFromTheThirdGroupWithTheMainWindowsInputs) {
     TButton* button = Group->ConvergenceButton();
     EXPECT_EQ(button->parentWidget(), Group->Panel());
-    EXPECT_EQ(button->geometry(), QRect(9, 43, 175, 25));
+    EXPECT_EQ(button->geometry(), QRect(9, 34, 175, 25));
     EXPECT_EQ(button->Caption(), "Сходимость квадратур…");
     EXPECT_EQ(button->accessibleName().toStdString(), button->Caption());
     QWidget* next = Group->SaveButton()->nextInFocusChain();

@@ -93,7 +93,7 @@ class OrthogonalityMatrixTest : public StudyTest {
 TEST_F(OrthogonalityMatrixTest, TheButtonOpensOneWindowWithTheMainWindowsInputs) {
     TButton* button = Group->MatrixButton();
     EXPECT_EQ(button->parentWidget(), Group->Panel());
-    EXPECT_EQ(button->geometry(), QRect(9, 78, 175, 25));
+    EXPECT_EQ(button->geometry(), QRect(9, 62, 175, 25));
     EXPECT_EQ(button->Caption(), "Матрица ортогональности…");
     EXPECT_EQ(button->accessibleName().toStdString(), button->Caption());
     QWidget* next = Group->ConvergenceButton()->nextInFocusChain(); // the group's tab order

@@ -63,9 +63,12 @@ class SavePlotTest : public StudyTest {
 
 TEST_F(SavePlotTest, AThirdGroupUnderTheCheckHoldsTheSaveButton) {
     EXPECT_EQ(Group->Panel()->parentWidget(), &Form());
-    EXPECT_EQ(Group->Panel()->geometry(), QRect(8, 473, 193, 112));
+    EXPECT_EQ(Group->Panel()->geometry(), QRect(8, 473, 193, 121));
+    // The last button stays visible under a window manager's title bar and frame (up to 47
+    // pixels of the outer height 641).
+    EXPECT_LE(Group->Panel()->geometry().bottom(), 641 - 47);
     TButton* save = Group->SaveButton();
-    EXPECT_EQ(save->geometry(), QRect(9, 8, 175, 25));
+    EXPECT_EQ(save->geometry(), QRect(9, 6, 175, 25));
     EXPECT_EQ(save->Caption(), "Сохранить график…");
     EXPECT_EQ(save->accessibleName().toStdString(), save->Caption());
     // Tab goes from the window's last control to the group's.

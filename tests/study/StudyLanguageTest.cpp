@@ -4,6 +4,7 @@
 
 #include "ChartTestSupport.h"
 
+#include "CoefficientsWindow.h"
 #include "ConvergenceChart.h"
 #include "ConvergenceTable.h"
 #include "ConvergenceWindow.h"
@@ -224,6 +225,7 @@ TEST_F(EnglishTest, TheGroupsCommandsSpeakEnglishAndFitTheirButtons) {
         {Group->SaveButton(), "Save plot…"},
         {Group->ConvergenceButton(), "Quadrature convergence…"},
         {Group->MatrixButton(), "Orthogonality matrix…"},
+        {Group->CoefficientsButton(), "Expansion coefficients…"},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.Button->Caption(), b.Text);
@@ -423,6 +425,26 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     window.SaveChart();
     EXPECT_EQ(Filters, "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
     ExpectSaveErrorBox(missing, "The folder does not exist");
+}
+
+TEST_F(EnglishTest, TheCoefficientsWindowSpeaksEnglish) {
+    Group->CoefficientsButton()->click();
+    TCoefficientsWindow& window = *Group->CoefficientsWindow();
+    EXPECT_EQ(window.windowTitle(), "Expansion coefficients");
+    EXPECT_EQ(window.CountBox()->accessibleName(), "Number of coefficients n");
+    EXPECT_EQ(window.BasisBox()->itemText(1), "Legendre P_k");
+    window.FunctionBox()->setText("exp(x)");
+    window.CountBox()->setText("64");
+    window.RunButton()->click();
+    if (window.Running()) {
+        QEventLoop loop;
+        QObject::connect(&window, &TCoefficientsWindow::RunEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_NE(window.Chart()->Expansion(), nullptr);
+    EXPECT_TRUE(window.Caption()->text().contains("terms suffice"))
+        << window.Caption()->text().toStdString();
+    EXPECT_EQ(RussianTexts(window), QStringList());
 }
 
 TEST_F(EnglishTest, TheMatrixWindowSpeaksEnglish) {
