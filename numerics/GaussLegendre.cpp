@@ -381,6 +381,14 @@ class TNodeAngle {
         cosTheta = m_byPhi ? sinT : cosT;
     }
 
+    // cos θ at θ₀ + δ, from libm at the angle rounded once: nearly always correctly rounded, where
+    // a turn of libm's rounded cos θ₀ would round twice (and the nodes' rounding errors enter
+    // the sums over them, most of all the expansion coefficients of high degree).
+    long double CosAt(long double delta) const {
+        const long double t = m_t0.Hi + (m_t0.Lo + (m_byPhi ? -delta : delta));
+        return m_byPhi ? std::sin(t) : std::cos(t);
+    }
+
   private:
     bool m_byPhi;
     TDD m_t0;
@@ -457,9 +465,7 @@ TNode SeriesRoot(const TSeriesConstants& constants, std::int64_t k) {
     const long double change = -step * v.Cot + step * step * nL * (nL + 1.0L);
     const TDD df = FastTwoSum(v.PairDF.Hi, v.PairDF.Lo + v.PairDF.Hi * change);
     const long double w = Div(Mul(constants.weightFactor, sinTheta), Mul(df, df)).Hi;
-    // x = cos(θ + step): the step is below 2⁻⁴⁰/(n + ½), so that its square is far below x's
-    // last bit.
-    return {cosTheta.Hi + (cosTheta.Lo - sinTheta.Hi * step), w};
+    return {angle.CosAt(delta + step), w};
 }
 
 constexpr std::int32_t kRecurrenceOnlyMax = 128;
