@@ -160,6 +160,22 @@ std::string RanCaption(const TQuadResult& result) {
     return result.Ran ? RuleCaption(result.Ran->Rule) : std::string();
 }
 
+// --function, parsed. A cheap function without x is evaluated here once, so that its fault
+// (exp(1000000)) names the option and the column as a syntax error does; a costly one (a member
+// of a huge index) is left to the run, which can be interrupted.
+TExpression FunctionOption(const TOptions& options) {
+    constexpr std::uint64_t kCheckNowCost = 1'000'000;
+    try {
+        TExpression f = TExpression::Parse(options.Required("--function"));
+        if (!f.UsesX() && f.Cost() <= kCheckNowCost) {
+            f.CheckedValue(0);
+        }
+        return f;
+    } catch (const EExpressionError& error) {
+        throw TRefusal("--function: " + ExpressionErrorText(error).toStdString());
+    }
+}
+
 // A typed integrand: --function and --weight (one unless given). A refused text is a refusal
 // naming the option, in the user's language.
 TIntegrand IntegrandOption(const TOptions& options) {
@@ -170,11 +186,7 @@ TIntegrand IntegrandOption(const TOptions& options) {
             CliText(QT_TRANSLATE_NOOP("Subcommands", "неизвестный вес «%1»; возможны: %2"), key,
                     Keys(WeightTable(), [](const TWeightInfo& row) { return row.Key; })));
     }
-    try {
-        return {TExpression::Parse(options.Required("--function")), *weight};
-    } catch (const EExpressionError& error) {
-        throw TRefusal("--function: " + ExpressionErrorText(error).toStdString());
-    }
+    return {FunctionOption(options), *weight};
 }
 
 // --exact, a value without x, when given.
@@ -518,11 +530,7 @@ int RunCoeffs(const TOptions& options) {
             return SeriesMemberExpression(SeriesOption(options),
                                           options.Number("-N", 0, kMaxInt32));
         }
-        try {
-            return TExpression::Parse(options.Required("--function"));
-        } catch (const EExpressionError& error) {
-            throw TRefusal("--function: " + ExpressionErrorText(error).toStdString());
-        }
+        return FunctionOption(options);
     }();
     const std::int32_t n = options.Number("-n", 1, MaxCoefficients(*basis));
     TOutput output(target.Path);
