@@ -40,14 +40,7 @@ class CoefficientsWindowTest : public StudyTest {
         window.CountBox()->setText(QString::number(n));
         Press(window);
     }
-    static void Press(TCoefficientsWindow& window) {
-        window.RunButton()->click();
-        if (window.Running()) {
-            QEventLoop loop;
-            QObject::connect(&window, &TCoefficientsWindow::RunEnded, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
+    static void Press(TCoefficientsWindow& window) { PressRunAndWait(window); }
 
     QString Answer, Proposed;
 };
@@ -110,8 +103,8 @@ TEST_F(CoefficientsWindowTest, ShowsTheCoefficientsAndTheirPlateau) {
         EXPECT_EQ(window.Chart()->ChopLine()->point1->coords().x(),
                   static_cast<double>(chop.Terms) - 0.5);
         EXPECT_TRUE(window.Chart()->RoundingLine()->visible());
-        EXPECT_TRUE(window.Caption()->text().contains(
-            QStringLiteral("число членов — %1").arg(chop.Terms)))
+        EXPECT_TRUE(
+            window.Caption()->text().contains(QStringLiteral("число членов — %1").arg(chop.Terms)))
             << window.Caption()->text().toStdString();
     }
     // |x| falls as 1/k²: no plateau within 200 terms, and the chart says so by leaving it out.

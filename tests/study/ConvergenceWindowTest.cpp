@@ -77,12 +77,7 @@ class ConvergenceTest : public StudyTest {
     void Run(TConvergenceWindow& window, int first, int last) {
         window.FirstBox()->setValue(first);
         window.LastBox()->setValue(last);
-        window.RunButton()->click();
-        if (window.Running()) {
-            QEventLoop loop;
-            QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        PressRunAndWait(window);
     }
     TConvergenceWindow& OpenAndRun(int series, const std::string& n, const std::string& m,
                                    int first, int last) {

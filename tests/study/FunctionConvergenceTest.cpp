@@ -37,12 +37,7 @@ class FunctionConvergenceTest : public StudyTest {
     static void Run(TConvergenceWindow& window, int first, int last) {
         window.FirstBox()->setValue(first);
         window.LastBox()->setValue(last);
-        window.RunButton()->click();
-        if (window.Running()) {
-            QEventLoop loop;
-            QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        PressRunAndWait(window);
     }
 };
 

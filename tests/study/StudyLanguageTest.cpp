@@ -270,12 +270,7 @@ TEST_F(EnglishTest, YourFunctionSpeaksEnglish) {
         window.ExactBox()->setText(QString::fromUtf8(exact));
         window.FirstBox()->setValue(32);
         window.LastBox()->setValue(32);
-        window.RunButton()->click();
-        if (window.Running()) {
-            QEventLoop loop;
-            QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        PressRunAndWait(window);
     };
     run("exp(x", "");
     run("sin(x)", "x");
@@ -351,12 +346,7 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     // A run at odd R, where Simpson's rule hands over to the trapezoid.
     window.FirstBox()->setValue(33);
     window.LastBox()->setValue(66);
-    window.RunButton()->click();
-    if (window.Running()) {
-        QEventLoop loop;
-        QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    PressRunAndWait(window);
     ASSERT_TRUE(Recorder.Boxes.empty());
     const TConvergenceModel& model = window.Model();
     ASSERT_EQ(model.rowCount(), 2);
@@ -401,12 +391,7 @@ TEST_F(EnglishTest, TheConvergenceWindowSpeaksEnglish) {
     // Whole at the window's size and at 700 × 400, the English names being longer.
     window.FirstBox()->setValue(1);
     window.LastBox()->setValue(65536);
-    window.RunButton()->click();
-    if (window.Running()) {
-        QEventLoop loop;
-        QObject::connect(&window, &TConvergenceWindow::RunEnded, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    PressRunAndWait(window);
     QApplication::processEvents();
     ExpectWholeTexts(*chart, "default size");
     TConvergenceChart small(model);
@@ -435,12 +420,7 @@ TEST_F(EnglishTest, TheCoefficientsWindowSpeaksEnglish) {
     EXPECT_EQ(window.BasisBox()->itemText(1), "Legendre P_k");
     window.FunctionBox()->setText("exp(x)");
     window.CountBox()->setText("64");
-    window.RunButton()->click();
-    if (window.Running()) {
-        QEventLoop loop;
-        QObject::connect(&window, &TCoefficientsWindow::RunEnded, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    PressRunAndWait(window);
     ASSERT_NE(window.Chart()->Expansion(), nullptr);
     EXPECT_TRUE(window.Caption()->text().contains("terms suffice"))
         << window.Caption()->text().toStdString();

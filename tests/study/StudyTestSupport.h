@@ -55,12 +55,12 @@ inline bool SameBits(long double a, long double b) {
     return std::memcmp(&a, &b, 10) == 0;
 }
 
-// Presses the matrix window's Run and waits for the run to end (it runs off the window's thread).
-inline void PressRunAndWait(TOrthogonalityMatrix& window) {
+// Presses a tool window's Run and waits for the run to end (it runs off the window's thread).
+template <typename TWindow> void PressRunAndWait(TWindow& window) {
     window.RunButton()->click();
     if (window.Running()) {
         QEventLoop loop;
-        QObject::connect(&window, &TOrthogonalityMatrix::RunEnded, &loop, &QEventLoop::quit);
+        QObject::connect(&window, &TWindow::RunEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
